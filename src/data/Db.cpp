@@ -1,0 +1,329 @@
+#include "data/Db.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace rx {
+
+DbError::DbError(const QString& message, const QString& sql, int code)
+    : std::runtime_error((message + QStringLiteral("\n") + sql).toStdString()),
+      message_(message),
+      sql_(sql),
+      code_(code) {}
+
+DbOpenError::DbOpenError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+QString numberText(double v) {
+  if (v == 0) return QStringLiteral("0");  // also turns -0 into 0
+  if (std::isfinite(v) && std::fabs(v) < 1e15 && v == std::floor(v))
+    return QString::number(static_cast<qint64>(v));
+  return QString::number(v, 'g', 15);
+}
+
+QString fieldText(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return {};
+  switch (v.typeId()) {
+    case QMetaType::Double:
+      return numberText(v.toDouble());
+    case QMetaType::LongLong:
+      return QString::number(v.toLongLong());
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+      return v.toString();
+  }
+}
+
+qint64 fieldInt(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return 0;
+  if (v.typeId() == QMetaType::Double) return static_cast<qint64>(std::llround(v.toDouble()));
+  if (v.typeId() == QMetaType::QString) return static_cast<qint64>(v.toString().trimmed().toDouble());
+  return v.toLongLong();
+}
+
+double fieldFloat(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return 0;
+  if (v.typeId() == QMetaType::QString) return v.toString().trimmed().toDouble();
+  return v.toDouble();
+}
+
+bool fieldBool(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return false;
+  if (v.typeId() == QMetaType::QString) {
+    const QString s = v.toString().trimmed();
+    return s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+           s == QStringLiteral("是");
+  }
+  return v.toDouble() != 0;
+}
+
+int ResultSet::column(const QString& name) const {
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+const QVariant& ResultSet::value(int row, const QString& name) const {
+  const int c = column(name);
+  if (c < 0) throw DbError(QStringLiteral("没有字段 ") + name, QString());
+  return rows.at(row).at(c);
+}
+
+namespace {
+
+QString openMessage(const QString& path, const QString& why) {
+  return QStringLiteral("无法打开数据库文件“%1”：%2").arg(QFileInfo(path).absoluteFilePath(), why);
+}
+
+}  // namespace
+
+std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mode) {
+  const bool exists = QFileInfo::exists(path);
+  if (!exists && mode == Open::MustExist)
+    throw DbOpenError(openMessage(path, QStringLiteral("文件不存在。")));
+  sqlite3* h = nullptr;
+  // CREATE is always allowed on the connection (attached backup files are created through it); a
+  // missing main file was refused above.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  const QByteArray file = path.toUtf8();
+  if (sqlite3_open_v2(file.constData(), &h, flags, nullptr) != SQLITE_OK) {
+    const QString why = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("内存不足");
+    sqlite3_close(h);
+    throw DbOpenError(openMessage(path, why));
+  }
+  std::unique_ptr<Db> db(new Db(h, path));
+  if (sqlite3_key(h, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
+    throw DbOpenError(openMessage(path, QStringLiteral("无法设置数据库密码。")));
+  // A wrong key only shows when the schema is first read: prove it now, before anything writes.
+  try {
+    db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  } catch (const DbError& e) {
+    if (e.code() == SQLITE_NOTADB)
+      throw DbOpenError(openMessage(path, QStringLiteral("数据库密码错误，或者该文件不是本软件的数据库。")));
+    throw DbOpenError(openMessage(path, e.message()));
+  }
+  if (db->cipherVersion().isEmpty())
+    throw DbOpenError(openMessage(path, QStringLiteral("数据库加密模块不可用，拒绝以明文方式打开。")));
+  sqlite3_busy_timeout(h, 15000);
+  return db;
+}
+
+Db::Db(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+
+Db::~Db() {
+  clearCache();
+  sqlite3_close_v2(db_);
+}
+
+void Db::clearCache() {
+  for (sqlite3_stmt* st : std::as_const(cache_)) sqlite3_finalize(st);
+  cache_.clear();
+}
+
+void Db::fail(const QString& sql) const {
+  throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_errcode(db_));
+}
+
+sqlite3_stmt* Db::prepare(const QString& sql) {
+  mySQL_ = sql;
+  auto it = cache_.find(sql);
+  if (it != cache_.end()) {
+    sqlite3_reset(*it);
+    sqlite3_clear_bindings(*it);
+    return *it;
+  }
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &st, nullptr) !=
+      SQLITE_OK)
+    fail(sql);
+  if (!st) throw DbError(QStringLiteral("空语句"), sql);
+  if (cache_.size() >= 200) clearCache();
+  cache_.insert(sql, st);
+  return st;
+}
+
+void Db::bind(sqlite3_stmt* st, const QVariantList& params) {
+  const int expected = sqlite3_bind_parameter_count(st);
+  if (expected != params.size())
+    throw DbError(QStringLiteral("参数个数不符：需要 %1 个，给出 %2 个").arg(expected).arg(params.size()),
+                  mySQL_);
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant& v = params[i];
+    const int n = i + 1;
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+      rc = sqlite3_bind_null(st, n);
+    } else {
+      switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+          rc = sqlite3_bind_int64(st, n, v.toLongLong());
+          break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+          rc = sqlite3_bind_double(st, n, v.toDouble());
+          break;
+        case QMetaType::QByteArray: {
+          const QByteArray b = v.toByteArray();
+          rc = sqlite3_bind_blob(st, n, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          const QByteArray s = v.toString().toUtf8();
+          rc = sqlite3_bind_text(st, n, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        }
+      }
+    }
+    if (rc != SQLITE_OK) fail(mySQL_);
+  }
+}
+
+void Db::exec(const QString& sql, const QVariantList& params) {
+  sqlite3_stmt* st = prepare(sql);
+  bind(st, params);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int code = sqlite3_errcode(db_);
+    sqlite3_reset(st);
+    throw DbError(msg, sql, code);
+  }
+  sqlite3_reset(st);
+}
+
+ResultSet Db::query(const QString& sql, const QVariantList& params) {
+  sqlite3_stmt* st = prepare(sql);
+  bind(st, params);
+  ResultSet rs;
+  const int n = sqlite3_column_count(st);
+  rs.columns.reserve(n);
+  for (int i = 0; i < n; ++i) rs.columns << QString::fromUtf8(sqlite3_column_name(st, i));
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    QVariantList row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+          row << QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+          break;
+        case SQLITE_FLOAT:
+          row << QVariant(sqlite3_column_double(st, i));
+          break;
+        case SQLITE_NULL:
+          row << QVariant();
+          break;
+        case SQLITE_BLOB:
+          row << QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                     sqlite3_column_bytes(st, i)));
+          break;
+        default:
+          row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                            sqlite3_column_bytes(st, i)));
+      }
+    }
+    rs.rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int code = sqlite3_errcode(db_);
+    sqlite3_reset(st);
+    throw DbError(msg, sql, code);
+  }
+  sqlite3_reset(st);
+  return rs;
+}
+
+QVariant Db::scalar(const QString& sql, const QVariantList& params) {
+  ResultSet rs = query(sql, params);
+  if (rs.empty() || rs.columns.isEmpty()) return {};
+  return rs.rows.front().front();
+}
+
+qint64 Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+int Db::changes() const { return sqlite3_changes(db_); }
+bool Db::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+QStringList Db::tableNames() {
+  QStringList names;
+  const ResultSet rs = query(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+      "ORDER BY name"));
+  for (const auto& r : rs.rows) names << r.front().toString();
+  return names;
+}
+
+QStringList Db::columnNames(const QString& table) {
+  // PRAGMA arguments cannot be bound: quote the name as an identifier instead.
+  QString quoted = table;
+  quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  QStringList names;
+  const ResultSet rs = query(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
+  const int c = rs.column(QStringLiteral("name"));
+  for (const auto& r : rs.rows) names << r.at(c).toString();
+  return names;
+}
+
+QString Db::cipherVersion() {
+  const ResultSet rs = query(QStringLiteral("PRAGMA cipher_version"));
+  return rs.empty() ? QString() : fieldText(rs.rows.front().front());
+}
+
+void Db::rekey(const QByteArray& newKey) {
+  clearCache();
+  if (sqlite3_rekey(db_, newKey.constData(), static_cast<int>(newKey.size())) != SQLITE_OK)
+    fail(QStringLiteral("PRAGMA rekey"));
+}
+
+void Db::backupTo(const QString& target, const QByteArray& key) {
+  // The destination is keyed before the copy: an unkeyed destination would receive plain text.
+  const QString attach = QStringLiteral("ATTACH DATABASE ? AS backup KEY ?");
+  exec(attach, {target, QString::fromUtf8(key)});
+  try {
+    exec(QStringLiteral("SELECT sqlcipher_export('backup')"));
+  } catch (...) {
+    exec(QStringLiteral("DETACH DATABASE backup"));
+    throw;
+  }
+  exec(QStringLiteral("DETACH DATABASE backup"));
+}
+
+Transaction::Transaction(Db& db) : db_(db), level_(db.depth_) {
+  if (level_ == 0)
+    db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+  else
+    db_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
+  ++db_.depth_;
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  --db_.depth_;
+  // Rolling back must not throw while an exception unwinds the stack.
+  const QByteArray sql = level_ == 0 ? QByteArray("ROLLBACK")
+                                     : QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level_).toUtf8();
+  sqlite3_exec(db_.db_, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+  if (done_) return;
+  if (level_ == 0)
+    db_.exec(QStringLiteral("COMMIT"));
+  else
+    db_.exec(QStringLiteral("RELEASE sp%1").arg(level_));
+  done_ = true;
+  --db_.depth_;
+}
+
+}  // namespace rx

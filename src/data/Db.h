@@ -1,0 +1,137 @@
+// The database layer: one keyed SQLCipher connection, statements with bound parameters, typed
+// field reads, and scoped transactions.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rx {
+
+// Every engine error: the engine's own message plus the statement that failed. The application's
+// error box shows both; a Transaction on the stack rolls back as the exception passes.
+class DbError : public std::runtime_error {
+ public:
+  DbError(const QString& message, const QString& sql, int code = 0);
+  const QString& message() const { return message_; }
+  const QString& sql() const { return sql_; }
+  int code() const { return code_; }
+
+ private:
+  QString message_;
+  QString sql_;
+  int code_;
+};
+
+// Opening failed (missing file, wrong key, not a database). The message is the clear Chinese
+// text shown to the user; it names the file.
+class DbOpenError : public std::runtime_error {
+ public:
+  explicit DbOpenError(const QString& message);
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// Field values as the rest of the program reads them.
+QString fieldText(const QVariant& v);
+qint64 fieldInt(const QVariant& v);
+double fieldFloat(const QVariant& v);
+bool fieldBool(const QVariant& v);
+// Shortest decimal form of a quantity or price, up to 15 significant digits: 7.5, 12, 0.3.
+QString numberText(double v);
+
+// The rows of one query, read in full. Column names are those the statement gives (its aliases
+// are the grid captions); lookups by name ignore ASCII case like the original engine did.
+class ResultSet {
+ public:
+  QStringList columns;
+  std::vector<QVariantList> rows;
+
+  int size() const { return static_cast<int>(rows.size()); }
+  bool empty() const { return rows.empty(); }
+  int column(const QString& name) const;  // -1 when absent
+  const QVariant& value(int row, const QString& name) const;
+  const QVariant& value(int row, int col) const { return rows.at(row).at(col); }
+  QString text(int row, const QString& name) const { return fieldText(value(row, name)); }
+  qint64 integer(int row, const QString& name) const { return fieldInt(value(row, name)); }
+  double real(int row, const QString& name) const { return fieldFloat(value(row, name)); }
+  bool boolean(int row, const QString& name) const { return fieldBool(value(row, name)); }
+};
+
+class Db {
+ public:
+  enum class Open { MustExist, CreateIfMissing };
+
+  // Opens the file with the key and proves the key right before returning; throws DbOpenError.
+  static std::unique_ptr<Db> open(const QString& path, const QByteArray& key,
+                                  Open mode = Open::MustExist);
+  ~Db();
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+
+  // Runs a statement that returns no rows. Values are bound to the ?s by their type:
+  // integers and bools as integers, doubles as reals, strings as text, null as NULL.
+  void exec(const QString& sql, const QVariantList& params = {});
+  ResultSet query(const QString& sql, const QVariantList& params = {});
+  // The first column of the first row, or an invalid QVariant when there is no row.
+  QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+  qint64 lastInsertId() const;
+  int changes() const;
+  bool inTransaction() const;
+  // The text of the statement most recently run: error reports show it.
+  const QString& mySQL() const { return mySQL_; }
+  const QString& path() const { return path_; }
+
+  QStringList tableNames();
+  QStringList columnNames(const QString& table);
+  QString cipherVersion();
+  void rekey(const QByteArray& newKey);
+  // Writes a keyed copy of the whole database to another file (for backups).
+  void backupTo(const QString& target, const QByteArray& key);
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  friend class Transaction;
+  Db(sqlite3* db, QString path);
+  sqlite3_stmt* prepare(const QString& sql);
+  void bind(sqlite3_stmt* st, const QVariantList& params);
+  [[noreturn]] void fail(const QString& sql) const;
+  void clearCache();
+
+  sqlite3* db_;
+  QString path_;
+  QString mySQL_;
+  QHash<QString, sqlite3_stmt*> cache_;
+  int depth_ = 0;  // nesting of Transaction objects
+};
+
+// One user command's writes: all or nothing. The outermost transaction takes the write lock at
+// once (BEGIN IMMEDIATE), so counting rows for a new document number and inserting it cannot
+// interleave with another program. Nested transactions become savepoints. Destroyed without
+// commit() it rolls back.
+class Transaction {
+ public:
+  explicit Transaction(Db& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Db& db_;
+  int level_;
+  bool done_ = false;
+};
+
+}  // namespace rx

@@ -1,0 +1,227 @@
+#include "data/Schema.h"
+
+namespace rx::schema {
+
+namespace {
+
+using T = Type;
+
+// Columns shared by the eight document headers, then by the eight line tables.
+std::vector<Column> header(std::vector<Column> extra) {
+  std::vector<Column> c{{"ID", T::Key},        {"theNum", T::Text, 12}, {"theUser", T::Text},
+                        {"myDate", T::Date},    {"theBGPro", T::Text},   {"Remark", T::Text},
+                        {"theDate", T::Date},   {"theDel", T::Flag}};
+  c.insert(c.end(), extra.begin(), extra.end());
+  return c;
+}
+
+std::vector<Column> lines(std::vector<Column> extra) {
+  std::vector<Column> c{{"ID", T::Key},     {"theNum", T::Text, 12}, {"AID", T::Ref},
+                        {"theCount", T::Qty}, {"Remark", T::Text},    {"myID", T::Int},
+                        {"theDel", T::Flag}};
+  c.insert(c.end(), extra.begin(), extra.end());
+  return c;
+}
+
+std::vector<Table> build() {
+  return {
+      {"SUnit", {{"ID", T::Key}, {"UName", T::Text, 40}}},
+      {"SDepartment", {{"ID", T::Key}, {"DName", T::Text}, {"Remark", T::Text}, {"thePY", T::Text}}},
+      {"SPerson",
+       {{"ID", T::Key},
+        {"theNum", T::Text, 16},
+        {"DName", T::Text},
+        {"PName", T::Text},
+        {"theJob", T::Text},
+        {"thePhone", T::Text},
+        {"theIDCard", T::Text},
+        {"theAddress", T::Text},
+        {"Remark", T::Text},
+        {"thePY", T::Text}}},
+      {"SStorage", {{"ID", T::Key}, {"SName", T::Text}, {"Remark", T::Text}, {"thePY", T::Text}}},
+      {"UMerchant",
+       {{"ID", T::Key},
+        {"MName", T::Text},
+        {"MPhone", T::Text},
+        {"MProson", T::Text},
+        {"MAddress", T::Text},
+        {"Remark", T::Text},
+        {"thePY", T::Text}}},
+      {"UAType",
+       {{"ID", T::Key},
+        {"theName", T::Text},
+        {"Remark", T::Text},
+        {"theYJ", T::Text, 2},
+        {"YJMin", T::Int},
+        {"YJMid", T::Int},
+        {"YJMax", T::Int}}},
+      {"UArticle",
+       {{"ID", T::Key},
+        {"theNum", T::Text},
+        {"AType", T::Text},
+        {"AName", T::Text},
+        {"AStandard", T::Text},
+        {"AUnit", T::Text},
+        {"APrice", T::Amount},
+        {"Remark", T::Text},
+        {"thePY", T::Text},
+        {"theDate", T::Date},
+        {"theYJ", T::Text, 2},
+        {"YJMin", T::Int},
+        {"YJMid", T::Int},
+        {"YJMax", T::Int}}},
+      {"UAFiles", {{"ID", T::Key}, {"AID", T::Ref}, {"FType", T::Text, 10}, {"FSize", T::Money}}},
+      {"UWare", {{"ID", T::Key}, {"AID", T::Ref}, {"SID", T::Ref}, {"WCount", T::Qty}}},
+      {"UWList",
+       {{"ID", T::Key},
+        {"theType", T::Text, 10},
+        {"theNum", T::Text, 12},
+        {"SID", T::Ref},
+        {"AID", T::Ref},
+        {"theIn", T::Money},
+        {"theOut", T::Money},
+        {"theDate", T::Date},
+        {"UName", T::Text, 20},
+        {"KCCount", T::Qty}}},
+      {"USQ", header({{"theSQPro", T::Text}, {"DName", T::Text}})},
+      {"USQ_Bill", lines({{"APrice", T::Amount}})},
+      {"UIn_CG",
+       header({{"theCGPro", T::Text}, {"MID", T::Ref}, {"SID", T::Ref}, {"SName", T::Text, 20}})},
+      {"UIn_CG_Bill", lines({{"APrice", T::Amount}, {"SID", T::Ref}})},
+      {"UOut_LY", header({{"theLYPro", T::Text}, {"DName", T::Text}, {"SName", T::Text, 20}})},
+      {"UOut_LY_Bill", lines({{"SID", T::Ref}, {"thePrice", T::Amount}, {"GHCount", T::Qty}})},
+      {"UOut_JC",
+       header({{"theLYPro", T::Text},
+               {"thePZPro", T::Text},
+               {"DName", T::Text},
+               {"SName", T::Text, 20}})},
+      {"UOut_JC_Bill",
+       lines({{"SID", T::Ref}, {"thePrice", T::Amount}, {"GHCount", T::Qty}, {"theGH", T::Int}})},
+      {"UIn_GH", header({{"theGHPro", T::Text}})},
+      {"UIn_GH_Bill", lines({{"SID", T::Ref}})},
+      {"UDB", header({{"DBName", T::Text}, {"RKName", T::Text}})},
+      {"UDB_Bill", lines({{"thePrice", T::Amount}, {"DBID", T::Ref}, {"RKID", T::Ref}})},
+      {"UOut_BS", header({{"thePZPro", T::Text}, {"SName", T::Text, 20}})},
+      {"UOut_BS_Bill", lines({{"SID", T::Ref}, {"thePrice", T::Amount}})},
+      {"UIn_BY", header({{"thePZPro", T::Text}, {"SName", T::Text, 20}})},
+      {"UIn_BY_Bill", lines({{"SID", T::Ref}, {"thePrice", T::Amount}})},
+      {"SUser",
+       {{"ID", T::Key}, {"UName", T::Text}, {"UPass", T::Text}, {"Remark", T::Text}, {"thePY", T::Text}}},
+      {"SMenu", {{"ID", T::Key}, {"MNum", T::Text, 3}, {"MName", T::Text}}},
+      {"SLevel", {{"ID", T::Key}, {"UID", T::Ref}, {"MNum", T::Text, 3}}},
+      {"SMRX",
+       {{"ID", T::Key},
+        {"theCK", T::Text},
+        {"theJBR", T::Text},
+        {"theCGR", T::Text},
+        {"theFKC", T::YesNo},
+        {"theTX", T::YesNo},
+        {"theYJ", T::Text, 2},
+        {"YJMin", T::Int},
+        {"YJMid", T::Int},
+        {"YJMax", T::Int},
+        {"theGH", T::Int}}},
+      {"SDJ", {{"ID", T::Key}, {"theT", T::Text, 20}, {"theName", T::Text, 20}}},
+  };
+}
+
+std::vector<Index> buildIndexes() {
+  std::vector<Index> ix{
+      {"UWare_AID_SID", "UWare", "AID,SID", true,
+       "one stock-book row per article and storage; every movement looks the pair up"},
+      {"UWare_SID", "UWare", "SID", false, "the stock list filters by storage; a storage delete"},
+      {"UWList_AID_SID", "UWList", "AID,SID", false, "movement records of one article"},
+      {"UWList_theNum", "UWList", "theNum", false, "the movements of one document"},
+      {"UArticle_theNum", "UArticle", "theNum", false, "article code lookups and uniqueness"},
+      {"UArticle_theDate", "UArticle", "theDate", false, "article code numbering counts the day"},
+      {"UArticle_AName", "UArticle", "AName", false, "name searches and the purchase line lookup"},
+      {"UArticle_thePY", "UArticle", "thePY", false, "pinyin searches"},
+      {"UArticle_AType", "UArticle", "AType", false, "thresholds of one type; type filters"},
+      {"UAFiles_AID", "UAFiles", "AID", false, "the attached file of one article"},
+      {"SPerson_PName", "SPerson", "PName", false, "person lookups by name"},
+      {"SPerson_DName", "SPerson", "DName", false, "persons of one department"},
+      {"SPerson_theNum", "SPerson", "theNum", false, "work number uniqueness"},
+      {"SDepartment_DName", "SDepartment", "DName", false, "department name uniqueness"},
+      {"SStorage_SName", "SStorage", "SName", false, "storage name uniqueness"},
+      {"UMerchant_MName", "UMerchant", "MName", false, "supplier reuse by name on purchase"},
+      {"UAType_theName", "UAType", "theName", false, "type name uniqueness"},
+      {"SUser_UName", "SUser", "UName", false, "login by user name"},
+      {"SLevel_UID", "SLevel", "UID", false, "the rights of one user at login"},
+  };
+  for (const QString& h : documentHeaderTables()) {
+    const QString l = h + QStringLiteral("_Bill");
+    ix.push_back({h + "_theNum", h, "theNum", false, "header of a document by its number"});
+    ix.push_back({h + "_theDate", h, "theDate", false, "numbering counts the documents of a day"});
+    ix.push_back({h + "_myDate", h, "myDate,theDel", false,
+                  "registers, lists and statistics filter live documents by date"});
+    ix.push_back({l + "_theNum", l, "theNum,theDel", false, "the live lines of a document"});
+    ix.push_back({l + "_AID", l, "AID", false, "movements and statistics of one article"});
+  }
+  return ix;
+}
+
+}  // namespace
+
+const Column* Table::find(const QString& column) const {
+  for (const Column& c : columns)
+    if (c.name.compare(column, Qt::CaseInsensitive) == 0) return &c;
+  return nullptr;
+}
+
+const QStringList& documentHeaderTables() {
+  static const QStringList t{"USQ",     "UIn_CG", "UOut_LY", "UOut_JC",
+                             "UIn_GH",  "UDB",    "UOut_BS", "UIn_BY"};
+  return t;
+}
+
+const std::vector<Table>& tables() {
+  static const std::vector<Table> t = build();
+  return t;
+}
+
+const Table* findTable(const QString& name) {
+  for (const Table& t : tables())
+    if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
+  return nullptr;
+}
+
+const std::vector<Index>& indexes() {
+  static const std::vector<Index> i = buildIndexes();
+  return i;
+}
+
+QString columnDefinition(const Column& c) {
+  switch (c.type) {
+    case Type::Key:
+      // AUTOINCREMENT: a deleted row's number is never handed out again.
+      return c.name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    case Type::Ref:
+    case Type::Int:
+    case Type::YesNo:
+    case Type::Flag:
+      return c.name + QStringLiteral(" INTEGER DEFAULT 0");
+    case Type::Qty:
+    case Type::Amount:
+    case Type::Money:
+      return c.name + QStringLiteral(" REAL DEFAULT 0");
+    case Type::Date:
+      return c.name + QStringLiteral(" TEXT DEFAULT ''");
+    case Type::Text:
+      // Text equality and LIKE ignore ASCII case, as users of the program expect from names.
+      return c.name + QStringLiteral(" TEXT COLLATE NOCASE DEFAULT ''");
+  }
+  return c.name;
+}
+
+QString createTableSql(const Table& t) {
+  QStringList cols;
+  for (const Column& c : t.columns) cols << columnDefinition(c);
+  return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+}
+
+QString createIndexSql(const Index& i) {
+  return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+      .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table, i.columns);
+}
+
+}  // namespace rx::schema

@@ -1,0 +1,56 @@
+// Every table, column and index of the database, declared once as data. Creating a database,
+// upgrading an old one and the schema test all read these declarations.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace rx::schema {
+
+enum class Type {
+  Key,     // integer identity that never reuses a number
+  Ref,     // the ID of a row of another table
+  Int,     // whole number
+  Text,    // text; width is the most characters the program writes (0: up to 255)
+  Date,    // text yyyy-mm-dd, so text order is date order
+  Qty,     // quantity, may have a fractional part
+  Amount,  // unit price
+  Money,   // ledger quantity / file size
+  YesNo,   // 1 or 0
+  Flag,    // soft-deletion flag, 0 or 1
+};
+
+struct Column {
+  QString name;
+  Type type;
+  int width = 0;
+};
+
+struct Table {
+  QString name;
+  std::vector<Column> columns;
+  const Column* find(const QString& column) const;
+};
+
+struct Index {
+  QString name;
+  QString table;
+  QString columns;  // comma-separated
+  bool unique;
+  const char* why;  // the statements that need it
+};
+
+const std::vector<Table>& tables();
+const Table* findTable(const QString& name);
+const std::vector<Index>& indexes();
+
+// The engine's column definition for a column, e.g. "YJMin INTEGER DEFAULT 0".
+QString columnDefinition(const Column& c);
+QString createTableSql(const Table& t);
+QString createIndexSql(const Index& i);
+
+// The header and line tables of the eight document kinds, in the order of the menus.
+const QStringList& documentHeaderTables();
+
+}  // namespace rx::schema

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "data/Database.h"
+#include "data/Db.h"
+#include "support/TestDb.h"
+
+namespace rx {
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+TEST(Db, WrongKeyOrForeignFileGivesClearMessageAndLeavesFileUnchanged) {
+  test::TestDb t;
+  const QString good = t.dbPath();
+  QTemporaryDir dir;
+  const QString text = dir.path() + "/notes.edb";
+  {
+    QFile f(text);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(4096, 'x'));
+  }
+  struct Case {
+    QString path;
+    QByteArray key;
+  };
+  const QByteArray before = fileBytes(good);
+  for (const Case& c : {Case{good, "not-the-key"}, Case{text, test::kKey}}) {
+    const QByteArray original = fileBytes(c.path);
+    try {
+      Db::open(c.path, c.key);
+      FAIL() << "opened " << c.path.toStdString();
+    } catch (const DbOpenError& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("数据库密码错误"))) << e.what();
+      EXPECT_TRUE(e.message().contains(c.path)) << e.what();
+    }
+    EXPECT_EQ(fileBytes(c.path), original);
+  }
+  EXPECT_EQ(fileBytes(good), before);
+}
+
+TEST(Db, MissingFileIsNotCreatedWhenItMustExist) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/none.edb";
+  EXPECT_THROW(Db::open(path, test::kKey), DbOpenError);
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(Db, BoundValuesRoundTripVerbatim) {
+  test::TestDb t;
+  Db& db = t.db();
+  const QString longText = QString(5000, QChar(0x4E2D)) + "end";
+  const QStringList values{"O'Brien", "\"quoted\"", "100%", "a_b", "'; DROP TABLE SUnit; --",
+                           "\\back\\slash", longText, QString(), "  blanks  "};
+  for (const QString& v : values)
+    db.exec("INSERT INTO SDepartment(DName, Remark) VALUES(?, ?)", {v, v + "!"});
+  for (const QString& v : values) {
+    const ResultSet rs = db.query("select DName, Remark from SDepartment where DName=?", {v});
+    ASSERT_EQ(rs.size(), 1) << v.left(40).toStdString();
+    EXPECT_EQ(rs.text(0, "DName"), v);
+    EXPECT_EQ(rs.text(0, "remark"), v + "!");  // field names are matched without regard to case
+  }
+  EXPECT_EQ(db.scalar("select count(*) from SUnit").toInt(), 1);
+  EXPECT_EQ(db.mySQL(), "select count(*) from SUnit");
+}
+
+TEST(Db, FieldsReadAsTextIntegerFloatAndBoolean) {
+  test::TestDb t;
+  Db& db = t.db();
+  db.exec("INSERT INTO UWare(AID, SID, WCount) VALUES(?, ?, ?)", {1, 2, 2.5});
+  db.exec("INSERT INTO UWare(AID, SID, WCount) VALUES(?, ?, ?)", {1, 3, QString("12")});
+  const ResultSet rs = db.query("select AID, WCount from UWare order by SID");
+  EXPECT_EQ(rs.text(0, "WCount"), "2.5");
+  EXPECT_DOUBLE_EQ(rs.real(0, "WCount"), 2.5);
+  EXPECT_EQ(rs.text(1, "WCount"), "12");  // a whole quantity reads without decimals
+  EXPECT_EQ(rs.integer(1, "AID"), 1);
+  const ResultSet s = db.query("select theFKC, theTX from SMRX where ID=1");
+  EXPECT_TRUE(s.boolean(0, "theFKC"));
+  EXPECT_FALSE(s.boolean(0, "theTX"));
+  EXPECT_EQ(numberText(2.5 * 3), "7.5");
+  EXPECT_EQ(numberText(0.1 + 0.2), "0.3");
+  EXPECT_EQ(numberText(-0.0), "0");
+}
+
+TEST(Db, EngineErrorsCarryMessageAndStatement) {
+  test::TestDb t;
+  try {
+    t.db().exec("insert into NoSuchTable(x) values(?)", {1});
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains("no such table")) << e.what();
+    EXPECT_EQ(e.sql(), "insert into NoSuchTable(x) values(?)");
+  }
+  EXPECT_THROW(t.db().exec("select ?", {1, 2}), DbError);  // wrong number of values
+}
+
+TEST(Db, TransactionFailingHalfWayLeavesNothingWritten) {
+  test::TestDb t;
+  Db& db = t.db();
+  const auto count = [&] { return db.scalar("select count(*) from SDepartment").toInt(); };
+  try {
+    Transaction tx(db);
+    db.exec("INSERT INTO SDepartment(DName) VALUES(?)", {"财务部"});
+    {
+      Transaction inner(db);  // a nested command becomes a savepoint of the outer one
+      db.exec("INSERT INTO SDepartment(DName) VALUES(?)", {"后勤部"});
+      inner.commit();
+    }
+    db.exec("INSERT INTO NoSuchTable(x) VALUES(1)");
+    tx.commit();
+  } catch (const DbError&) {
+  }
+  EXPECT_EQ(count(), 0);
+  EXPECT_FALSE(db.inTransaction());
+
+  {
+    Transaction tx(db);
+    db.exec("INSERT INTO SDepartment(DName) VALUES(?)", {"财务部"});
+    try {
+      Transaction inner(db);
+      db.exec("INSERT INTO SDepartment(DName) VALUES(?)", {"后勤部"});
+      throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    tx.commit();
+  }
+  EXPECT_EQ(count(), 1);  // only the inner part was undone
+}
+
+TEST(Db, KeyedBackupCopyOpensOnlyWithItsKey) {
+  test::TestDb t;
+  QTemporaryDir dir;
+  const QString copy = dir.path() + "/copy.edb";
+  t.db().backupTo(copy, "another-key");
+  EXPECT_THROW(Db::open(copy, test::kKey), DbOpenError);
+  auto db = Db::open(copy, "another-key");
+  EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(), 61);
+}
+
+}  // namespace
+}  // namespace rx

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+
+#include "data/Database.h"
+#include "data/MenuTable.h"
+#include "data/Passwords.h"
+#include "support/TestDb.h"
+
+namespace rx {
+namespace {
+
+// The tables and columns a new database must hold, written out independently of the schema
+// declaration so that a slip in either shows.
+const std::map<QString, QString> kExpected{
+    {"SUnit", "ID UName"},
+    {"SDepartment", "ID DName Remark thePY"},
+    {"SPerson", "ID theNum DName PName theJob thePhone theIDCard theAddress Remark thePY"},
+    {"SStorage", "ID SName Remark thePY"},
+    {"UMerchant", "ID MName MPhone MProson MAddress Remark thePY"},
+    {"UAType", "ID theName Remark theYJ YJMin YJMid YJMax"},
+    {"UArticle",
+     "ID theNum AType AName AStandard AUnit APrice Remark thePY theDate theYJ YJMin YJMid YJMax"},
+    {"UAFiles", "ID AID FType FSize"},
+    {"UWare", "ID AID SID WCount"},
+    {"UWList", "ID theType theNum SID AID theIn theOut theDate UName KCCount"},
+    {"USQ", "ID theNum theUser myDate theBGPro Remark theDate theDel theSQPro DName"},
+    {"USQ_Bill", "ID theNum AID theCount Remark myID theDel APrice"},
+    {"UIn_CG", "ID theNum theUser myDate theBGPro Remark theDate theDel theCGPro MID SID SName"},
+    {"UIn_CG_Bill", "ID theNum AID theCount Remark myID theDel APrice SID"},
+    {"UOut_LY", "ID theNum theUser myDate theBGPro Remark theDate theDel theLYPro DName SName"},
+    {"UOut_LY_Bill", "ID theNum AID theCount Remark myID theDel SID thePrice GHCount"},
+    {"UOut_JC",
+     "ID theNum theUser myDate theBGPro Remark theDate theDel theLYPro thePZPro DName SName"},
+    {"UOut_JC_Bill", "ID theNum AID theCount Remark myID theDel SID thePrice GHCount theGH"},
+    {"UIn_GH", "ID theNum theUser myDate theBGPro Remark theDate theDel theGHPro"},
+    {"UIn_GH_Bill", "ID theNum AID theCount Remark myID theDel SID"},
+    {"UDB", "ID theNum theUser myDate theBGPro Remark theDate theDel DBName RKName"},
+    {"UDB_Bill", "ID theNum AID theCount Remark myID theDel thePrice DBID RKID"},
+    {"UOut_BS", "ID theNum theUser myDate theBGPro Remark theDate theDel thePZPro SName"},
+    {"UOut_BS_Bill", "ID theNum AID theCount Remark myID theDel SID thePrice"},
+    {"UIn_BY", "ID theNum theUser myDate theBGPro Remark theDate theDel thePZPro SName"},
+    {"UIn_BY_Bill", "ID theNum AID theCount Remark myID theDel SID thePrice"},
+    {"SUser", "ID UName UPass Remark thePY"},
+    {"SMenu", "ID MNum MName"},
+    {"SLevel", "ID UID MNum"},
+    {"SMRX", "ID theCK theJBR theCGR theFKC theTX theYJ YJMin YJMid YJMax theGH"},
+    {"SDJ", "ID theT theName"},
+};
+
+TEST(Schema, NewDatabaseHoldsExactlyTheTablesAndColumns) {
+  test::TestDb t;
+  QStringList tables = t.db().tableNames();
+  tables.sort(Qt::CaseInsensitive);
+  QStringList expected;
+  for (const auto& [name, cols] : kExpected) expected << name;
+  expected.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(tables, expected);
+  for (const auto& [name, cols] : kExpected)
+    EXPECT_EQ(t.db().columnNames(name).join(' '), cols) << name.toStdString();
+}
+
+TEST(Schema, NewDatabaseHoldsTheSeedRows) {
+  test::TestDb t;
+  Db& db = t.db();
+  t.session().readSettings();
+  const SettingsRecord& s = t.session().settings;
+  EXPECT_EQ(s.theCK, "0");
+  EXPECT_TRUE(s.theFKC);
+  EXPECT_FALSE(s.theTX);
+  EXPECT_EQ(s.theYJ, "否");
+  EXPECT_EQ(QStringList({s.YJMin, s.YJMid, s.YJMax, s.theGH}), QStringList({"1", "50", "99", "7"}));
+  EXPECT_EQ(db.scalar("select count(*) from SUnit").toInt(), 1);
+
+  const ResultSet dj = db.query("select theT, theName from SDJ order by ID");
+  ASSERT_EQ(dj.size(), 8);
+  EXPECT_EQ(dj.text(1, "theT"), "UIn_CG");
+  EXPECT_EQ(dj.text(1, "theName"), "物品采购入库单");
+  EXPECT_EQ(dj.text(7, "theName"), "物品报溢入库单");
+
+  const ResultSet menu = db.query("select MNum, MName from SMenu order by MNum");
+  ASSERT_EQ(menu.size(), 61);
+  EXPECT_EQ(menu.text(0, "MNum"), "000");
+  EXPECT_EQ(menu.text(0, "MName"), "用户管理 ");
+  EXPECT_EQ(menu.text(2, "MName"), "-");
+  EXPECT_EQ(menu.text(60, "MNum"), "418");
+  EXPECT_EQ(menu.text(60, "MName"), "默认项设置 ");
+
+  const ResultSet users = db.query("select ID, UName, UPass from SUser");
+  ASSERT_EQ(users.size(), 1);
+  EXPECT_EQ(users.text(0, "UName"), "管理员");
+  EXPECT_NE(users.text(0, "UPass"), test::kAdminPassword);
+  EXPECT_TRUE(verifyPassword(users.text(0, "UPass"), test::kAdminPassword));
+  EXPECT_FALSE(verifyPassword(users.text(0, "UPass"), "wrong"));
+  EXPECT_EQ(db.scalar("select count(*) from SLevel where UID=? and MNum in (select MNum from SMenu)",
+                      {users.integer(0, "ID")})
+                .toInt(),
+            61);
+}
+
+TEST(Schema, FileIsUnreadableWithoutTheKey) {
+  test::TestDb t;
+  QFile f(t.dbPath());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+  for (const char* seeded : {"物品采购入库单", "用户管理", "管理员", "argon2id", "CREATE TABLE"})
+    EXPECT_EQ(bytes.indexOf(QByteArray(seeded)), -1) << seeded;
+  EXPECT_THROW(Db::open(t.dbPath(), QByteArray()), DbOpenError);
+}
+
+TEST(Schema, StockBookAllowsOneRowPerArticleAndStorage) {
+  test::TestDb t;
+  t.db().exec("insert into UWare(AID,WCount,SID) Values(?,?,?)", {1, 5, 1});
+  EXPECT_THROW(t.db().exec("insert into UWare(AID,WCount,SID) Values(?,?,?)", {1, 3, 1}), DbError);
+}
+
+TEST(Schema, KeysAreNeverReused) {
+  test::TestDb t;
+  Db& db = t.db();
+  db.exec("INSERT INTO SStorage(SName) VALUES(?)", {"一号库"});
+  const qint64 first = db.lastInsertId();
+  db.exec("DELETE FROM SStorage WHERE ID=?", {first});
+  db.exec("INSERT INTO SStorage(SName) VALUES(?)", {"二号库"});
+  EXPECT_GT(db.lastInsertId(), first);
+}
+
+TEST(Schema, FirstRunBuildsTheFileOnceAndReopensIt) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/Data/db.edb";
+  bool created = false;
+  { auto db = openOrCreateDatabase(path, test::kKey, test::kAdminPassword, &created); }
+  EXPECT_TRUE(created);
+  EXPECT_FALSE(QFile::exists(path + ".new"));
+  auto db = openOrCreateDatabase(path, test::kKey, test::kAdminPassword, &created);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(db->scalar("select count(*) from SUser").toInt(), 1);
+}
+
+}  // namespace
+}  // namespace rx

@@ -1,0 +1,31 @@
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "data/Database.h"
+
+namespace rx::test {
+
+namespace {
+const QString& templateFile() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString p = dir.path() + QStringLiteral("/template.edb");
+    openOrCreateDatabase(p, kKey, kAdminPassword);
+    return p;
+  }();
+  return path;
+}
+}  // namespace
+
+TestDb::TestDb() {
+  QDir().mkpath(home() + QStringLiteral("Data"));
+  QFile::copy(templateFile(), dbPath());
+  db_ = Db::open(dbPath(), kKey);
+  session_ = std::make_unique<Session>(*db_, home());
+  session_->clock = [] { return QDate(2024, 3, 15); };
+  session_->logIn(QString::fromUtf8(kAdministratorName));
+}
+
+}  // namespace rx::test

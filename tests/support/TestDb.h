@@ -1,0 +1,31 @@
+// A fresh database for every test, in its own temporary home folder.
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "data/Db.h"
+#include "data/Session.h"
+
+namespace rx::test {
+
+inline const QByteArray kKey = "wzp481";
+inline const QString kAdminPassword = QStringLiteral("470258");
+
+class TestDb {
+ public:
+  // A new database with the full schema and seed rows. The seeded file is made once per test
+  // run and copied, so each test starts from the same state quickly.
+  TestDb();
+  Db& db() { return *db_; }
+  Session& session() { return *session_; }
+  QString home() const { return dir_.path() + QLatin1Char('/'); }
+  QString dbPath() const { return home() + QStringLiteral("Data/db.edb"); }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<Db> db_;
+  std::unique_ptr<Session> session_;
+};
+
+}  // namespace rx::test
