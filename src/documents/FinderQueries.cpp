@@ -63,8 +63,8 @@ ResultSet findArticle4(Db& db, const QString& text, const QString& person,
                        const QStringList& excludedIds) {
   const QString t = likeContains(text);
   // Each alternative asks for a live loan line of that borrower that still owes something.
-  const QString owed = QStringLiteral(
-      " AND theLYPro=? AND theCount>GHCount AND UOut_JC_Bill.theDel=0");
+  const QString owed =
+      QStringLiteral(" AND theLYPro=? AND theCount>GHCount AND UOut_JC_Bill.theDel=0");
   QVariantList params{t, person, t, person, t, person};
   const QString sql =
       QStringLiteral(

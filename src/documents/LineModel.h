@@ -1,7 +1,7 @@
 // The lines of an entry screen, without any widget: 99 lines of text cells, the visible columns
-// 序号 … 备注 (归还天数 on the loan issue) and the hidden cells beyond them that carry the article id,
-// the stock at pick time and, on the return receipt, the loan line being returned. The grid widget
-// shows this model; the searches, picks, takeovers and saves read and write it.
+// 序号 … 备注 (归还天数 on the loan issue) and the hidden cells beyond them that carry the article
+// id, the stock at pick time and, on the return receipt, the loan line being returned. The grid
+// widget shows this model; the searches, picks, takeovers and saves read and write it.
 #pragma once
 
 #include <QObject>
@@ -22,14 +22,14 @@ inline constexpr int kCellsPerLine = 14;
 // Columns every entry screen shares.
 enum Column : int {
   ColNo = 0,
-  ColCode = 1,    // 物品编码: the typed search text, then the picked article's code
-  ColName = 2,    // 物品名称
-  ColSpec = 3,    // 规格
-  ColUnit = 4,    // 单位
-  ColPrice = 5,   // 单价
-  ColCount = 6,   // 数量
-  ColAmount = 7,  // 金额: shown only, never stored
-  ColRemark = 8,  // 备注
+  ColCode = 1,        // 物品编码: the typed search text, then the picked article's code
+  ColName = 2,        // 物品名称
+  ColSpec = 3,        // 规格
+  ColUnit = 4,        // 单位
+  ColPrice = 5,       // 单价
+  ColCount = 6,       // 数量
+  ColAmount = 7,      // 金额: shown only, never stored
+  ColRemark = 8,      // 备注
   ColReturnDays = 9,  // 归还天数 on the loan issue
 };
 

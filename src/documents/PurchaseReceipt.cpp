@@ -42,9 +42,11 @@ Check PurchaseReceipt::check(const PurchaseHeader& h, const LineModel& lines) co
   for (int line : filled) {
     const QString code = lines.cell(line, ColCode);
     const QString count = lines.cell(line, ColCount);
-    if (count.isEmpty()) return lineCheck(code + QStringLiteral(" 数量 不能为空！"), line, ColCount);
+    if (count.isEmpty())
+      return lineCheck(code + QStringLiteral(" 数量 不能为空！"), line, ColCount);
     const auto value = decimalValue(count);
-    if (!value) return lineCheck(notANumber(line, code, QStringLiteral("数量"), count), line, ColCount);
+    if (!value)
+      return lineCheck(notANumber(line, code, QStringLiteral("数量"), count), line, ColCount);
     if (*value <= 0)
       return lineCheck(code + QLatin1Char(' ') + lines.cell(line, ColName) +
                            QStringLiteral(" 数量不能小于或等于0！"),
@@ -53,7 +55,8 @@ Check PurchaseReceipt::check(const PurchaseHeader& h, const LineModel& lines) co
   for (int line : filled) {
     const QString code = lines.cell(line, ColCode);
     const QString price = lines.cell(line, ColPrice);
-    if (price.isEmpty()) return lineCheck(code + QStringLiteral(" 单价 不能为空！"), line, ColPrice);
+    if (price.isEmpty())
+      return lineCheck(code + QStringLiteral(" 单价 不能为空！"), line, ColPrice);
     if (!decimalValue(price))
       return lineCheck(notANumber(line, code, QStringLiteral("单价"), price), line, ColPrice);
   }
@@ -76,8 +79,8 @@ PurchaseResult PurchaseReceipt::save(const PurchaseHeader& h, const LineModel& l
                                         h.merchantAddress, h.merchantRemark)
                           : requireKey(h.supplierId, QStringLiteral("商家"));
   result.number = book.NewNum(kind.numberTable);
-  SaveIn_CG(result.number, session_->myUserName, Session::dateText(h.date), h.purchaser,
-            h.handler, result.supplierId, storage, h.remark, h.storageName);
+  SaveIn_CG(result.number, session_->myUserName, Session::dateText(h.date), h.purchaser, h.handler,
+            result.supplierId, storage, h.remark, h.storageName);
   int lineNumber = 0;
   for (int line : lines.filledLines()) {
     const double price = *decimalValue(lines.cell(line, ColPrice));

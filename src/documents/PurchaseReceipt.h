@@ -19,18 +19,18 @@ class StockBook;
 namespace rx::docs {
 
 struct PurchaseHeader {
-  QDate date;                // 采购日期
-  QString supplierId;        // LabJSSID: set by a pick in the supplier finder, else empty
-  QString merchantName;      // Edit1 商家名称
-  QString merchantPhone;     // Edit2 电话号码
-  QString merchantContact;   // Edit3 联系人
-  QString merchantAddress;   // Edit4 地址
-  QString merchantRemark;    // Edit5 备注 about the supplier
-  QString purchaser;         // Edit7 采购人
-  QString handler;           // Edit8 经办人
-  QString storageId;         // key value of the storage box
-  QString storageName;       // what the storage box shows; empty when nothing is chosen
-  QString remark;            // Edit6 document remark
+  QDate date;               // 采购日期
+  QString supplierId;       // LabJSSID: set by a pick in the supplier finder, else empty
+  QString merchantName;     // Edit1 商家名称
+  QString merchantPhone;    // Edit2 电话号码
+  QString merchantContact;  // Edit3 联系人
+  QString merchantAddress;  // Edit4 地址
+  QString merchantRemark;   // Edit5 备注 about the supplier
+  QString purchaser;        // Edit7 采购人
+  QString handler;          // Edit8 经办人
+  QString storageId;        // key value of the storage box
+  QString storageName;      // what the storage box shows; empty when nothing is chosen
+  QString remark;           // Edit6 document remark
 };
 
 // A failed check: the exact message, the control that takes the focus (its objectName) and, for
@@ -44,8 +44,8 @@ struct Check {
 };
 
 struct PurchaseResult {
-  Check check;         // failed: nothing was written
-  QString number;      // the new document's number
+  Check check;     // failed: nothing was written
+  QString number;  // the new document's number
   qint64 supplierId = 0;
 };
 

@@ -10,8 +10,7 @@ std::optional<RequestHeader> readRequestHeader(Db& db, const QString& number) {
                        rs.text(0, QStringLiteral("Remark"))};
 }
 
-int takeOverRequestLines(Session& session, LineModel& lines, const QString& number,
-                         int firstLine) {
+int takeOverRequestLines(Session& session, LineModel& lines, const QString& number, int firstLine) {
   const ResultSet rs = session.db().query(
       QStringLiteral("select USQ_Bill.theNum as 编号,UArticle.theNum as 物品编码,"
                      "AType as 物品分类,AName as 物品名称,"

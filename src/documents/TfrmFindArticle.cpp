@@ -7,8 +7,12 @@ TfrmFindArticle6::TfrmFindArticle6(ResultSet rows, Pick pick, QWidget* parent)
   setObjectName(QStringLiteral("frmFindArticle6"));
   setPick(std::move(pick));
   setRows(std::move(rows), {QStringLiteral("ID")},
-          {{"物品分类", 100}, {"物品编码", 100}, {"物品名称", 200}, {"规格", 100},
-           {"单位", 80}, {"单价", 80}});
+          {{"物品分类", 100},
+           {"物品编码", 100},
+           {"物品名称", 200},
+           {"规格", 100},
+           {"单位", 80},
+           {"单价", 80}});
 }
 
 TfrmFindArticle7::TfrmFindArticle7(const QString& caption, ResultSet rows, Pick pick,
@@ -17,8 +21,13 @@ TfrmFindArticle7::TfrmFindArticle7(const QString& caption, ResultSet rows, Pick 
   setObjectName(QStringLiteral("frmFindArticle7"));
   setPick(std::move(pick));
   setRows(std::move(rows), {QStringLiteral("AID")},
-          {{"物品分类", 100}, {"物品编码", 100}, {"物品名称", 200}, {"规格", 100},
-           {"单位", 80}, {"单价", 80}, {"库存数量", 80}});
+          {{"物品分类", 100},
+           {"物品编码", 100},
+           {"物品名称", 200},
+           {"规格", 100},
+           {"单位", 80},
+           {"单价", 80},
+           {"库存数量", 80}});
 }
 
 TfrmFindArticle4::TfrmFindArticle4(const QString& caption, ResultSet rows, Pick pick,
@@ -27,8 +36,15 @@ TfrmFindArticle4::TfrmFindArticle4(const QString& caption, ResultSet rows, Pick 
   setObjectName(QStringLiteral("frmFindArticle4"));
   setPick(std::move(pick));
   setRows(std::move(rows), {"AID", "SID", "SYCount", "ID"},
-          {{"物品分类", 100}, {"物品编码", 100}, {"物品名称", 200}, {"规格", 100},
-           {"单位", 60}, {"单价", 60}, {"借出数量", 60}, {"已归还数", 60}, {"仓库名称", 80}});
+          {{"物品分类", 100},
+           {"物品编码", 100},
+           {"物品名称", 200},
+           {"规格", 100},
+           {"单位", 60},
+           {"单价", 60},
+           {"借出数量", 60},
+           {"已归还数", 60},
+           {"仓库名称", 80}});
 }
 
 namespace rx::ui {

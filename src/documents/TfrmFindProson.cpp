@@ -2,8 +2,8 @@
 
 #include "documents/FinderQueries.h"
 
-TfrmFindProson::TfrmFindProson(rx::Db& db, const QString& targetKey, const QString& text,
-                               Pick pick, QWidget* parent)
+TfrmFindProson::TfrmFindProson(rx::Db& db, const QString& targetKey, const QString& text, Pick pick,
+                               QWidget* parent)
     : FinderDialog(parent, QStringLiteral("查找 人员"), true) {
   setObjectName(QStringLiteral("frmFindProson"));
   Label1 = new QLabel(targetKey, this);

@@ -144,8 +144,8 @@ LineGrid::LineGrid(docs::LineModel& lines, QWidget* parent)
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   for (int c = 0; c < lines.visibleColumns(); ++c) setColumnWidth(c, lines.width(c));
-  setToolTip(QStringLiteral(
-      "亲，在 物品编码 处录入物品名称拼音首字母或物品编码，按回车或鼠标双击..."));
+  setToolTip(
+      QStringLiteral("亲，在 物品编码 处录入物品名称拼音首字母或物品编码，按回车或鼠标双击..."));
   setCurrentCell(1, docs::ColCode);
 }
 
