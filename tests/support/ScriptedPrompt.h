@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 
+#include "registers/Report.h"
 #include "ui/Prompt.h"
 
 namespace rx::test {
@@ -26,6 +27,7 @@ class ScriptedPrompt : public ui::Prompt {
   // the dialog is rejected.
   std::deque<std::function<int(QDialog*)>> dialogs;
   QList<QUrl> opened;
+  std::vector<report::Report> reports;  // showReport() instead of the preview, in order
 
   ScriptedPrompt() { ui::Prompt::set(this); }
   ~ScriptedPrompt() override { ui::Prompt::set(nullptr); }
@@ -44,8 +46,11 @@ class ScriptedPrompt : public ui::Prompt {
   }
   void error(QWidget*, const QString& text) override { errors << text; }
   std::optional<QString> chooseFolder(QWidget*, const QString&) override {
-    if (folders.empty()) return std::nullopt;
-    auto f = folders.front();
+    if (folders.empty() || !folders.front()) {
+      if (!folders.empty()) folders.pop_front();
+      return std::nullopt;
+    }
+    const QString f = *folders.front();
     folders.pop_front();
     return f;
   }
@@ -63,6 +68,7 @@ class ScriptedPrompt : public ui::Prompt {
     opened << url;
     return true;
   }
+  void showReport(QWidget*, const report::Report& report) override { reports.push_back(report); }
 
  private:
   QString nextFile() {
