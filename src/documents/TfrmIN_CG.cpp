@@ -9,6 +9,7 @@
 #include "data/Lookups.h"
 #include "documents/RequestTakeover.h"
 #include "documents/TfrmFind.h"
+#include "registers/DocumentPrint.h"
 #include "ui/ErrorBox.h"
 #include "ui/PersonBoxes.h"
 #include "ui/Prompt.h"
@@ -192,6 +193,10 @@ void TfrmIN_CG::BitBtn1Click() {
     return;
   }
   Prompt::get().message(this, kind().successMessage);
+  // The receipt goes to the preview at once; a failing print does not undo the saved receipt.
+  rx::ui::guarded(this, [&] {
+    Prompt::get().showReport(this, rx::report::PrintIn_CG(session().db(), result.number));
+  });
   // The next document starts empty, with the default storage and persons; the date stays.
   LabJSSID->clear();
   Edit1->setFocus();

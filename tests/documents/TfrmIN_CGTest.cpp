@@ -185,6 +185,16 @@ TEST_F(TfrmIN_CGTest, ClerkFillsLinesPersonsAndSupplierAndSaves) {
   EXPECT_EQ(db().scalar("select AName from UArticle where ID=?", {b.integer(2, "AID")}).toString(),
             "订书机");
 
+  // The receipt was printed at once: the preview got the new document.
+  ASSERT_EQ(prompt.reports.size(), 1u);
+  const report::Report& printed = prompt.reports[0];
+  EXPECT_EQ(printed.number, "2403150001");
+  EXPECT_EQ(printed.name, "frxR_CG");
+  const QStringList texts = printed.texts();
+  EXPECT_TRUE(texts.contains("商家名称：南方五金")) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts.contains("订书机")) << texts.join("|").toStdString();
+  EXPECT_LT(texts.indexOf("打印纸"), texts.indexOf("中性笔芯"));  // lines in myID order
+
   // The screen is ready for the next receipt: empty, defaults back, the date kept.
   EXPECT_TRUE(l.filledLines().empty());
   for (QLineEdit* e : {s->Edit1, s->Edit2, s->Edit3, s->Edit4, s->Edit5, s->Edit6})
