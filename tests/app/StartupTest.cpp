@@ -52,7 +52,8 @@ TEST(Startup, SecondInstanceWarnsAndLeavesTheFirstRunning) {
   ASSERT_EQ(first->state(), QProcess::Running);
   first->waitForFinished(500);
   const ProgramRun second = finish(start(home.path(), locks.path(), {"--quit-after-start"}));
-  EXPECT_TRUE(second.err.contains("[警告] 榕溪物品管理软件 已经打开了！")) << second.err.toStdString();
+  EXPECT_TRUE(second.err.contains("[警告] 榕溪物品管理软件 已经打开了！"))
+      << second.err.toStdString();
   EXPECT_EQ(first->state(), QProcess::Running);
   first->terminate();
   finish(first);

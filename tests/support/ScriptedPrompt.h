@@ -45,9 +45,12 @@ class ScriptedPrompt : public ui::Prompt {
   void error(QWidget*, const QString& text) override { errors << text; }
   std::optional<QString> chooseFolder(QWidget*, const QString&) override {
     if (folders.empty()) return std::nullopt;
-    auto f = folders.front();
+    // Copied out as a plain value: copying the optional itself trips a false warning of g++ 12.
+    const bool chosen = folders.front().has_value();
+    const QString folder = folders.front().value_or(QString());
     folders.pop_front();
-    return f;
+    if (!chosen) return std::nullopt;
+    return folder;
   }
   QString openFile(QWidget*, const QString&, const QString&) override { return nextFile(); }
   QString saveFile(QWidget*, const QString&, const QString&, const QString&) override {
