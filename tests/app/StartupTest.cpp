@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "data/Config.h"
 #include "data/Db.h"
 
 namespace rx {
@@ -40,7 +41,7 @@ TEST(Startup, FirstStartCreatesTheDatabaseAndQuitsCleanly) {
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QString db = home.path() + "/Data/db.edb";
   ASSERT_TRUE(QFile::exists(db));
-  EXPECT_EQ(Db::open(db, "wzp481")->scalar("select count(*) from SMenu").toInt(), 61);
+  EXPECT_EQ(Db::open(db, Config::kDefaultKey)->scalar("select count(*) from SMenu").toInt(), 61);
 }
 
 TEST(Startup, SecondInstanceWarnsAndLeavesTheFirstRunning) {
@@ -52,8 +53,7 @@ TEST(Startup, SecondInstanceWarnsAndLeavesTheFirstRunning) {
   ASSERT_EQ(first->state(), QProcess::Running);
   first->waitForFinished(500);
   const ProgramRun second = finish(start(home.path(), locks.path(), {"--quit-after-start"}));
-  EXPECT_TRUE(second.err.contains("[警告] 榕溪物品管理软件 已经打开了！"))
-      << second.err.toStdString();
+  EXPECT_TRUE(second.err.contains("[警告] 榕溪物品管理软件 已经打开了！")) << second.err.toStdString();
   EXPECT_EQ(first->state(), QProcess::Running);
   first->terminate();
   finish(first);

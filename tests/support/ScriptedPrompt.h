@@ -20,7 +20,8 @@ class ScriptedPrompt : public ui::Prompt {
   std::vector<Shown> messages;  // message() and question() texts, in order
   QStringList errors;
   std::deque<bool> answers;  // question() answers; No when empty
-  std::deque<std::optional<QString>> folders;
+  std::deque<std::optional<QString>> folders;  // chooseFolder() answers; nullopt = cancelled
+  QStringList folderTitles;                     // the title of each folder chooser shown
   std::deque<QString> files;
   // Called with each dialog passed to exec(); its return value is exec()'s. Without a handler
   // the dialog is rejected.
@@ -43,14 +44,15 @@ class ScriptedPrompt : public ui::Prompt {
     return a;
   }
   void error(QWidget*, const QString& text) override { errors << text; }
-  std::optional<QString> chooseFolder(QWidget*, const QString&) override {
-    if (folders.empty()) return std::nullopt;
-    // Copied out as a plain value: copying the optional itself trips a false warning of g++ 12.
-    const bool chosen = folders.front().has_value();
-    const QString folder = folders.front().value_or(QString());
+  std::optional<QString> chooseFolder(QWidget*, const QString& title) override {
+    folderTitles << title;
+    if (folders.empty() || !folders.front().has_value()) {
+      if (!folders.empty()) folders.pop_front();
+      return std::nullopt;
+    }
+    const QString f = *folders.front();
     folders.pop_front();
-    if (!chosen) return std::nullopt;
-    return folder;
+    return f;
   }
   QString openFile(QWidget*, const QString&, const QString&) override { return nextFile(); }
   QString saveFile(QWidget*, const QString&, const QString&, const QString&) override {

@@ -4,13 +4,15 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "data/Config.h"
 #include "data/Db.h"
 #include "data/Session.h"
 
 namespace rx::test {
 
-inline const QByteArray kKey = "wzp481";
-inline const QString kAdminPassword = QStringLiteral("470258");
+// The installation defaults of the two settings; tests never spell secrets out themselves.
+inline const QByteArray kKey = Config::kDefaultKey;
+inline const QString kAdminPassword = QString::fromLatin1(Config::kDefaultInitialPassword);
 
 class TestDb {
  public:

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "data/Schema.h"
+#include "documents/DocumentKinds.h"
+#include "support/TestDb.h"
+
+namespace rx::docs {
+namespace {
+
+TEST(DocumentKinds, EightKindsInMenuOrderEachFoundByItsNames) {
+  const auto& kinds = documentKinds();
+  ASSERT_EQ(kinds.size(), 8u);
+  QSet<QString> classes, tags, templates;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const DocumentKind& k = kinds[i];
+    SCOPED_TRACE(k.headerTable.toStdString());
+    EXPECT_EQ(static_cast<std::size_t>(k.kind), i);
+    EXPECT_EQ(k.headerTable, schema::documentHeaderTables().at(static_cast<int>(i)));
+    EXPECT_EQ(k.lineTable, k.headerTable + "_Bill");
+    EXPECT_NE(schema::findTable(k.lineTable), nullptr);
+    EXPECT_EQ(findByHeaderTable(k.headerTable), &k);
+    EXPECT_EQ(findByHeaderTable(k.headerTable.toLower()), &k);
+    EXPECT_EQ(findByLineTable(k.lineTable), &k);
+    EXPECT_EQ(findByEntryClass(k.entryClass), &k);
+    EXPECT_EQ(findByPrintOperation(k.printOperation), &k);
+    EXPECT_EQ(&documentKind(k.kind), &k);
+    EXPECT_EQ(k.titleKey, k.headerTable);
+    EXPECT_EQ(k.numberTable, k.headerTable);
+    // Every column the descriptor names exists in the schema.
+    const schema::Table* lines = schema::findTable(k.lineTable);
+    const schema::Table* header = schema::findTable(k.headerTable);
+    ASSERT_NE(header, nullptr);
+    if (!k.linePriceColumn.isEmpty()) {
+      EXPECT_NE(lines->find(k.linePriceColumn), nullptr);
+    }
+    for (const Movement& m : k.saveMovements) EXPECT_NE(lines->find(m.storageColumn), nullptr);
+    for (const Movement& m : k.deleteMovements) EXPECT_NE(lines->find(m.storageColumn), nullptr);
+    for (const PersonBox& p : k.persons) {
+      EXPECT_NE(header->find(p.headerColumn), nullptr) << p.headerColumn.toStdString();
+      EXPECT_EQ(p.targetKey, k.entryForm + "." + p.control + ".Text");
+    }
+    // A line's deletion reverses its save, storage by storage.
+    ASSERT_EQ(k.saveMovements.size(), k.deleteMovements.size());
+    int saved = 0, deleted = 0;
+    for (const Movement& m : k.saveMovements) saved += m.sign;
+    for (const Movement& m : k.deleteMovements) deleted += m.sign;
+    EXPECT_EQ(saved, -deleted);
+    classes << k.entryClass << k.registerClass;
+    if (!k.callerTag.isEmpty()) {
+      tags << k.callerTag;
+      EXPECT_EQ(findByCallerTag(k.callerTag), &k);
+    }
+    templates << k.templateName;
+  }
+  EXPECT_EQ(classes.size(), 16);
+  EXPECT_EQ(tags.size(), 7);
+  EXPECT_EQ(templates.size(), 8);
+  EXPECT_EQ(findByHeaderTable("UArticle"), nullptr);
+  EXPECT_EQ(findByCallerTag(""), nullptr);
+}
+
+TEST(DocumentKinds, TitlesMatchTheSeededTitleRows) {
+  test::TestDb t;
+  for (const DocumentKind& k : documentKinds())
+    EXPECT_EQ(t.db().scalar("SELECT theName FROM SDJ WHERE theT=?", {k.titleKey}).toString(),
+              k.defaultTitle);
+}
+
+TEST(DocumentKinds, TransferMovesOutOfTheSourceThenIntoTheDestination) {
+  const DocumentKind& t = documentKind(Kind::Transfer);
+  ASSERT_EQ(t.saveMovements.size(), 2u);
+  EXPECT_EQ(t.saveMovements[0].text, "调拨出库");
+  EXPECT_EQ(t.saveMovements[0].storageColumn, "DBID");
+  EXPECT_EQ(t.saveMovements[0].sign, -1);
+  EXPECT_EQ(t.saveMovements[1].text, "调拨入库");
+  EXPECT_EQ(t.saveMovements[1].storageColumn, "RKID");
+  EXPECT_EQ(t.deleteMovements[0].storageColumn, "RKID");
+  EXPECT_EQ(t.deleteMovements[1].storageColumn, "DBID");
+  EXPECT_TRUE(documentKind(Kind::Request).saveMovements.empty());
+}
+
+TEST(DocumentKinds, KeyFilters) {
+  struct Case {
+    Kind kind;
+    int column;
+    QChar c;
+    bool filled;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {Kind::Purchase, 5, '7', false, true},    {Kind::Purchase, 5, '.', false, true},
+      {Kind::Purchase, 5, 'a', false, false},   {Kind::Purchase, 2, QChar(0x7EB8), true, true},
+      {Kind::Purchase, 7, '1', false, false},   {Kind::Purchase, 7, '\b', false, true},
+      {Kind::Request, 5, '1', true, false},     {Kind::Request, 1, 'Z', true, true},
+      {Kind::Requisition, 1, 'Z', false, true}, {Kind::Requisition, 1, 'Z', true, false},
+      {Kind::Requisition, 1, '\b', true, true}, {Kind::Requisition, 6, '\r', true, true},
+      {Kind::Loan, 9, '3', true, true},         {Kind::Loan, 9, '.', true, false},
+      {Kind::Requisition, 9, '3', true, false}, {Kind::Return, 8, 'x', true, true},
+      {Kind::Transfer, 1, 'Z', true, true},     {Kind::Surplus, 0, '1', false, false},
+  };
+  for (const Case& c : cases) {
+    const DocumentKind& k = documentKind(c.kind);
+    EXPECT_EQ(keyAccepted(k.keyFilter[c.column], c.c, c.filled), c.accepted)
+        << k.entryClass.toStdString() << " column " << c.column << " char " << int(c.c.unicode());
+  }
+}
+
+}  // namespace
+}  // namespace rx::docs
