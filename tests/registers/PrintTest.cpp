@@ -291,6 +291,11 @@ TEST_F(Print, EveryKindPrintsItsHeaderLinesAndAmounts) {
     SCOPED_TRACE(c.title);
     const Report r = c.print(db(), "2403150001");
     SCOPED_TRACE(r.name.toStdString());
+    if (!qEnvironmentVariableIsEmpty("RONGXI_KEEP_PRINTS")) {
+      const QString pdf = dir.filePath(r.suggestedFileName());
+      ASSERT_TRUE(savePdf(r, pdf));
+      keep(pdf);
+    }
     const QStringList texts = r.texts();
     EXPECT_EQ(r.title, QString::fromUtf8(c.title));
     EXPECT_TRUE(texts.contains(QString::fromUtf8(c.title)));
