@@ -97,6 +97,8 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
   std::unique_ptr<Db> db(new Db(h, path));
   if (sqlite3_key(h, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
     throw DbOpenError(openMessage(path, QStringLiteral("无法设置数据库密码。")));
+  // Wait for another program's commit instead of failing: the key check below already reads.
+  sqlite3_busy_timeout(h, 15000);
   // A wrong key only shows when the schema is first read: prove it now, before anything writes.
   try {
     db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -107,7 +109,6 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
   }
   if (db->cipherVersion().isEmpty())
     throw DbOpenError(openMessage(path, QStringLiteral("数据库加密模块不可用，拒绝以明文方式打开。")));
-  sqlite3_busy_timeout(h, 15000);
   return db;
 }
 

@@ -20,7 +20,8 @@ class ScriptedPrompt : public ui::Prompt {
   std::vector<Shown> messages;  // message() and question() texts, in order
   QStringList errors;
   std::deque<bool> answers;  // question() answers; No when empty
-  std::deque<std::optional<QString>> folders;
+  std::deque<std::optional<QString>> folders;  // chooseFolder() answers; nullopt = cancelled
+  QStringList folderTitles;                     // the title of each folder chooser shown
   std::deque<QString> files;
   // Called with each dialog passed to exec(); its return value is exec()'s. Without a handler
   // the dialog is rejected.
@@ -43,9 +44,13 @@ class ScriptedPrompt : public ui::Prompt {
     return a;
   }
   void error(QWidget*, const QString& text) override { errors << text; }
-  std::optional<QString> chooseFolder(QWidget*, const QString&) override {
-    if (folders.empty()) return std::nullopt;
-    auto f = folders.front();
+  std::optional<QString> chooseFolder(QWidget*, const QString& title) override {
+    folderTitles << title;
+    if (folders.empty() || !folders.front().has_value()) {
+      if (!folders.empty()) folders.pop_front();
+      return std::nullopt;
+    }
+    const QString f = *folders.front();
     folders.pop_front();
     return f;
   }

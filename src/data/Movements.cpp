@@ -1,0 +1,165 @@
+#include "data/Movements.h"
+
+namespace rx {
+
+namespace {
+
+using A = MovementAction;
+using P = StockPlace;
+using C = LedgerColumn;
+using Q = MovedQuantity;
+
+std::vector<MovementRow> buildTable() {
+  return {
+      // Saving a document: one row per line, two for a transfer (out of the source first).
+      {"UIn_CG", A::Save, "采购入库", P::Line, +1, C::In, Q::Line},
+      {"UOut_LY", A::Save, "领用出库", P::Line, -1, C::Out, Q::Line},
+      {"UOut_JC", A::Save, "借用出库", P::Line, -1, C::Out, Q::Line},
+      {"UIn_GH", A::Save, "归还入库", P::Line, +1, C::In, Q::Line},
+      {"UDB", A::Save, "调拨出库", P::Source, -1, C::Out, Q::Line},
+      {"UDB", A::Save, "调拨入库", P::Destination, +1, C::In, Q::Line},
+      {"UOut_BS", A::Save, "报损出库", P::Line, -1, C::Out, Q::Line},
+      {"UIn_BY", A::Save, "报溢入库", P::Line, +1, C::In, Q::Line},
+      // Deleting a line in its register reverses the saved movement with the stored quantity;
+      // a transfer takes the goods back out of the destination first.
+      {"UIn_CG", A::Delete, "采购删除", P::Line, -1, C::Out, Q::Line},
+      {"UOut_LY", A::Delete, "领用删除", P::Line, +1, C::In, Q::Line},
+      {"UOut_JC", A::Delete, "借用删除", P::Line, +1, C::In, Q::Line},
+      {"UIn_GH", A::Delete, "归还删除", P::Line, -1, C::Out, Q::Line},
+      {"UDB", A::Delete, "调拨删除", P::Destination, -1, C::Out, Q::Line},
+      {"UDB", A::Delete, "调拨删除", P::Source, +1, C::In, Q::Line},
+      {"UOut_BS", A::Delete, "报损删除", P::Line, +1, C::In, Q::Line},
+      {"UIn_BY", A::Delete, "报溢删除", P::Line, -1, C::Out, Q::Line},
+      // Correcting a line's quantity: full reversal of the old quantity, then the new entry.
+      {"UIn_CG", A::Correct, "采购调整", P::Line, -1, C::Out, Q::Old},
+      {"UIn_CG", A::Correct, "采购调整", P::Line, +1, C::In, Q::New},
+      {"UOut_LY", A::Correct, "领用调整", P::Line, +1, C::In, Q::Old},
+      {"UOut_LY", A::Correct, "领用调整", P::Line, -1, C::Out, Q::New},
+      {"UOut_JC", A::Correct, "借用调整", P::Line, +1, C::In, Q::Old},
+      {"UOut_JC", A::Correct, "借用调整", P::Line, -1, C::Out, Q::New},
+  };
+}
+
+const QString kRequest = QStringLiteral("USQ");
+
+const QString& storageOf(const LineStock& line, StockPlace place) {
+  switch (place) {
+    case StockPlace::Source:
+      return line.source;
+    case StockPlace::Destination:
+      return line.destination;
+    case StockPlace::Line:
+      break;
+  }
+  return line.storage;
+}
+
+QString placeName(StockPlace place) {
+  switch (place) {
+    case StockPlace::Source:
+      return QStringLiteral("调拨仓库编号");
+    case StockPlace::Destination:
+      return QStringLiteral("入库仓库编号");
+    case StockPlace::Line:
+      break;
+  }
+  return QStringLiteral("仓库编号");
+}
+
+void checkKind(const QString& header) {
+  if (header.compare(kRequest, Qt::CaseInsensitive) == 0) return;
+  for (const MovementRow& r : movementTable())
+    if (r.header.compare(header, Qt::CaseInsensitive) == 0) return;
+  throw StockError(QStringLiteral("“%1”不是单据表。").arg(header));
+}
+
+// Every value is checked before the first statement, so a bad cell writes nothing at all.
+void apply(StockBook& book, const std::vector<MovementRow>& rows, const LineStock& line,
+           double lineQty, double oldQty, double newQty) {
+  if (rows.empty()) return;
+  const qint64 article = requireKey(line.article, QStringLiteral("物品编号"));
+  std::vector<qint64> storages;
+  for (const MovementRow& r : rows)
+    storages.push_back(requireKey(storageOf(line, r.place), placeName(r.place)));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const MovementRow& r = rows[i];
+    const double q = r.quantity == MovedQuantity::Old   ? oldQty
+                     : r.quantity == MovedQuantity::New ? newQty
+                                                        : lineQty;
+    book.SaveWare(article, r.sign * q, storages[i]);
+    book.mySaveUWList(r.text, line.number, storages[i], article,
+                      r.column == LedgerColumn::In ? q : 0.0,
+                      r.column == LedgerColumn::Out ? q : 0.0);
+  }
+}
+
+}  // namespace
+
+const std::vector<MovementRow>& movementTable() {
+  static const std::vector<MovementRow> t = buildTable();
+  return t;
+}
+
+std::vector<MovementRow> movementsFor(const QString& header, MovementAction action) {
+  std::vector<MovementRow> rows;
+  for (const MovementRow& r : movementTable())
+    if (r.action == action && r.header.compare(header, Qt::CaseInsensitive) == 0) rows.push_back(r);
+  return rows;
+}
+
+bool kindMovesStock(const QString& header) {
+  return !movementsFor(header, MovementAction::Save).empty();
+}
+
+void applySave(StockBook& book, const QString& header, const LineStock& line,
+               const QString& quantity) {
+  checkKind(header);
+  const auto rows = movementsFor(header, MovementAction::Save);
+  if (rows.empty()) return;
+  const double q = requireDecimal(quantity, QStringLiteral("数量"));
+  apply(book, rows, line, q, 0, 0);
+}
+
+void applyDelete(StockBook& book, const QString& header, const LineStock& line,
+                 const QString& storedQuantity) {
+  checkKind(header);
+  const auto rows = movementsFor(header, MovementAction::Delete);
+  if (rows.empty()) return;
+  const double q = requireDecimal(storedQuantity, QStringLiteral("数量"));
+  apply(book, rows, line, q, 0, 0);
+}
+
+void applyCorrection(StockBook& book, const QString& header, const LineStock& line,
+                     const QString& oldQuantity, const QString& newQuantity) {
+  checkKind(header);
+  const auto rows = movementsFor(header, MovementAction::Correct);
+  const double oldQty = requireDecimal(oldQuantity, QStringLiteral("原数量"));
+  const double newQty = requireDecimal(newQuantity, QStringLiteral("数量"));
+  if (rows.empty()) {
+    if (header.compare(kRequest, Qt::CaseInsensitive) == 0) return;
+    throw StockError(QStringLiteral("“%1”的单据明细不能修改数量。").arg(header));
+  }
+  apply(book, rows, line, 0, oldQty, newQty);
+}
+
+double correctStockBook(StockBook& book, const QString& wareId, const QString& newQuantity) {
+  const qint64 id = requireKey(wareId, QStringLiteral("库存编号"));
+  const double wanted = requireDecimal(newQuantity, QStringLiteral("数量"));
+  Db& db = book.session().db();
+  const ResultSet rs =
+      db.query(QStringLiteral("select AID, SID, WCount from UWare Where ID=?"), {id});
+  if (rs.empty())
+    throw StockError(QStringLiteral("该库存记录已不存在（编号 %1），请刷新库存列表。").arg(id));
+  const qint64 article = rs.integer(0, QStringLiteral("AID"));
+  const qint64 storage = rs.integer(0, QStringLiteral("SID"));
+  const double stored = rs.real(0, QStringLiteral("WCount"));
+  db.exec(QStringLiteral("update UWare Set WCount=? Where ID=?"), {wanted, id});
+  const double difference = wanted - stored;
+  if (difference > 0)
+    book.mySaveUWList(kStockCorrection, QString(), storage, article, difference, 0);
+  else if (difference < 0)
+    book.mySaveUWList(kStockCorrection, QString(), storage, article, 0, -difference);
+  return difference;
+}
+
+}  // namespace rx

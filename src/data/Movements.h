@@ -1,0 +1,82 @@
+// Every kind of stock movement, declared once: which ledger text a document line writes when it is
+// saved, deleted in its register or has its quantity corrected, in which storage, with which sign
+// and in which ledger column. Entry screens, registers and the quantity correction dialog apply
+// movements through the helpers below instead of repeating the rules.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "data/StockBook.h"
+
+namespace rx {
+
+enum class MovementAction {
+  Save,     // the document is saved from its entry screen
+  Delete,   // the line is deleted in its register (reverses the saved movement)
+  Correct,  // the line's quantity is corrected: the old quantity is reversed, the new one entered
+};
+
+// Which storage of the line a movement row touches.
+enum class StockPlace {
+  Line,         // the line's storage SID (on purchase receipts the header's receiving storage,
+                // on return receipts the storage of the issue line being returned)
+  Source,       // transfer lines: DBID, the storage the goods leave
+  Destination,  // transfer lines: RKID, the storage the goods enter
+};
+
+enum class LedgerColumn { In, Out };  // UWList.theIn or UWList.theOut carries the quantity
+
+// Which quantity a row moves: the line's quantity, or in a correction the old or the new one.
+enum class MovedQuantity { Line, Old, New };
+
+struct MovementRow {
+  QString header;  // header table of the document kind, e.g. "UIn_CG"
+  MovementAction action;
+  QString text;  // UWList.theType, shown as 操作事件
+  StockPlace place;
+  int sign;  // +1 into the storage, -1 out of it
+  LedgerColumn column;
+  MovedQuantity quantity;
+};
+
+// All rows, in the order they are applied within each (kind, action).
+const std::vector<MovementRow>& movementTable();
+// The rows one line applies for a kind and an action, in order. Empty for requests, which move
+// no stock, and for actions a kind does not offer.
+std::vector<MovementRow> movementsFor(const QString& header, MovementAction action);
+// Whether saving a document of this kind moves stock (false for requests).
+bool kindMovesStock(const QString& header);
+
+// The ledger text of direct stock-book corrections from the stock list.
+inline const QString kStockCorrection = QStringLiteral("库存调整");
+
+// The storages and article of one document line, as the entry grid or the register holds them.
+struct LineStock {
+  QString number;       // document number written into the ledger
+  QString article;      // AID
+  QString storage;      // SID (empty for transfers)
+  QString source;       // transfers: DBID
+  QString destination;  // transfers: RKID
+};
+
+// Applies the stock movements and ledger rows of one line, each SaveWare followed by its
+// mySaveUWList. Quantities are texts as typed or stored ("5", "2.5"); they are checked before
+// anything is written (InputError). Call inside the command's Transaction.
+void applySave(StockBook& book, const QString& header, const LineStock& line,
+               const QString& quantity);
+void applyDelete(StockBook& book, const QString& header, const LineStock& line,
+                 const QString& storedQuantity);
+// Reverses the old quantity and enters the new one: two ledger rows with the same text, even when
+// the quantity did not change. Only purchase, requisition and loan lines are corrected with stock
+// effect; a request line's correction moves nothing. Other kinds throw StockError.
+void applyCorrection(StockBook& book, const QString& header, const LineStock& line,
+                     const QString& oldQuantity, const QString& newQuantity);
+
+// The stock-book correction of the stock list: sets WCount of the row to the new quantity, then,
+// when the quantity changed, writes one "库存调整" ledger row for the difference (in when higher,
+// out when lower) with an empty document number. Returns the difference written (0: no row).
+// Throws StockError when the row does not exist.
+double correctStockBook(StockBook& book, const QString& wareId, const QString& newQuantity);
+
+}  // namespace rx

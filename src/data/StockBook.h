@@ -1,0 +1,68 @@
+// The stock operations of the data module TfrmDM: document numbering, the stock book UWare and the
+// movement ledger UWList. Every document save, line deletion, quantity correction and import moves
+// stock only through these four operations.
+//
+// They run inside the caller's transaction: a command opens one Transaction, draws its number,
+// applies every movement and ledger row, and commits once, so a failure leaves nothing half
+// written. NewNum refuses to run outside a transaction: the transaction's BEGIN IMMEDIATE takes the
+// write lock before the day's rows are counted, so two programs saving documents of one kind on
+// the same day never draw the same number.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+#include "data/Session.h"
+#include "data/TextValues.h"
+
+namespace rx {
+
+// A stock operation used in a way that would write wrong data (numbering outside a transaction,
+// numbering an unknown table, correcting a stock-book row that no longer exists).
+class StockError : public std::runtime_error {
+ public:
+  explicit StockError(const QString& message);
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+class StockBook {
+ public:
+  explicit StockBook(Session& session);
+
+  // The tables that are numbered: the eight document headers and UArticle (article codes).
+  static const QStringList& numberedTables();
+
+  // Next number of a header table (or "UArticle") for the login day: yymmdd followed by the
+  // count of that table's rows entered on the login day plus one, at least four digits
+  // (2403150001). Soft-deleted rows count, so a number is never handed out twice. Must run inside
+  // a Transaction; throws StockError otherwise or for a table that is not numbered.
+  QString NewNum(const QString& table);
+
+  // Adds a signed quantity change ("5", "-2.5") to the stock of an article in a storage, creating
+  // the stock-book row on first use. Does nothing when any text is empty; throws InputError for a
+  // text that is not a number (or not a key) before any statement runs.
+  void SaveWare(const QString& article, const QString& change, const QString& storage);
+  void SaveWare(qint64 article, double change, qint64 storage);
+
+  // The stock of an article in a storage as text ("12", "2.5"); "0" when there is no row.
+  QString myRetKCCount(const QString& storage, const QString& article);
+  double stock(qint64 storage, qint64 article);
+
+  // Appends one ledger row stamped with the login day, the user and the stock after the
+  // movement (read back from the stock book, so apply the change with SaveWare first).
+  void mySaveUWList(const QString& movement, const QString& number, const QString& storage,
+                    const QString& article, const QString& quantityIn, const QString& quantityOut);
+  void mySaveUWList(const QString& movement, const QString& number, qint64 storage, qint64 article,
+                    double quantityIn, double quantityOut);
+
+  Session& session() const { return *session_; }
+
+ private:
+  Session* session_;
+};
+
+}  // namespace rx

@@ -1,0 +1,33 @@
+// Values that reach the data layer as text (grid cells, lookup keys, labels) and must be numbers
+// before any statement runs. A bad value is refused with a clear message instead of being handed
+// to the engine.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace rx {
+
+// A value that cannot be used where it was given. The message names the field and the value.
+class InputError : public std::runtime_error {
+ public:
+  explicit InputError(const QString& message);
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// A quantity or price written in decimal: an optional sign, digits with at most one decimal
+// point ("5", "2.5", "-5", ".5"); blanks around it are ignored. No exponents, no thousands
+// separators, no infinities. Empty when the text is not such a number.
+std::optional<double> decimalValue(const QString& text);
+// The number, or InputError naming the field ("数量“abc”不是有效的数字。").
+double requireDecimal(const QString& text, const QString& field);
+
+// The decimal text of a row key ("27"). Empty when the text is not a whole number.
+std::optional<qint64> keyValue(const QString& text);
+qint64 requireKey(const QString& text, const QString& field);
+
+}  // namespace rx

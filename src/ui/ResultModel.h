@@ -1,0 +1,76 @@
+// The read-only grid of a query result, shared by every list, register, finder and maintenance
+// screen. Clicking a column title sorts the rows in memory by that column (first ascending, title
+// red and bold; again descending, title blue and bold) without re-running the statement. Exports
+// read the same model, so they follow the sort.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSet>
+#include <QTableView>
+
+#include "data/Db.h"
+
+namespace rx::ui {
+
+class ResultModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit ResultModel(QObject* parent = nullptr);
+
+  // Replaces the rows; the sort is cleared (the statement's own order stands).
+  void setResult(ResultSet rs);
+  const ResultSet& result() const { return rs_; }
+
+  // Columns kept in the rows but not shown (keys fetched alongside, e.g. ID); they stay hidden
+  // across later results.
+  void setHiddenColumns(const QStringList& names);
+  bool isHidden(int column) const { return hidden_.contains(column); }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // Title click: ascending first, then alternating.
+  void toggleSort(int column);
+  void sortBy(int column, Qt::SortOrder order);
+  int sortColumn() const { return sortColumn_; }
+  Qt::SortOrder sortOrder() const { return order_; }
+
+  // Values of a row (in the current order) by field name, as text.
+  QString text(int row, const QString& field) const;
+  const QVariant& value(int row, const QString& field) const;
+  // The row whose field has the given value, or -1.
+  int findRow(const QString& field, const QVariant& value) const;
+
+ private:
+  const QVariantList& rowAt(int row) const { return rs_.rows[static_cast<size_t>(order_rows_[row])]; }
+  ResultSet rs_;
+  std::vector<int> order_rows_;  // view row -> result row
+  void resolveHidden();
+  QStringList hiddenNames_;
+  QSet<int> hidden_;
+  int sortColumn_ = -1;
+  Qt::SortOrder order_ = Qt::AscendingOrder;
+};
+
+// A read-only table view over a ResultModel: whole rows selected, title clicks sort, hidden
+// columns hidden, optional alternating row colours.
+class ResultGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit ResultGrid(QWidget* parent = nullptr);
+  ResultModel* resultModel() const { return model_; }
+  // Shows a result; keeps hidden columns hidden; column widths by field name (pixels).
+  void setResult(ResultSet rs);
+  void setColumnWidths(const QList<std::pair<QString, int>>& widths);
+  // The current row in model order, or -1.
+  int currentRowIndex() const;
+
+ private:
+  ResultModel* model_;
+  QList<std::pair<QString, int>> widths_;
+  void applyLayout();
+};
+
+}  // namespace rx::ui
