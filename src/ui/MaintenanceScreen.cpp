@@ -1,6 +1,5 @@
 #include "ui/MaintenanceScreen.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,8 +13,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/Lookups.h"
 #include "data/Schema.h"
 #include "ui/ErrorBox.h"
+#include "ui/LookupCombo.h"
 #include "ui/Prompt.h"
 #include "ui/ResultModel.h"
 
@@ -69,23 +70,18 @@ MaintenanceScreen::MaintenanceScreen(const ScreenContext& context,
 MaintenanceScreen::~MaintenanceScreen() = default;
 
 void MaintenanceScreen::buildGrid() {
-  model_ = new ResultModel(this);
-  grid_ = new QTableView(this);
+  grid_ = new ResultGrid(this);
   grid_->setObjectName(QStringLiteral("DBGrid1"));
-  grid_->setModel(model_);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  model_ = grid_->resultModel();
   grid_->setFocusPolicy(Qt::NoFocus);
   grid_->setAlternatingRowColors(true);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  grid_->horizontalHeader()->setSectionsClickable(descriptor_.titleSort);
-  grid_->horizontalHeader()->setHighlightSections(false);
-  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
-  grid_->verticalHeader()->setMinimumWidth(16);
+  QHeaderView* titles = grid_->horizontalHeader();
+  titles->setSectionResizeMode(QHeaderView::Interactive);
+  // Only the screens that sort on a title click take the click, through their own handler.
+  disconnect(titles, &QHeaderView::sectionClicked, model_, &ResultModel::toggleSort);
+  titles->setSectionsClickable(descriptor_.titleSort);
   if (descriptor_.titleSort)
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    connect(titles, &QHeaderView::sectionClicked, this,
             [this](int c) { guarded(this, [&] { DBGrid1TitleClick(c); }); });
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (state_ == State::Browsing) showCurrent();
@@ -102,8 +98,11 @@ void MaintenanceScreen::buildEditGroup() {
   for (const EditField& f : descriptor_.fields) {
     QWidget* w;
     if (f.kind == EditField::Kind::Lookup) {
-      auto* box = new QComboBox(group_);
+      auto* box = new LookupCombo(group_);
       box->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(++lookups));
+      Lookups lists(session().db());
+      box->setLookup(f.lookup == master::Lookup::Department ? lists.DBComDepartment()
+                                                            : lists.DBComAType());
       w = box;
     } else {
       auto* edit = new QLineEdit(group_);
@@ -175,20 +174,20 @@ QLayout* MaintenanceScreen::buildCommandBar() {
 
 void MaintenanceScreen::Ref() {
   const qint64 keep = hasRows() && state_ == State::Browsing ? currentId() : -1;
-  model_->setResult(logic_->list());
-  layoutGrid();
+  showList();
   const int row = keep >= 0 ? model_->findRow(master::kKey, keep) : -1;
   moveTo(row >= 0 ? row : 0);
   showCurrent();
 }
 
-void MaintenanceScreen::layoutGrid() {
+void MaintenanceScreen::showList() {
   const master::GridLayout g = master::gridLayout(descriptor_, session().settings);
-  for (int c = 0; c < model_->columnCount(); ++c) {
-    const QString name = model_->result().columns.at(c);
-    grid_->setColumnHidden(c, g.hidden.contains(name, Qt::CaseInsensitive));
-    if (g.widths.contains(name)) grid_->setColumnWidth(c, g.widths.value(name));
-  }
+  QList<std::pair<QString, int>> widths;
+  for (auto it = g.widths.begin(); it != g.widths.end(); ++it)
+    widths.append({it.key(), it.value()});
+  model_->setHiddenColumns(g.hidden);
+  grid_->setColumnWidths(widths);
+  grid_->setResult(logic_->list());
 }
 
 void MaintenanceScreen::enter(State s) {
@@ -218,12 +217,15 @@ int MaintenanceScreen::currentRow() const {
 
 qint64 MaintenanceScreen::currentId() const {
   const int r = currentRow();
-  return r < 0 ? -1 : fieldInt(model_->result().value(r, master::kKey));
+  return r < 0 ? -1 : fieldInt(model_->value(r, master::kKey));
 }
 
 master::Record MaintenanceScreen::currentRecord() const {
   const int r = currentRow();
-  return r < 0 ? master::Record() : master::MaintenanceLogic::record(model_->result(), r);
+  master::Record record;
+  if (r >= 0)
+    for (const QString& name : model_->result().columns) record.insert(name, model_->text(r, name));
+  return record;
 }
 
 void MaintenanceScreen::moveTo(int row) {
@@ -252,8 +254,8 @@ void MaintenanceScreen::setFieldText(const QString& field, const QString& text) 
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     edit->setText(text);
     edit->setCursorPosition(0);
-  } else if (auto* box = qobject_cast<QComboBox*>(w)) {
-    box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+  } else if (auto* box = qobject_cast<LookupCombo*>(w)) {
+    box->setKeyValue(text);
   }
 }
 
@@ -269,8 +271,8 @@ master::Record MaintenanceScreen::gathered() const {
   for (auto it = editors_.begin(); it != editors_.end(); ++it) {
     if (auto* edit = qobject_cast<QLineEdit*>(it.value()))
       r.insert(it.key(), edit->text());
-    else if (auto* box = qobject_cast<QComboBox*>(it.value()))
-      r.insert(it.key(), box->currentText());
+    else if (auto* box = qobject_cast<LookupCombo*>(it.value()))
+      r.insert(it.key(), box->text());
   }
   return r;
 }
@@ -312,8 +314,7 @@ void MaintenanceScreen::ButSaveClick() {
   const master::SaveResult r = logic_->saveNew(gathered());
   if (!accepted(r)) return;
   // The list is read again, so the new row takes its place in the list's order.
-  model_->setResult(logic_->list());
-  layoutGrid();
+  showList();
   state_ = State::Browsing;
   const int row = model_->findRow(master::kKey, r.id);
   moveTo(row >= 0 ? row : 0);
@@ -377,10 +378,9 @@ void MaintenanceScreen::ButExiClick() {
 
 void MaintenanceScreen::DBGrid1TitleClick(int column) {
   if (!descriptor_.titleSort || state_ != State::Browsing) return;
-  const qint64 keep = currentId();
-  model_->titleClick(column);
-  const int row = model_->findRow(master::kKey, keep);
-  moveTo(row >= 0 ? row : 0);
+  // The grid keeps its current row on the same record across the sort.
+  model_->toggleSort(column);
+  moveTo(currentRow());
 }
 
 QAction* MaintenanceScreen::addGridCommand(const char* objectName, const QString& caption,

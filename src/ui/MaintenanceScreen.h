@@ -16,11 +16,11 @@ class QGroupBox;
 class QLayout;
 class QMenu;
 class QPushButton;
-class QTableView;
 class QToolButton;
 
 namespace rx::ui {
 
+class ResultGrid;
 class ResultModel;
 
 class MaintenanceScreen : public QWidget, public ListScreen {
@@ -51,7 +51,7 @@ class MaintenanceScreen : public QWidget, public ListScreen {
   Session& session() const { return *context_.session; }
   const master::Descriptor& descriptor() const { return descriptor_; }
   ResultModel* model() const { return model_; }
-  QTableView* grid() const { return grid_; }
+  ResultGrid* grid() const { return grid_; }
 
   bool hasRows() const;
   qint64 currentId() const;
@@ -79,7 +79,7 @@ class MaintenanceScreen : public QWidget, public ListScreen {
   void focusField(const QString& field);
   master::Record gathered() const;
   bool accepted(const master::SaveResult& r);
-  void layoutGrid();
+  void showList();
 
   ScreenContext context_;
   const master::Descriptor& descriptor_;
@@ -87,7 +87,7 @@ class MaintenanceScreen : public QWidget, public ListScreen {
   State state_ = State::Browsing;
   int rowBeforeNew_ = -1;
   ResultModel* model_ = nullptr;
-  QTableView* grid_ = nullptr;
+  ResultGrid* grid_ = nullptr;
   QWidget* navigator_ = nullptr;
   QToolButton* navButtons_[4] = {};
   QGroupBox* group_ = nullptr;
