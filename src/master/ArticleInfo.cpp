@@ -1,8 +1,14 @@
 #include "master/ArticleInfo.h"
 
 #include "data/Pinyin.h"
+#include "data/StockBook.h"
 
 namespace rx::master {
+
+QString proposeArticleCode(Session& session) {
+  Transaction tx(session.db());
+  return StockBook(session).NewNum(QStringLiteral("UArticle"));
+}
 
 QString articleDialogCaller(const QString& origin) {
   return origin == QStringLiteral("2") ? QStringLiteral("TfrmArticle_Q")

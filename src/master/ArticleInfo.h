@@ -18,6 +18,11 @@ inline const QString kPrice = QStringLiteral("单价");
 inline const QString kRemark = QStringLiteral("备注");
 inline const QString kPinyin = QStringLiteral("拼音码");
 
+// The code proposed for a new article: the login day as yymmdd and the serial of the day
+// (2403150001). The number is drawn inside a write transaction that is then rolled back: the
+// proposal is only a suggestion the user may change, and nothing is written by proposing.
+QString proposeArticleCode(Session& session);
+
 // The origin a caller passes: "2" for the article query screen, anything else for the stock list.
 // Returns the class of the list screen refreshed after a save.
 QString articleDialogCaller(const QString& origin);
