@@ -1,0 +1,20 @@
+#include "data/LikePattern.h"
+
+namespace rx {
+
+QString likeEscaped(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 4);
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+      out += QLatin1Char('\\');
+    out += c;
+  }
+  return out;
+}
+
+QString likeContains(const QString& text) {
+  return QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%');
+}
+
+}  // namespace rx

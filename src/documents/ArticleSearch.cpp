@@ -1,0 +1,105 @@
+#include "documents/ArticleSearch.h"
+
+#include "data/TextValues.h"
+#include "documents/FinderQueries.h"
+
+namespace rx::docs {
+
+namespace {
+
+const QString kFinder6 = QStringLiteral("TfrmFindArticle6");
+const QString kFinder7 = QStringLiteral("TfrmFindArticle7");
+const QString kFinder4 = QStringLiteral("TfrmFindArticle4");
+
+}  // namespace
+
+ResultSet ArticleSearch::search(const QString& text, const SearchHeader& header) const {
+  Db& db = session_->db();
+  const QStringList inUse = lines_->articleIdsInUse();
+  if (kind().finderClass == kFinder7)
+    return findArticle7(db, text, requireKey(header.storageId, kind().storageLabel), inUse);
+  if (kind().finderClass == kFinder4) return findArticle4(db, text, header.returner, inUse);
+  return findArticle6(db, text, inUse);
+}
+
+FindOutcome ArticleSearch::myFindWP(int line, const SearchHeader& header) {
+  FindOutcome out;
+  // Articles in stock are found per storage, loan lines per borrower: without them there is
+  // nothing to search in.
+  if (kind().finderClass == kFinder7 && header.storageText.isEmpty()) {
+    out.result = FindOutcome::Result::Stopped;
+    out.message = kind().searchMessage;
+    out.focus = QStringLiteral("storage");
+    return out;
+  }
+  if (kind().finderClass == kFinder4 && header.returner.isEmpty()) {
+    out.result = FindOutcome::Result::Stopped;
+    out.message = kind().searchMessage;
+    out.focus = QStringLiteral("returner");
+    return out;
+  }
+  if (lines_->hasArticle(line)) return out;
+
+  out.rows = search(lines_->cell(line, ColCode), header);
+  // The return receipt always shows its finder, even empty, so the clerk sees what is on loan.
+  if (kind().finderClass == kFinder4) {
+    out.result = FindOutcome::Result::Choose;
+  } else if (out.rows.empty()) {
+    out.result = FindOutcome::Result::NotFound;
+    out.message = kArticleNotFound;
+  } else if (out.rows.size() == 1) {
+    pick(line, out.rows, 0);
+    out.result = FindOutcome::Result::Picked;
+  } else {
+    out.result = FindOutcome::Result::Choose;
+  }
+  return out;
+}
+
+void ArticleSearch::pick(int line, const ResultSet& rows, int row) {
+  if (row < 0 || row >= rows.size()) return;
+  pick(line, [&](const QString& f) { return rows.text(row, f); });
+}
+
+void ArticleSearch::pick(int line, const RowFields& field) {
+  LineModel& l = *lines_;
+  const QString price = field(QStringLiteral("单价"));
+  l.setCell(line, ColCode, field(QStringLiteral("物品编码")));
+  l.setCell(line, ColName, field(QStringLiteral("物品名称")));
+  l.setCell(line, ColSpec, field(QStringLiteral("规格")));
+  l.setCell(line, ColUnit, field(QStringLiteral("单位")));
+  l.setCell(line, ColPrice, price);
+
+  if (kind().finderClass == kFinder4) {
+    // A return starts with everything still owed on the loan line.
+    const QString owed = field(QStringLiteral("SYCount"));
+    l.setCell(line, ColCount, owed);
+    l.setCell(line, ColAmount, LineModel::amountText(price, owed));
+    l.setCell(line, kind().articleIdColumn, field(QStringLiteral("AID")));
+    l.setCell(line, ColOutstanding, owed);
+    l.setCell(line, ColLoanStorage, field(QStringLiteral("SID")));
+    l.setCell(line, ColLoanTable, QStringLiteral("UOut_JC_Bill"));
+    l.setCell(line, ColLoanLine, field(QStringLiteral("ID")));
+    return;
+  }
+
+  l.setCell(line, ColCount, QStringLiteral("1"));
+  l.setCell(line, ColAmount, price);
+  if (kind().finderClass == kFinder7) {
+    l.setCell(line, kind().articleIdColumn, field(QStringLiteral("AID")));
+    if (kind().stockColumn >= 0)
+      l.setCell(line, kind().stockColumn, field(QStringLiteral("库存数量")));
+  } else {
+    l.setCell(line, kind().articleIdColumn, field(QStringLiteral("ID")));
+  }
+  if (kind().visibleColumns > ColReturnDays)
+    l.setCell(line, ColReturnDays, session_->settings.theGH);
+}
+
+QString ArticleSearch::finderCaption(const SearchHeader& header) const {
+  if (kind().finderClass == kFinder7) return header.storageText + QStringLiteral(" 物品 查找");
+  if (kind().finderClass == kFinder4) return header.returner + QStringLiteral(" 借用 物品 查找");
+  return QStringLiteral("物品 查找");
+}
+
+}  // namespace rx::docs

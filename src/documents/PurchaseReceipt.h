@@ -1,0 +1,82 @@
+// The purchase receipt's checks and save, without any widget. The screen TfrmIN_CG gathers its
+// boxes into a PurchaseHeader, keeps its lines in a LineModel, and shows what comes back.
+//
+// A save is one transaction: the supplier and new articles it creates, the number it draws, the
+// header, every line, the stock, the ledger and the article prices are all written, or none of
+// them is. Every check runs before anything is written.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "data/Session.h"
+#include "documents/LineModel.h"
+
+namespace rx {
+class StockBook;
+}
+
+namespace rx::docs {
+
+struct PurchaseHeader {
+  QDate date;               // 采购日期
+  QString supplierId;       // LabJSSID: set by a pick in the supplier finder, else empty
+  QString merchantName;     // Edit1 商家名称
+  QString merchantPhone;    // Edit2 电话号码
+  QString merchantContact;  // Edit3 联系人
+  QString merchantAddress;  // Edit4 地址
+  QString merchantRemark;   // Edit5 备注 about the supplier
+  QString purchaser;        // Edit7 采购人
+  QString handler;          // Edit8 经办人
+  QString storageId;        // key value of the storage box
+  QString storageName;      // what the storage box shows; empty when nothing is chosen
+  QString remark;           // Edit6 document remark
+};
+
+// A failed check: the exact message, the control that takes the focus (its objectName) and, for
+// a line check, the grid cell at fault. An empty message means the check passed.
+struct Check {
+  QString message;
+  QString focus;
+  int line = 0;
+  int column = 0;
+  bool failed() const { return !message.isEmpty(); }
+};
+
+struct PurchaseResult {
+  Check check;     // failed: nothing was written
+  QString number;  // the new document's number
+  qint64 supplierId = 0;
+};
+
+class PurchaseReceipt {
+ public:
+  explicit PurchaseReceipt(Session& session);
+
+  // The save's checks in their fixed order; the first failure is returned.
+  Check check(const PurchaseHeader& header, const LineModel& lines) const;
+  // Checks, then writes the receipt in one transaction. Database errors roll everything back and
+  // propagate.
+  PurchaseResult save(const PurchaseHeader& header, const LineModel& lines);
+
+  // The steps of the save; each must run inside the save's transaction.
+  // The supplier with exactly that name (its stored details unchanged), or a new one.
+  qint64 NewMerchant(const QString& name, const QString& phone, const QString& contact,
+                     const QString& address, const QString& remark);
+  // The article with exactly that code (unchanged), or a new one with the settings' warning
+  // defaults and the pinyin code of its name.
+  qint64 NewArticle(const QString& name, const QString& specification, const QString& unit,
+                    double price, const QString& code);
+  void SaveIn_CG(const QString& number, const QString& user, const QString& documentDate,
+                 const QString& purchaser, const QString& handler, qint64 supplierId,
+                 qint64 storageId, const QString& remark, const QString& storageName);
+  void SaveIn_CG_Bill(const QString& number, qint64 articleId, double price, double count,
+                      qint64 storageId, const QString& remark, int lineNumber);
+  // The article's current price becomes the price just paid.
+  void MedDJ(double price, qint64 articleId);
+
+ private:
+  Session* session_;
+};
+
+}  // namespace rx::docs

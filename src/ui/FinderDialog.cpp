@@ -1,0 +1,89 @@
+#include "ui/FinderDialog.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace rx::ui {
+
+namespace {
+
+// DBGrid1DrawColumnCell: the row colours; a selected row keeps the selection colours.
+class AlternateRows : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->backgroundBrush = FinderDialog::rowColour(index.row());
+  }
+};
+
+}  // namespace
+
+FinderDialog::FinderDialog(QWidget* parent, const QString& caption, bool titleSorting)
+    : QDialog(parent) {
+  setWindowTitle(caption);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  DBGrid1 = new ResultGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setItemDelegate(new AlternateRows(DBGrid1));
+  DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  if (!titleSorting) DBGrid1->horizontalHeader()->setSectionsClickable(false);
+  DBGrid1->installEventFilter(this);
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { myLoad(); });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(DBGrid1);
+  resize(760, 420);
+}
+
+QColor FinderDialog::rowColour(int row) {
+  return row % 2 == 0 ? QColor(191, 255, 223) : QToolTip::palette().color(QPalette::ToolTipBase);
+}
+
+void FinderDialog::setRows(ResultSet rows, const QStringList& hidden,
+                           const QList<std::pair<QString, int>>& widths) {
+  DBGrid1->resultModel()->setHiddenColumns(hidden);
+  DBGrid1->setColumnWidths(widths);
+  DBGrid1->setResult(std::move(rows));
+}
+
+void FinderDialog::myLoad() {
+  const int row = DBGrid1->currentRowIndex();
+  if (row < 0 || row >= DBGrid1->resultModel()->rowCount()) return;
+  const ResultModel* model = DBGrid1->resultModel();
+  if (pick_) pick_([model, row](const QString& field) { return model->text(row, field); });
+  accept();
+}
+
+void FinderDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  DBGrid1->setFocus();
+}
+
+bool FinderDialog::eventFilter(QObject* object, QEvent* event) {
+  if (object == DBGrid1 && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        myLoad();
+        return true;
+      case Qt::Key_Escape:
+        reject();
+        return true;
+      default:
+        // Arrows, paging and the like move between rows; typed characters do nothing here.
+        if (!key->text().isEmpty() && key->text().at(0).isPrint()) return true;
+        break;
+    }
+  }
+  return QDialog::eventFilter(object, event);
+}
+
+}  // namespace rx::ui

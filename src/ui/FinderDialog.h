@@ -1,0 +1,50 @@
+// What the five finders share: a modal dialog around one read-only result grid (DBGrid1) with
+// rows painted alternately pale green and tooltip colour, Enter or a double-click picking the
+// current row, Esc closing without a pick, every other typed character discarded, and (on all but
+// the supplier finder) title-click sorting in memory. A pick hands the row to the callback of the
+// screen that opened the finder and closes it.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+#include <utility>
+
+#include "data/Db.h"
+#include "ui/ResultModel.h"
+
+namespace rx::ui {
+
+class FinderDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Reads a field of the picked row by its column alias.
+  using Row = std::function<QString(const QString& field)>;
+  using Pick = std::function<void(const Row& row)>;
+
+  FinderDialog(QWidget* parent, const QString& caption, bool titleSorting);
+
+  ResultGrid* DBGrid1 = nullptr;
+
+  void setPick(Pick pick) { pick_ = std::move(pick); }
+  // Shows rows with some columns hidden and the widths of the others (by alias, in pixels).
+  void setRows(ResultSet rows, const QStringList& hidden,
+               const QList<std::pair<QString, int>>& widths);
+  // Picks the current row (Enter or double-click): the callback fills the screen, the finder
+  // closes. Without a current row nothing happens.
+  void myLoad();
+
+  // The row colour: odd record numbers (the first row is record 1) pale green, even ones the
+  // tooltip background.
+  static QColor rowColour(int row);
+
+ protected:
+  void showEvent(QShowEvent* event) override;  // FormShow: the focus goes into the grid
+  bool eventFilter(QObject* object, QEvent* event) override;  // DBGrid1KeyPress
+
+ private:
+  Pick pick_;
+};
+
+}  // namespace rx::ui

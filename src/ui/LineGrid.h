@@ -1,0 +1,54 @@
+// The line grid of every entry screen (StringGrid1): 99 lines of text cells edited in place, the
+// kind's key filter on every typed character, Enter and double-click running the screen's article
+// search (myFindWP) followed by the kind's cursor move, and the key-release rules (金额, and an
+// emptied 物品编码 empties its line). What the cells hold lives in a docs::LineModel; this widget
+// only shows it and turns keys and clicks into its operations.
+#pragma once
+
+#include <QTableView>
+
+#include "documents/LineModel.h"
+
+namespace rx::ui {
+
+class LineGridModel;
+
+class LineGrid : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit LineGrid(docs::LineModel& lines, QWidget* parent = nullptr);
+
+  docs::LineModel& lines() const { return *lines_; }
+
+  // The cursor: line 1 … 99 and column (0 … visible columns - 1).
+  int currentLine() const;
+  int currentColumn() const;
+  void setCurrentCell(int line, int column);
+
+  // Enter on the current cell, as a key press would: search, then move the cursor.
+  void pressEnter();
+
+ signals:
+  // Enter or double-click on a line: the screen runs its article search for it.
+  void findRequested(int line);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  friend class LineGridDelegate;
+  // The character a key press types, as the filter sees it ('\b', '\r'), or a null QChar for
+  // keys that type nothing (arrows, Delete, shortcuts other than paste).
+  static QChar typedChar(const QKeyEvent* event);
+  bool refuses(const QKeyEvent* event) const;
+  void lineKeyReleased();
+  void doubleClicked(const QModelIndex& index);
+
+  docs::LineModel* lines_;
+  LineGridModel* model_;
+};
+
+}  // namespace rx::ui

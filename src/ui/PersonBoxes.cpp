@@ -1,0 +1,67 @@
+#include "ui/PersonBoxes.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <memory>
+
+#include "documents/TfrmFindProson.h"
+#include "ui/Prompt.h"
+
+namespace rx::ui {
+
+namespace {
+
+class PersonBoxFilter : public QObject {
+ public:
+  PersonBoxFilter(QLineEdit* box, Db& db, docs::PersonBox person, QLabel* department)
+      : QObject(box), box_(box), db_(&db), person_(std::move(person)), department_(department) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == box_) {
+      if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+          findPerson(box_, *db_, person_, department_);
+          return true;
+        }
+      } else if (event->type() == QEvent::MouseButtonDblClick) {
+        findPerson(box_, *db_, person_, department_);
+        return true;
+      }
+    }
+    return QObject::eventFilter(object, event);
+  }
+
+ private:
+  QLineEdit* box_;
+  Db* db_;
+  docs::PersonBox person_;
+  QPointer<QLabel> department_;
+};
+
+}  // namespace
+
+void attachPersonFinder(QLineEdit* box, Db& db, const docs::PersonBox& person,
+                        QLabel* departmentLabel) {
+  box->setToolTip(QStringLiteral("录入姓名拼音首字母，按回车"));
+  box->setMaxLength(20);
+  box->installEventFilter(new PersonBoxFilter(box, db, person, departmentLabel));
+}
+
+void findPerson(QLineEdit* box, Db& db, const docs::PersonBox& person, QLabel* departmentLabel) {
+  QPointer<QLineEdit> target = box;
+  QPointer<QLabel> department = departmentLabel;
+  const bool setsDepartment = !person.departmentLabel.isEmpty();
+  auto finder = std::make_unique<TfrmFindProson>(
+      db, person.targetKey, box->text(),
+      [target, department, setsDepartment](const FinderDialog::Row& row) {
+        if (target) target->setText(row(QStringLiteral("人员姓名")));
+        if (setsDepartment && department) department->setText(row(QStringLiteral("部门名称")));
+      },
+      box->window());
+  Prompt::get().exec(finder.get());
+}
+
+}  // namespace rx::ui

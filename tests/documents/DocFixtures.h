@@ -1,0 +1,57 @@
+// Small master-data and document rows for the document tests, written straight into the tables.
+#pragma once
+
+#include "data/Db.h"
+#include "data/Session.h"
+
+namespace rx::test {
+
+inline qint64 addStorage(Db& db, const QString& name) {
+  db.exec("insert into SStorage(SName,Remark,thePY) values(?,'','')", {name});
+  return db.lastInsertId();
+}
+
+inline qint64 addArticle(Db& db, const QString& code, const QString& name, const QString& py,
+                         double price, const QString& type = "办公用品",
+                         const QString& standard = "", const QString& unit = "个") {
+  db.exec(
+      "insert into UArticle(theNum,AType,AName,AStandard,AUnit,APrice,Remark,thePY,theDate,"
+      "theYJ,YJMin,YJMid,YJMax) values(?,?,?,?,?,?,'',?,'2024-01-01','否',0,0,0)",
+      {code, type, name, standard, unit, price, py});
+  return db.lastInsertId();
+}
+
+inline void addStock(Db& db, qint64 article, qint64 storage, double count) {
+  db.exec("insert into UWare(AID,WCount,SID) values(?,?,?)", {article, count, storage});
+}
+
+inline void addPerson(Db& db, const QString& num, const QString& dept, const QString& name,
+                      const QString& py, const QString& job = "") {
+  db.exec(
+      "insert into SPerson(theNum,DName,PName,theJob,thePhone,theIDCard,theAddress,Remark,thePY) "
+      "values(?,?,?,?,'','','','',?)",
+      {num, dept, name, job, py});
+}
+
+inline qint64 addSupplier(Db& db, const QString& name, const QString& py,
+                          const QString& phone = "") {
+  db.exec(
+      "insert into UMerchant(MName,MPhone,MProson,MAddress,Remark,thePY) values(?,?,'','','',?)",
+      {name, phone, py});
+  return db.lastInsertId();
+}
+
+inline qint64 count(Db& db, const QString& table) {
+  return db.scalar("select count(*) from " + table).toLongLong();
+}
+
+// The settings a fresh database would give the session after login.
+inline void useSettings(Session& s, const QString& storage = "0", const QString& handler = "",
+                        const QString& purchaser = "") {
+  s.readSettings();
+  s.settings.theCK = storage;
+  s.settings.theJBR = handler;
+  s.settings.theCGR = purchaser;
+}
+
+}  // namespace rx::test
