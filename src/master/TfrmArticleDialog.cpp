@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +9,7 @@
 
 #include "data/Lookups.h"
 #include "master/ArticleInfo.h"
-#include "ui/ErrorBox.h"
+#include "ui/DialogButtons.h"
 #include "ui/LookupCombo.h"
 #include "ui/NumberKeys.h"
 #include "ui/Prompt.h"
@@ -60,20 +59,12 @@ TfrmArticleDialog::TfrmArticleDialog(const ui::ScreenContext& context, QWidget* 
             {kUnit, Edit4},  {kPrice, Edit5},
             {kRemark, Edit6}};
 
-  BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  connect(BitBtn1, &QPushButton::clicked, this,
-          [this] { ui::guarded(this, [this] { BitBtn1Click(); }); });
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
+  const ui::SaveExitButtons buttons = ui::makeSaveExitButtons(this, [this] { BitBtn1Click(); });
+  BitBtn1 = buttons.save;
+  BitBtn2 = buttons.exit;
   layout_ = new QVBoxLayout(this);
   layout_->addWidget(GroupBox1);
-  layout_->addLayout(buttons);
+  layout_->addLayout(buttons.bar);
   layout_->setSizeConstraint(QLayout::SetFixedSize);
 }
 

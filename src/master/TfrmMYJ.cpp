@@ -3,14 +3,13 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "master/Thresholds.h"
-#include "ui/ErrorBox.h"
+#include "ui/DialogButtons.h"
 #include "ui/NumberKeys.h"
 #include "ui/Prompt.h"
 
@@ -38,21 +37,12 @@ TfrmMYJ::TfrmMYJ(const ui::ScreenContext& context, QWidget* parent)
     g->addWidget(box, i + 1, 1);
     *boxes[i] = box;
   }
-  BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn1->setDefault(true);
-  BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  connect(BitBtn1, &QPushButton::clicked, this,
-          [this] { ui::guarded(this, [this] { BitBtn1Click(); }); });
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
+  const ui::SaveExitButtons buttons = ui::makeSaveExitButtons(this, [this] { BitBtn1Click(); });
+  BitBtn1 = buttons.save;
+  BitBtn2 = buttons.exit;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.bar);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
