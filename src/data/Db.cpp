@@ -203,6 +203,36 @@ void Db::exec(const QString& sql, const QVariantList& params) {
   sqlite3_reset(st);
 }
 
+namespace {
+bool isIdentifier(QStringView s) {
+  if (s.isEmpty()) return false;
+  for (const QChar c : s)
+    if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) return false;
+  return true;
+}
+
+// Statements that join parenthesised joins get unaliased columns named "Table.Column" by the
+// engine, and a column whose name also occurs in another joined table "Column:1". The rest of
+// the program (and the grid captions) know such a column by its plain name, as for any other
+// statement; a suffix stays when the plain name is already taken by another column.
+void plainColumnNames(QStringList& names) {
+  for (QString& name : names) {
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0 && isIdentifier(QStringView(name).left(dot)) &&
+        isIdentifier(QStringView(name).mid(dot + 1)))
+      name = name.mid(dot + 1);
+  }
+  for (QString& name : names) {
+    const int colon = name.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0 || colon == name.size() - 1) continue;
+    bool digits = true;
+    for (const QChar c : QStringView(name).mid(colon + 1)) digits = digits && c.isDigit();
+    const QString plain = name.left(colon);
+    if (digits && !names.contains(plain, Qt::CaseInsensitive)) name = plain;
+  }
+}
+}  // namespace
+
 ResultSet Db::query(const QString& sql, const QVariantList& params) {
   sqlite3_stmt* st = prepare(sql);
   bind(st, params);
@@ -210,6 +240,7 @@ ResultSet Db::query(const QString& sql, const QVariantList& params) {
   const int n = sqlite3_column_count(st);
   rs.columns.reserve(n);
   for (int i = 0; i < n; ++i) rs.columns << QString::fromUtf8(sqlite3_column_name(st, i));
+  plainColumnNames(rs.columns);
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     QVariantList row;

@@ -22,25 +22,52 @@ const QStringList& StockBook::numberedTables() {
   return t;
 }
 
+namespace {
+
+// The counting statement of each numbered table, built once: the table name is part of the text.
+struct Numbered {
+  QString table;
+  QString countSql;
+};
+
+const std::vector<Numbered>& numbered() {
+  static const std::vector<Numbered> n = [] {
+    std::vector<Numbered> v;
+    for (const QString& t : StockBook::numberedTables())
+      v.push_back(
+          {t, QStringLiteral("select count(*) from ") + t + QStringLiteral(" Where theDate=?")});
+    return v;
+  }();
+  return n;
+}
+
+// "yymmdd" of a login day written yyyy-mm-dd; empty when it is no such date.
+QString datePart(const QString& day) {
+  if (day.size() != 10 || day[4] != QLatin1Char('-') || day[7] != QLatin1Char('-')) return {};
+  bool y = false, m = false, d = false;
+  const QDate date(day.left(4).toInt(&y), day.mid(5, 2).toInt(&m), day.mid(8, 2).toInt(&d));
+  if (!y || !m || !d || !date.isValid()) return {};
+  return day.mid(2, 2) + day.mid(5, 2) + day.mid(8, 2);
+}
+
+}  // namespace
+
 QString StockBook::NewNum(const QString& table) {
   // The table name is part of the statement, so only the known numbered tables may stand there.
-  QString name;
-  for (const QString& t : numberedTables())
-    if (t.compare(table, Qt::CaseInsensitive) == 0) name = t;
-  if (name.isEmpty()) throw StockError(QStringLiteral("不能为“%1”编号：它不是单据表。").arg(table));
+  const Numbered* target = nullptr;
+  for (const Numbered& n : numbered())
+    if (n.table.compare(table, Qt::CaseInsensitive) == 0) target = &n;
+  if (!target) throw StockError(QStringLiteral("不能为“%1”编号：它不是单据表。").arg(table));
   Db& db = session_->db();
   if (!db.inTransaction())
-    throw StockError(QStringLiteral("单据编号必须在保存单据的事务中生成（%1）。").arg(name));
-  const QDate day = QDate::fromString(session_->myLoginDate, QStringLiteral("yyyy-MM-dd"));
-  if (!day.isValid())
+    throw StockError(
+        QStringLiteral("单据编号必须在保存单据的事务中生成（%1）。").arg(target->table));
+  const QString prefix = datePart(session_->myLoginDate);
+  if (prefix.isEmpty())
     throw StockError(
         QStringLiteral("登录日期“%1”无效，不能生成单据编号。").arg(session_->myLoginDate));
-  const qint64 n =
-      db.scalar(QStringLiteral("select count(*) from ") + name + QStringLiteral(" Where theDate=?"),
-                {session_->myLoginDate})
-          .toLongLong();
-  return day.toString(QStringLiteral("yyMMdd")) +
-         QString::number(n + 1).rightJustified(4, QLatin1Char('0'));
+  const qint64 n = db.scalar(target->countSql, {session_->myLoginDate}).toLongLong();
+  return prefix + QString::number(n + 1).rightJustified(4, QLatin1Char('0'));
 }
 
 void StockBook::SaveWare(const QString& article, const QString& change, const QString& storage) {

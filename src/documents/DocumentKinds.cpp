@@ -1,5 +1,7 @@
 #include "documents/DocumentKinds.h"
 
+#include "data/Movements.h"
+
 namespace rx::docs {
 
 namespace {
@@ -48,11 +50,21 @@ PersonBox approver(const QString& form, const QString& control) {
                    {}};
 }
 
-Movement in(const char* text, const char* column = "SID") {
-  return Movement{QString::fromUtf8(text), QString::fromUtf8(column), +1};
+// The movements come from the stock book's movement table, so they are declared only there.
+Movement movement(const MovementRow& r) {
+  const char* column = r.place == StockPlace::Source        ? "DBID"
+                       : r.place == StockPlace::Destination ? "RKID"
+                                                            : "SID";
+  return Movement{r.text, QString::fromLatin1(column), r.sign};
 }
-Movement out(const char* text, const char* column = "SID") {
-  return Movement{QString::fromUtf8(text), QString::fromUtf8(column), -1};
+
+void addMovements(DocumentKind& k) {
+  for (const MovementRow& r : movementsFor(k.headerTable, MovementAction::Save))
+    k.saveMovements.push_back(movement(r));
+  for (const MovementRow& r : movementsFor(k.headerTable, MovementAction::Delete))
+    k.deleteMovements.push_back(movement(r));
+  const auto corrections = movementsFor(k.headerTable, MovementAction::Correct);
+  if (!corrections.empty()) k.adjustText = corrections.front().text;
 }
 
 std::vector<DocumentKind> build() {
@@ -98,9 +110,6 @@ std::vector<DocumentKind> build() {
       .keyFilter = kPickedKeys,
       .linePriceColumn = "APrice",
       .numberTable = "USQ",
-      .saveMovements = {},
-      .deleteMovements = {},
-      .adjustText = {},
       .printOperation = "PrintSQ",
       .titleKey = "USQ",
       .defaultTitle = "物品申请单",
@@ -155,9 +164,6 @@ std::vector<DocumentKind> build() {
       .keyFilter = kPurchaseKeys,
       .linePriceColumn = "APrice",
       .numberTable = "UIn_CG",
-      .saveMovements = {in("采购入库")},
-      .deleteMovements = {out("采购删除")},
-      .adjustText = "采购调整",
       .printOperation = "PrintIn_CG",
       .titleKey = "UIn_CG",
       .defaultTitle = "物品采购入库单",
@@ -212,9 +218,6 @@ std::vector<DocumentKind> build() {
       .keyFilter = kIssueKeys,
       .linePriceColumn = "thePrice",
       .numberTable = "UOut_LY",
-      .saveMovements = {out("领用出库")},
-      .deleteMovements = {in("领用删除")},
-      .adjustText = "领用调整",
       .printOperation = "PrintOut_LY",
       .titleKey = "UOut_LY",
       .defaultTitle = "物品领用出库单",
@@ -269,9 +272,6 @@ std::vector<DocumentKind> build() {
       .keyFilter = kLoanKeys,
       .linePriceColumn = "thePrice",
       .numberTable = "UOut_JC",
-      .saveMovements = {out("借用出库")},
-      .deleteMovements = {in("借用删除")},
-      .adjustText = "借用调整",
       .printOperation = "PrintOut_JC",
       .titleKey = "UOut_JC",
       .defaultTitle = "物品借用出库单",
@@ -326,9 +326,6 @@ std::vector<DocumentKind> build() {
       .keyFilter = kIssueKeys,
       .linePriceColumn = {},
       .numberTable = "UIn_GH",
-      .saveMovements = {in("归还入库")},
-      .deleteMovements = {out("归还删除")},
-      .adjustText = {},
       .printOperation = "PrintIn_GH",
       .titleKey = "UIn_GH",
       .defaultTitle = "物品归还入库单",
@@ -374,9 +371,6 @@ std::vector<DocumentKind> build() {
       .keyFilter = kPickedKeys,
       .linePriceColumn = "thePrice",
       .numberTable = "UDB",
-      .saveMovements = {out("调拨出库", "DBID"), in("调拨入库", "RKID")},
-      .deleteMovements = {out("调拨删除", "RKID"), in("调拨删除", "DBID")},
-      .adjustText = {},
       .printOperation = "PrintDB",
       .titleKey = "UDB",
       .defaultTitle = "物品调拨单",
@@ -423,9 +417,6 @@ std::vector<DocumentKind> build() {
       .keyFilter = kIssueKeys,
       .linePriceColumn = "thePrice",
       .numberTable = "UOut_BS",
-      .saveMovements = {out("报损出库")},
-      .deleteMovements = {in("报损删除")},
-      .adjustText = {},
       .printOperation = "PrintOut_BS",
       .titleKey = "UOut_BS",
       .defaultTitle = "物品报损出库单",
@@ -472,9 +463,6 @@ std::vector<DocumentKind> build() {
       .keyFilter = kIssueKeys,
       .linePriceColumn = "thePrice",
       .numberTable = "UIn_BY",
-      .saveMovements = {in("报溢入库")},
-      .deleteMovements = {out("报溢删除")},
-      .adjustText = {},
       .printOperation = "PrintIn_BY",
       .titleKey = "UIn_BY",
       .defaultTitle = "物品报溢入库单",
@@ -488,6 +476,7 @@ std::vector<DocumentKind> build() {
       .exportCaption = "报溢表",
       .modifyQuantityItem = {},
   });
+  for (DocumentKind& kind : k) addMovements(kind);
   return k;
 }
 

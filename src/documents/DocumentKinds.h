@@ -13,9 +13,10 @@ namespace rx::docs {
 // In the order of the menus (and of schema::documentHeaderTables()).
 enum class Kind { Request, Purchase, Requisition, Loan, Return, Transfer, WriteOff, Surplus };
 
-// One stock movement a document line makes: the movement text written to UWList.theType, the
-// line column that holds the storage it touches, and the direction. +1 raises the stock and books
-// the quantity as 入库数量 (theIn); -1 lowers it and books 出库数量 (theOut).
+// One stock movement a document line makes, as the stock book's movement table (data/Movements.h)
+// declares it: the movement text written to UWList.theType, the line column that holds the
+// storage it touches, and the direction. +1 raises the stock and books the quantity as 入库数量
+// (theIn); -1 lowers it and books 出库数量 (theOut).
 struct Movement {
   QString text;
   QString storageColumn;  // "SID", "DBID" or "RKID" of the line row
@@ -91,11 +92,12 @@ struct DocumentKind {
   // Rows and stock.
   QString linePriceColumn;  // "APrice" or "thePrice"; empty when the line stores no price
   QString numberTable;      // the table NewNum counts (the header table)
-  std::vector<Movement> saveMovements;    // per saved line, in this order
-  std::vector<Movement> deleteMovements;  // per line deleted in the register, in this order
+  // Filled from the stock book's movement table (apply them with rx::applySave & co.):
+  std::vector<Movement> saveMovements{};    // per saved line, in this order
+  std::vector<Movement> deleteMovements{};  // per line deleted in the register, in this order
   // Quantity correction: two rows with this text, reversing the old quantity against the save's
   // direction, then booking the new one in it. Empty where a correction moves no stock.
-  QString adjustText;
+  QString adjustText{};
 
   // Printing.
   QString printOperation;  // "PrintIn_CG"

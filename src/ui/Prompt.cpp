@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "registers/Report.h"
+#include "ui/ReportPreview.h"
+
 namespace rx::ui {
 
 namespace {
@@ -76,6 +79,11 @@ int QtPrompt::exec(QDialog* dialog) { return dialog->exec(); }
 
 bool QtPrompt::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
+void QtPrompt::showReport(QWidget* parent, const report::Report& report) {
+  ReportPreview preview(report, parent);
+  preview.exec();
+}
+
 void StderrPrompt::message(QWidget*, const QString& text, const QString& caption, Icon) {
   std::fprintf(stderr, "[%s] %s\n", qUtf8Printable(caption), qUtf8Printable(text));
 }
@@ -98,6 +106,11 @@ int StderrPrompt::exec(QDialog*) { return QDialog::Rejected; }
 bool StderrPrompt::openUrl(const QUrl& url) {
   std::fprintf(stderr, "[打开] %s\n", qUtf8Printable(url.toString()));
   return true;
+}
+
+void StderrPrompt::showReport(QWidget*, const report::Report& report) {
+  std::fprintf(stderr, "[打印] %s (%d 页)\n", qUtf8Printable(report.jobName()),
+               static_cast<int>(report.pages.size()));
 }
 
 }  // namespace rx::ui

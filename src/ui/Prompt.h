@@ -10,6 +10,10 @@
 class QWidget;
 class QDialog;
 
+namespace rx::report {
+struct Report;
+}
+
 namespace rx::ui {
 
 class Prompt {
@@ -33,6 +37,8 @@ class Prompt {
   virtual int exec(QDialog* dialog) = 0;
   // Opens an address in the desktop's default application (browser, spreadsheet, viewer).
   virtual bool openUrl(const QUrl& url) = 0;
+  // Shows a prepared report in the print preview (print, page set-up, zoom, save as PDF).
+  virtual void showReport(QWidget* parent, const report::Report& report) = 0;
 
   static Prompt& get();
   // Installs a prompt for the whole process (not owned); nullptr restores the default.
@@ -51,10 +57,11 @@ class QtPrompt : public Prompt {
                    const QString& filter) override;
   int exec(QDialog* dialog) override;
   bool openUrl(const QUrl& url) override;
+  void showReport(QWidget* parent, const report::Report& report) override;
 };
 
 // For runs without anyone at the screen (RONGXI_NONINTERACTIVE=1): messages go to standard error,
-// questions are answered No, choosers are cancelled, dialogs are rejected.
+// questions are answered No, choosers are cancelled, dialogs are rejected, reports are named.
 class StderrPrompt : public QtPrompt {
  public:
   void message(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
@@ -66,6 +73,7 @@ class StderrPrompt : public QtPrompt {
                    const QString& filter) override;
   int exec(QDialog* dialog) override;
   bool openUrl(const QUrl& url) override;
+  void showReport(QWidget* parent, const report::Report& report) override;
 };
 
 }  // namespace rx::ui

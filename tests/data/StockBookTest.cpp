@@ -91,6 +91,10 @@ TEST_F(StockBookTest, NumberingRefusesUnknownTablesAndRunsOnlyInsideATransaction
                                         "UIn_CG; DROP TABLE UWare"})
     EXPECT_THROW(book.NewNum(bad), StockError) << bad.toStdString();
   EXPECT_EQ(book.NewNum("uin_cg"), "2403150001");  // table names ignore case, as in SQL
+  for (const QString& day : QStringList{"", "2024-02-30", "15.03.2024", "2024-3-15"}) {
+    t.session().myLoginDate = day;
+    EXPECT_THROW(book.NewNum("UIn_CG"), StockError) << day.toStdString();
+  }
   EXPECT_EQ(rows(db, "UWare"), 0);
 }
 

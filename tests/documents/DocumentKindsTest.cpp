@@ -79,6 +79,9 @@ TEST(DocumentKinds, TransferMovesOutOfTheSourceThenIntoTheDestination) {
   EXPECT_EQ(t.deleteMovements[0].storageColumn, "RKID");
   EXPECT_EQ(t.deleteMovements[1].storageColumn, "DBID");
   EXPECT_TRUE(documentKind(Kind::Request).saveMovements.empty());
+  EXPECT_EQ(documentKind(Kind::Purchase).adjustText, "采购调整");
+  EXPECT_EQ(documentKind(Kind::Loan).adjustText, "借用调整");
+  EXPECT_TRUE(documentKind(Kind::Return).adjustText.isEmpty());
 }
 
 TEST(DocumentKinds, KeyFilters) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 
+#include "registers/Report.h"
 #include "ui/Prompt.h"
 
 namespace rx::test {
@@ -27,6 +28,7 @@ class ScriptedPrompt : public ui::Prompt {
   // the dialog is rejected.
   std::deque<std::function<int(QDialog*)>> dialogs;
   QList<QUrl> opened;
+  std::vector<report::Report> reports;  // showReport() instead of the preview, in order
 
   ScriptedPrompt() { ui::Prompt::set(this); }
   ~ScriptedPrompt() override { ui::Prompt::set(nullptr); }
@@ -68,6 +70,7 @@ class ScriptedPrompt : public ui::Prompt {
     opened << url;
     return true;
   }
+  void showReport(QWidget*, const report::Report& report) override { reports.push_back(report); }
 
  private:
   QString nextFile() {
