@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "data/Session.h"
+#include "documents/EntryCheck.h"
 #include "documents/LineModel.h"
 
 namespace rx {
@@ -31,16 +32,6 @@ struct PurchaseHeader {
   QString storageId;        // key value of the storage box
   QString storageName;      // what the storage box shows; empty when nothing is chosen
   QString remark;           // Edit6 document remark
-};
-
-// A failed check: the exact message, the control that takes the focus (its objectName) and, for
-// a line check, the grid cell at fault. An empty message means the check passed.
-struct Check {
-  QString message;
-  QString focus;
-  int line = 0;
-  int column = 0;
-  bool failed() const { return !message.isEmpty(); }
 };
 
 struct PurchaseResult {

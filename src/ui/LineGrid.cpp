@@ -36,6 +36,10 @@ class LineGridModel : public QAbstractTableModel {
       if (role == Qt::BackgroundRole) return QApplication::palette().button();
       if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
     }
+    // Prices, quantities and amounts line up on the right, as figures do on paper.
+    if (role == Qt::TextAlignmentRole && index.column() >= docs::ColPrice &&
+        index.column() <= docs::ColAmount)
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
@@ -143,6 +147,7 @@ LineGrid::LineGrid(docs::LineModel& lines, QWidget* parent)
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  horizontalHeader()->setStretchLastSection(true);
   for (int c = 0; c < lines.visibleColumns(); ++c) setColumnWidth(c, lines.width(c));
   setToolTip(
       QStringLiteral("亲，在 物品编码 处录入物品名称拼音首字母或物品编码，按回车或鼠标双击..."));

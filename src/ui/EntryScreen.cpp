@@ -1,0 +1,119 @@
+#include "ui/EntryScreen.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+
+#include "documents/TfrmFindArticle.h"
+#include "ui/ErrorBox.h"
+#include "ui/Prompt.h"
+
+namespace rx::ui {
+
+EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind& kind,
+                         QWidget* parent)
+    : QDialog(parent), context_(context), kind_(&kind), lines_(kind) {
+  setObjectName(kind.entryForm);
+  setWindowTitle(kind.caption);
+  Qt::WindowFlags flags =
+      Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (kind.minMaxButtons) flags |= Qt::WindowMinMaxButtonsHint;
+  setWindowFlags(flags);
+  setModal(true);
+
+  auto* layout = new QVBoxLayout(this);
+  header_ = new QVBoxLayout;
+  layout->addLayout(header_);
+
+  StringGrid1 = new LineGrid(lines_, this);
+  layout->addWidget(StringGrid1, 1);
+  connect(StringGrid1, &LineGrid::findRequested, this,
+          [this](int line) { guarded(this, [&] { myFindWP(line); }); });
+
+  hintLine = new QLabel(kind.hintLine, this);
+  hintLine->setObjectName(QStringLiteral("Label17"));
+  commonHint =
+      new QLabel(QStringLiteral("中间物品信息 请在 物品编码 处录入 物品编码 或 物品名称 或 拼音码 "
+                                "按回车或鼠标双击进行选择"),
+                 this);
+  commonHint->setObjectName(QStringLiteral("Label18"));
+  for (QLabel* hint : {hintLine, commonHint}) {
+    QPalette p = hint->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 160));
+    hint->setPalette(p);
+    layout->addWidget(hint);
+  }
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  for (QPushButton* b : {BitBtn1, BitBtn2}) {
+    b->setAutoDefault(false);  // Enter belongs to the grid and the person boxes
+    b->setMinimumWidth(90);
+    buttons->addWidget(b);
+    buttons->addSpacing(30);
+  }
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void EntryScreen::myFindWP(int line) {
+  docs::ArticleSearch search(session(), lines_);
+  const docs::SearchHeader header = searchHeader();
+  docs::FindOutcome out = search.myFindWP(line, header);
+  using R = docs::FindOutcome::Result;
+  switch (out.result) {
+    case R::Stopped:
+      Prompt::get().message(this, out.message);
+      focusControl(controlFor(out.focus));
+      break;
+    case R::NotFound:
+      Prompt::get().message(this, out.message);
+      break;
+    case R::Choose: {
+      // The finder writes its pick into this screen's line, whatever screen opened one last.
+      std::unique_ptr<FinderDialog> finder(makeArticleFinder(
+          kind().finderClass, search.finderCaption(header), std::move(out.rows),
+          [&search, line](const FinderDialog::Row& row) { search.pick(line, row); }, this));
+      Prompt::get().exec(finder.get());
+      break;
+    }
+    case R::HasArticle:
+    case R::Picked:
+      break;
+  }
+}
+
+QString EntryScreen::controlFor(const QString& role) const {
+  if (role == QLatin1String("storage")) return QStringLiteral("DBLookupComboBox1");
+  if (role == QLatin1String("returner")) return QStringLiteral("Edit2");
+  return role;
+}
+
+void EntryScreen::showCheck(const docs::Check& check) {
+  Prompt::get().message(this, check.message);
+  focusControl(check.focus, check.line, check.column);
+}
+
+void EntryScreen::focusControl(const QString& objectName, int line, int column) {
+  if (objectName == StringGrid1->objectName()) {
+    if (line > 0) StringGrid1->setCurrentCell(line, column);
+    StringGrid1->setFocus();
+    return;
+  }
+  if (auto* w = findChild<QWidget*>(objectName)) w->setFocus();
+}
+
+void EntryScreen::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  guarded(this, [&] { FormShow(); });
+}
+
+}  // namespace rx::ui

@@ -1,0 +1,71 @@
+// What the eight document entry screens share: a modal dialog with the kind's caption, a header
+// area the screen fills, the line grid with its article search (myFindWP) and finders, the two
+// hint lines, and the buttons "保存" and "退出". A screen adds its header boxes, its save
+// (BitBtn1Click) and, where it has them, the storage and returner that the search needs.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "documents/ArticleSearch.h"
+#include "documents/EntryCheck.h"
+#include "documents/LineModel.h"
+#include "ui/LineGrid.h"
+#include "ui/Screens.h"
+
+namespace rx::ui {
+
+class EntryScreen : public QDialog {
+  Q_OBJECT
+  // The number of a request to take over when the screen is shown (set by the request register).
+  Q_PROPERTY(QString sourceRequest READ sourceRequest WRITE setSourceRequest)
+
+ public:
+  EntryScreen(const ScreenContext& context, const docs::DocumentKind& kind, QWidget* parent);
+
+  const docs::DocumentKind& kind() const { return *kind_; }
+  docs::LineModel& lines() { return lines_; }
+  Session& session() const { return context_.s(); }
+
+  QString sourceRequest() const { return sourceRequest_; }
+  void setSourceRequest(const QString& number) { sourceRequest_ = number; }
+
+  // The article search for a line of the grid: fills it, says that nothing was found, or shows
+  // the kind's finder; a pick in the finder fills the line.
+  void myFindWP(int line);
+
+  LineGrid* StringGrid1 = nullptr;
+  QLabel* hintLine = nullptr;      // "温馨提示：…": how the person boxes work on this screen
+  QLabel* commonHint = nullptr;    // how the lines are filled
+  QPushButton* BitBtn1 = nullptr;  // 保存
+  QPushButton* BitBtn2 = nullptr;  // 退出
+
+ protected:
+  // The header values the search needs (storage, returner); none on the purchase receipt.
+  virtual docs::SearchHeader searchHeader() const { return {}; }
+  // The control that stands for a role the search names ("storage", "returner").
+  virtual QString controlFor(const QString& role) const;
+  // Runs when the screen is first shown: the request takeover of the screens that have one.
+  virtual void FormShow() {}
+
+  // The header area above the grid.
+  QVBoxLayout* headerLayout() const { return header_; }
+  // Shows a failed check's message and moves the focus to its control (or grid cell).
+  void showCheck(const docs::Check& check);
+  void focusControl(const QString& objectName, int line = 0, int column = 0);
+
+  void showEvent(QShowEvent* event) override;
+
+  ScreenContext context_;
+
+ private:
+  const docs::DocumentKind* kind_;
+  docs::LineModel lines_;
+  QVBoxLayout* header_ = nullptr;
+  QString sourceRequest_;
+  bool shown_ = false;
+};
+
+}  // namespace rx::ui
