@@ -1,21 +1,460 @@
 #include "app/TfrmMain.h"
 
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/HelpPage.h"
+#include "data/Config.h"
+#include "data/MenuTable.h"
+#include "ui/ErrorBox.h"
+#include "ui/Prompt.h"
+#include "ui/ScreenActions.h"
+#include "ui/ToolIcons.h"
 
 namespace rx {
 
-TfrmMain::TfrmMain(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
+const char* const TfrmMain::kExitQuestion = "确认要退出 榕溪物品管理软件 吗？ ^_^ ";
+const char* const TfrmMain::kExitCaption = "确认退出";
+
+namespace {
+
+// The frame around a list screen. It reports once that the screen is gone, whichever way it went:
+// closed by the frame, by the user's close box, by the screen itself (a 退出 button closing its
+// own widget), or deleted. The frame clears the open mark then and the window frees itself.
+class ListSubWindow : public QMdiSubWindow {
+ public:
+  std::function<void()> onClosed;
+
+  ~ListSubWindow() override {
+    // The screen dies with this window; that is no news to report any more.
+    disconnect(screenGone_);
+    onClosed = nullptr;
+  }
+
+  void watch(QWidget* screen) {
+    setWidget(screen);
+    screenGone_ = connect(screen, &QObject::destroyed, this, [this] {
+      finished();
+      if (!closing_) QTimer::singleShot(0, this, &QWidget::close);
+    });
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    closing_ = true;
+    QMdiSubWindow::closeEvent(event);
+    closing_ = false;
+    if (event->isAccepted()) finished();
+  }
+
+  // Also called for the screen's own events (the sub-window filters its widget).
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget()) {
+      if (event->type() == QEvent::Close) {
+        closeAsked_ = true;
+        // A refused close sends no hide; forget the request once the close is over.
+        QTimer::singleShot(0, this, [this] { closeAsked_ = false; });
+      } else if (event->type() == QEvent::Hide && closeAsked_) {
+        closeAsked_ = false;
+        const bool handled = QMdiSubWindow::eventFilter(watched, event);
+        finished();
+        if (!closing_) close();  // the screen closed itself: take its empty frame away too
+        return handled;
+      }
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+  }
+
+ private:
+  void finished() {
+    if (done_) return;
+    done_ = true;
+    if (onClosed) onClosed();
+  }
+
+  QMetaObject::Connection screenGone_;
+  bool closing_ = false;
+  bool closeAsked_ = false;
+  bool done_ = false;
+};
+
+QString notBuiltText(const QString& title) {
+  return QStringLiteral("“%1”尚在制作中，以后的版本提供。").arg(title);
+}
+
+// Stands in for a list screen whose class is not built yet.
+QWidget* listPlaceholder(const QString& className, const QString& title, QWidget* parent) {
+  auto* w = new QWidget(parent);
+  w->setObjectName(QStringLiteral("placeholder"));
+  w->setProperty("screenClass", className);
+  w->setWindowTitle(title);
+  auto* layout = new QVBoxLayout(w);
+  auto* label = new QLabel(notBuiltText(title), w);
+  label->setAlignment(Qt::AlignCenter);
+  layout->addWidget(label);
+  return w;
+}
+
+// Stands in for a dialog whose class is not built yet.
+QDialog* dialogPlaceholder(const QString& className, const QString& title, QWidget* parent) {
+  auto* d = new QDialog(parent);
+  d->setObjectName(QStringLiteral("placeholder"));
+  d->setProperty("screenClass", className);
+  d->setWindowTitle(title);
+  auto* layout = new QVBoxLayout(d);
+  layout->addWidget(new QLabel(notBuiltText(title), d));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, d);
+  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+  QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
+  layout->addWidget(buttons);
+  return d;
+}
+
+const char* const kTopMenuNames[] = {"menuFile", "menuArticle", "menuQuery",
+                                     "menuStat", "menuBase",    "menuHelp"};
+
+QString entryObjectName(const menu::TopMenu& top, int menu, int pos) {
+  if (top.catalogued) return QStringLiteral("mnu") + menu::menuNumber(menu, pos);
+  switch (top.entries[pos].kind) {
+    case menu::Kind::Help:
+      return QStringLiteral("mnuHelpPage");
+    case menu::Kind::Website:
+      return QStringLiteral("mnuWebsite");
+    case menu::Kind::Modal:
+      return QStringLiteral("mnuAbout");
+    default:
+      return QStringLiteral("mnuHelpSep%1").arg(pos);
+  }
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(Session& session, QWidget* parent)
+    : QMainWindow(parent), session_(session), home_(session.myAppPath) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("榕溪物品管理软件"));
+  setWindowIcon(ui::programIcon());  // also the icon of the list windows inside
+  resize(1024, 700);
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName(QStringLiteral("MDIClient"));
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+  image1_ = new QLabel(mdi_->viewport());
+  image1_->setObjectName(QStringLiteral("Image1"));
+  image1_->setScaledContents(true);
+  image1_->lower();
+  mdi_->viewport()->installEventFilter(this);
+
+  buildMenus();
+  buildToolbar();
+  buildStatusBar();
+  // The picture of the window design, until FormShow looks for bj.jpg.
+  image1_->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+}
+
+TfrmMain::~TfrmMain() {
+  mdi_->viewport()->removeEventFilter(this);
+  // The list window goes with the frame; it must not report back to a frame half gone.
+  if (auto* sub = static_cast<ListSubWindow*>(openSub_.data())) sub->onClosed = nullptr;
+}
+
+void TfrmMain::buildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  const auto& table = menu::mainMenu();
+  for (int i = 0; i < static_cast<int>(table.size()); ++i) {
+    const menu::TopMenu& top = table[i];
+    QMenu* m = bar->addMenu(top.caption);
+    m->setObjectName(i < static_cast<int>(std::size(kTopMenuNames))
+                         ? QString::fromLatin1(kTopMenuNames[i])
+                         : QStringLiteral("menuTop%1").arg(i));
+    bool menuVisible = false;
+    std::vector<QAction*> row;
+    for (int j = 0; j < static_cast<int>(top.entries.size()); ++j) {
+      const menu::Entry& e = top.entries[j];
+      QAction* a = e.kind == menu::Kind::Separator ? m->addSeparator() : m->addAction(e.caption);
+      a->setObjectName(entryObjectName(top, i, j));
+      if (!e.screen.isEmpty()) a->setProperty("screenClass", e.screen);
+      // Everything a right can unlock stays hidden until the login unlocks it.
+      a->setVisible(e.alwaysVisible);
+      menuVisible = menuVisible || e.alwaysVisible;
+      if (e.kind != menu::Kind::Separator)
+        connect(a, &QAction::triggered, this, [this, i, j] { runEntry(i, j); });
+      row.push_back(a);
+    }
+    m->menuAction()->setVisible(menuVisible);
+    menus_.push_back(m);
+    actions_.push_back(std::move(row));
+  }
+}
+
+void TfrmMain::buildToolbar() {
+  QToolBar* tb = addToolBar(QStringLiteral("工具栏"));
+  tb->setObjectName(QStringLiteral("ToolBar1"));
+  tb->setMovable(false);
+  tb->setFloatable(false);
+  tb->setIconSize(QSize(32, 32));
+  tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  tb->addSeparator();
+  for (const menu::ToolButton& t : menu::toolbar()) {
+    auto* b = new QToolButton(tb);
+    b->setObjectName(t.objectName);
+    b->setText(t.caption);
+    b->setIcon(ui::toolIcon(t.objectName));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(60, 60);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    const int menu = t.menu, pos = t.pos;
+    connect(b, &QToolButton::clicked, this, [this, menu, pos] { runEntry(menu, pos); });
+    tb->addWidget(b);
+  }
+}
+
+void TfrmMain::buildStatusBar() {
+  QStatusBar* sb = statusBar();
+  sb->setObjectName(QStringLiteral("StatusBar1"));
+  const struct {
+    int width;
+    const char* text;
+    bool right;
+  } panels[] = {{150, "榕溪物品管理软件", false},
+                {120, "当前登录用户：", true},
+                {120, "", false},
+                {120, "当前系统日期：", true},
+                {120, "", false}};
+  int n = 0;
+  for (const auto& p : panels) {
+    auto* l = new QLabel(QString::fromUtf8(p.text), sb);
+    l->setObjectName(QStringLiteral("Panel%1").arg(++n));
+    l->setFixedWidth(p.width);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAlignment((p.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    sb->addWidget(l);
+    panels_ << l;
+  }
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (formShown_) return;
+  formShown_ = true;
+  ui::guarded(this, [this] { FormShow(); });
 }
 
 void TfrmMain::FormShow() {
+  panels_[2]->setText(session_.myUserName);
+  panels_[4]->setText(session_.myLoginDate);
   session_.readSettings();
+  if (session_.settings.theTX) openOverdueLoans();
+  loadBackground();
   session_.readUnitName();
-  statusBar()->addWidget(new QLabel(QStringLiteral("榕溪物品管理软件")));
-  statusBar()->addWidget(new QLabel(QStringLiteral("当前登录用户：") + session_.myUserName));
-  statusBar()->addWidget(new QLabel(QStringLiteral("当前系统日期：") + session_.myLoginDate));
+}
+
+void TfrmMain::loadBackground() {
+  QImage picture;
+  const QString file = home_.backgroundFile();
+  if (!QFileInfo::exists(file) || !picture.load(file))
+    picture.load(QStringLiteral(":/background.jpg"));
+  image1_->setPixmap(QPixmap::fromImage(picture));
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  // The background fills the client area behind the child windows.
+  if (watched == mdi_->viewport() && event->type() == QEvent::Resize)
+    image1_->setGeometry(mdi_->viewport()->rect());
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::unlockMenus(const QStringList& mnums) {
+  for (const QString& mnum : mnums) {
+    int i = 0, j = 0;
+    if (!menu::parseMenuNumber(mnum, &i, &j)) continue;
+    if (i >= static_cast<int>(menus_.size()) || !menu::mainMenu()[i].catalogued) continue;
+    if (j >= static_cast<int>(actions_[i].size())) continue;
+    menus_[i]->menuAction()->setVisible(true);
+    actions_[i][j]->setVisible(true);
+  }
+}
+
+QAction* TfrmMain::entryAction(int menu, int pos) const {
+  if (menu < 0 || menu >= static_cast<int>(actions_.size())) return nullptr;
+  if (pos < 0 || pos >= static_cast<int>(actions_[menu].size())) return nullptr;
+  return actions_[menu][pos];
+}
+
+QMenu* TfrmMain::topMenu(int menu) const {
+  if (menu < 0 || menu >= static_cast<int>(menus_.size())) return nullptr;
+  return menus_[menu];
+}
+
+void TfrmMain::runEntry(int menu, int pos) {
+  const menu::Entry* e = menu::entryAt(menu, pos);
+  if (!e) return;
+  // The shared handlers of the toolbar: a button cannot open what the user has no right to.
+  if (e->gated && !entryAction(menu, pos)->isVisible()) return;
+  ui::guarded(this, [&] {
+    switch (e->kind) {
+      case menu::Kind::Child:
+        openChild(e->screen, e->title);
+        break;
+      case menu::Kind::Modal:
+        openModal(e->screen, e->title);
+        break;
+      case menu::Kind::Exit:
+        close();
+        break;
+      case menu::Kind::Help:
+        openHelp();
+        break;
+      case menu::Kind::Website:
+        openWebsite();
+        break;
+      case menu::Kind::Separator:
+        break;
+    }
+  });
+}
+
+ui::ScreenContext TfrmMain::context() {
+  ui::ScreenContext c;
+  c.session = &session_;
+  c.frame = this;
+  QPointer<TfrmMain> self(this);
+  c.openListScreen = [self]() -> QWidget* { return self ? self->openListScreen() : nullptr; };
+  c.openScreen = [self](const QString& className) {
+    if (self) ui::guarded(self, [&] { self->openScreen(className); });
+  };
+  return c;
+}
+
+QWidget* TfrmMain::openListScreen() const { return openSub_ ? openSub_->widget() : nullptr; }
+
+bool TfrmMain::isOpen(const QString& className) const {
+  return openSub_ && openClass_ == className;
+}
+
+bool TfrmMain::myfrmClose() {
+  if (!openSub_) return true;
+  QPointer<QMdiSubWindow> sub = openSub_;
+  if (!sub->close()) return false;
+  openSub_ = nullptr;
+  openClass_.clear();
+  return true;
+}
+
+QWidget* TfrmMain::createScreen(const QString& className, const QString& title, bool modal) {
+  const ui::ScreenFactory factory = ui::findScreen(className);
+  if (factory) return factory(context(), this);
+  if (modal) return dialogPlaceholder(className, title, this);
+  return listPlaceholder(className, title, this);
+}
+
+void TfrmMain::openChild(const QString& className, const QString& title, const QString& action) {
+  if (!myfrmClose()) return;
+  showAsList(className, createScreen(className, title, false), action);
+}
+
+void TfrmMain::showAsList(const QString& className, QWidget* screen, const QString& action) {
+  auto* sub = new ListSubWindow;
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->watch(screen);
+  openSub_ = sub;
+  openClass_ = className;
+  QMdiSubWindow* raw = sub;
+  sub->onClosed = [this, raw] {
+    if (openSub_ == raw) {
+      openSub_ = nullptr;
+      openClass_.clear();
+    }
+  };
+  mdi_->addSubWindow(sub);
+  if (!action.isEmpty()) ui::runScreenAction(action, screen);
+  sub->showMaximized();
+  screen->setFocus();
+}
+
+void TfrmMain::openModal(const QString& className, const QString& title) {
+  if (!myfrmClose()) return;
+  QWidget* screen = createScreen(className, title, true);
+  if (qobject_cast<QDialog*>(screen))
+    runModal(screen);
+  else
+    showAsList(className, screen, QString());  // a screen built as a window, not a dialog
+}
+
+void TfrmMain::runModal(QWidget* screen) {
+  auto* dialog = qobject_cast<QDialog*>(screen);
+  QPointer<QDialog> keep(dialog);
+  openModal_ = dialog;
+  ui::Prompt::get().exec(dialog);
+  // Each opening makes a fresh instance: this one is done.
+  delete keep.data();
+}
+
+void TfrmMain::openScreen(const QString& className) {
+  const auto& table = menu::mainMenu();
+  for (const menu::TopMenu& top : table)
+    for (const menu::Entry& e : top.entries) {
+      if (e.screen != className) continue;
+      if (e.kind == menu::Kind::Child) openChild(e.screen, e.title);
+      if (e.kind == menu::Kind::Modal) openModal(e.screen, e.title);
+      return;
+    }
+  // A screen the menu does not open (finders, small dialogs): its own kind decides.
+  if (!myfrmClose()) return;
+  QWidget* screen = createScreen(className, className, false);
+  if (qobject_cast<QDialog*>(screen))
+    runModal(screen);
+  else
+    showAsList(className, screen, QString());
+}
+
+void TfrmMain::openOverdueLoans() {
+  openChild(QStringLiteral("TfrmYLB_JC"), QStringLiteral("借用物品一览表"),
+            QString::fromLatin1(ui::kOverdueLoans));
+}
+
+void TfrmMain::openHelp() { ui::Prompt::get().openUrl(helpPageUrl(home_)); }
+
+void TfrmMain::openWebsite() {
+  ui::Prompt::get().openUrl(QUrl(Config(home_.settingsFile()).websiteAddress()));
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (ended_) {
+    event->accept();
+    return;
+  }
+  if (!ui::Prompt::get().question(this, QString::fromUtf8(kExitQuestion),
+                                  QString::fromUtf8(kExitCaption))) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  endProgram();
+}
+
+void TfrmMain::endProgram() {
+  ended_ = true;
+  if (terminate) terminate();
 }
 
 }  // namespace rx

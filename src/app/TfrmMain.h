@@ -1,20 +1,106 @@
-// The frame of the program. (A plain window until the full frame with its menus is built.)
+// The frame of the program: a multiple-document window with the main menu, the toolbar and the
+// status bar, all built from the menu table. It keeps the one-list-screen-at-a-time rule: list
+// screens stand maximised inside it, one at a time; dialogs open modally above it with no list
+// screen behind them. Screens are created by class name through the screen registry; a class that
+// is not built yet opens a plain placeholder.
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <vector>
 
+#include "data/Home.h"
 #include "data/Session.h"
+#include "ui/Screens.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolButton;
 
 namespace rx {
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
  public:
+  static const char* const kExitQuestion;  // "确认要退出 榕溪物品管理软件 吗？ ^_^ "
+  static const char* const kExitCaption;   // "确认退出"
+
   explicit TfrmMain(Session& session, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // Runs once, when the login first shows the frame: status panels, the settings record, the
+  // overdue-loan reminder, the background picture and the organisation's name.
   void FormShow();
+  // Makes visible the entries (and their top-level menus) of the given menu numbers; numbers that
+  // name no entry, e.g. rights left from an older menu layout, are skipped. Never hides anything.
+  void unlockMenus(const QStringList& mnums);
+
+  // Closes the open list screen. False when that screen refused to close.
+  bool myfrmClose();
+  // Opens a screen by class name as the menu does: an entry of the menu table opens as its kind
+  // says; any other class opens modally when it is a dialog, else as a list screen.
+  void openScreen(const QString& className);
+  // The list screen open in the frame (its own widget, not the frame around it), or nullptr.
+  QWidget* openListScreen() const;
+  // The open mark of a list screen class.
+  bool isOpen(const QString& className) const;
+  // What screens receive: the session, this frame, the open list screen, openScreen.
+  ui::ScreenContext context();
+
+  // The menu entry at a menu position, and the top-level menu at a position (nullptr beyond).
+  QAction* entryAction(int menu, int pos) const;
+  QMenu* topMenu(int menu) const;
+  // The handler a menu entry and its toolbar button share.
+  void runEntry(int menu, int pos);
+
+  // How a confirmed exit ends the program; main() makes it leave the event loop. Tests leave it
+  // unset and look at programEnded().
+  std::function<void()> terminate;
+  bool programEnded() const { return ended_; }
+
+ public slots:
+  // Reloads the background: bj.jpg from the home folder, else the built-in picture. The
+  // background change screen calls this after it replaced bj.jpg.
+  void loadBackground();
+  // Ends the program without the exit question (after saving settings that take effect at the
+  // next start).
+  void endProgram();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void buildMenus();
+  void buildToolbar();
+  void buildStatusBar();
+  void openChild(const QString& className, const QString& title, const QString& action = QString());
+  void openModal(const QString& className, const QString& title);
+  QWidget* createScreen(const QString& className, const QString& title, bool modal);
+  void showAsList(const QString& className, QWidget* screen, const QString& action);
+  void runModal(QWidget* screen);
+  void openHelp();
+  void openWebsite();
+  void openOverdueLoans();
+
   Session& session_;
+  Home home_;
+  QMdiArea* mdi_ = nullptr;
+  QLabel* image1_ = nullptr;
+  QList<QLabel*> panels_;
+  std::vector<QMenu*> menus_;
+  std::vector<std::vector<QAction*>> actions_;
+  QPointer<QMdiSubWindow> openSub_;
+  QString openClass_;
+  QPointer<QWidget> openModal_;
+  bool formShown_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace rx

@@ -1,56 +1,34 @@
-// Start-up: the single-instance guard, the database (created on first run), then the frame.
+// Start-up: the maintenance commands (no windows); otherwise the single-instance guard, the
+// database (created on the first run), the session, the hidden frame, and the login dialog.
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
-#include <cstdio>
-#include <iostream>
-#include <string>
 
+#include "app/Maintenance.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "app/TfrmLogin.h"
 #include "app/TfrmMain.h"
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/Home.h"
+#include "data/MenuTable.h"
 #include "data/Session.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompt.h"
 
-namespace {
-
-bool hasArg(const QStringList& args, const char* name) { return args.contains(QLatin1String(name)); }
-
-// --rekey: reads the new key from standard input, re-keys the database file and stores the key in
-// the settings file. The key never appears on the command line, where other users could see it.
-int rekey(const rx::Home& home) {
-  rx::Config config(home.settingsFile());
-  std::string line;
-  std::fprintf(stderr, "新的数据库密码：");
-  if (!std::getline(std::cin, line) || line.empty()) {
-    std::fprintf(stderr, "\n未输入新密码，数据库未改动。\n");
-    return 2;
-  }
-  try {
-    auto db = rx::Db::open(home.databaseFile(), config.databaseKey());
-    db->rekey(QByteArray::fromStdString(line));
-    config.setDatabaseKey(QByteArray::fromStdString(line));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "\n%s\n", e.what());
-    return 1;
-  }
-  std::fprintf(stderr, "\n数据库密码已更换，并已写入 %s\n", qUtf8Printable(home.settingsFile()));
-  return 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  if (rx::isMaintenanceCommand(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
+    const QStringList args = QCoreApplication::arguments();
+    return rx::runMaintenance(args,
+                              rx::Home::resolve(args, QCoreApplication::applicationDirPath()));
+  }
+
   rx::ui::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
   const QStringList args = QApplication::arguments();
   const rx::Home home = rx::Home::resolve(args, QApplication::applicationDirPath());
-
-  if (hasArg(args, "--rekey")) return rekey(home);
 
   rx::setUpLanguageAndFonts(app);
   rx::ui::StderrPrompt quietPrompt;
@@ -76,10 +54,20 @@ int main(int argc, char** argv) {
 
   rx::Session session(*db, home.path());
   rx::TfrmMain frame(session);
-  session.logIn(QString::fromUtf8(rx::kAdministratorName));
-  if (!rx::ui::guarded(nullptr, [&] { frame.FormShow(); })) return 1;
-  frame.showMaximized();
+  frame.terminate = [] { QCoreApplication::exit(0); };
+  rx::TfrmLogin login(session, frame);
+  login.terminate = [] { QCoreApplication::exit(0); };
 
-  if (hasArg(args, "--quit-after-start")) QTimer::singleShot(0, &app, &QApplication::quit);
+  if (args.contains(QStringLiteral("--quit-after-start"))) {
+    // The start-up smoke test: everything a login does except typing the password.
+    session.logIn(QString::fromUtf8(rx::kAdministratorName));
+    frame.showMaximized();
+    QStringList all;
+    for (const auto& row : rx::menu::catalogue()) all << row.mnum;
+    frame.unlockMenus(all);
+    QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+  } else {
+    login.show();
+  }
   return QApplication::exec();
 }

@@ -1,0 +1,83 @@
+#include "app/Maintenance.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/SingleInstance.h"
+#include "data/Config.h"
+#include "data/Db.h"
+#include "data/SchemaUpgrade.h"
+
+namespace rx {
+
+namespace {
+
+const char* const kCommands[] = {"--upgrade-db", "--rebuild-menu", "--rekey"};
+
+void print(const QString& line) { std::printf("%s\n", qUtf8Printable(line)); }
+
+// Reads the new key from standard input, re-keys the database file and stores the key in the
+// settings file. The key never appears on the command line, where other users could see it.
+int rekey(const Home& home, Db& db) {
+  Config config(home.settingsFile());
+  std::string line;
+  std::fprintf(stderr, "新的数据库密码：");
+  if (!std::getline(std::cin, line) || line.empty()) {
+    std::fprintf(stderr, "\n未输入新密码，数据库未改动。\n");
+    return 2;
+  }
+  db.rekey(QByteArray::fromStdString(line));
+  config.setDatabaseKey(QByteArray::fromStdString(line));
+  std::fprintf(stderr, "\n数据库密码已更换，并已写入 %s\n", qUtf8Printable(home.settingsFile()));
+  return 0;
+}
+
+}  // namespace
+
+bool isMaintenanceCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    for (const char* c : kCommands)
+      if (std::strcmp(argv[i], c) == 0) return true;
+  return false;
+}
+
+int runMaintenance(const QStringList& args, const Home& home) {
+  // The database must not be in use while its layout changes.
+  SingleInstance guard;
+  if (!guard.acquire()) {
+    std::fprintf(stderr, "榕溪物品管理软件 已经打开了！请先退出程序，再运行维护命令。\n");
+    return 2;
+  }
+  try {
+    auto db = Db::open(home.databaseFile(), Config(home.settingsFile()).databaseKey());
+    if (args.contains(QStringLiteral("--rekey"))) return rekey(home, *db);
+    print(QStringLiteral("数据库：%1").arg(home.databaseFile()));
+    if (args.contains(QStringLiteral("--upgrade-db"))) {
+      const QStringList changes = SchemaUpgrade(*db).myUpdate();
+      for (const QString& c : changes) print(c);
+      print(changes.isEmpty()
+                ? QStringLiteral("数据库结构已是最新，未作改动。")
+                : QStringLiteral("数据库结构升级完成，共 %1 项改动。").arg(changes.size()));
+    }
+    if (args.contains(QStringLiteral("--rebuild-menu"))) {
+      const QStringList changes = SchemaUpgrade(*db).UpMenu();
+      for (const QString& c : changes) print(c);
+      print(changes.isEmpty() ? QStringLiteral("权限目录与主菜单一致，未作改动。")
+                              : QStringLiteral("权限目录已按主菜单重建。"));
+    }
+  } catch (const DbError& e) {
+    std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(e.message()), qUtf8Printable(e.sql()));
+    return 1;
+  } catch (const DbOpenError& e) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace rx

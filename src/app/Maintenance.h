@@ -1,0 +1,18 @@
+// The program's maintenance commands, run from a terminal instead of the windows:
+//   rongxi --upgrade-db     brings the home's database up to the current layout (myUpdate)
+//   rongxi --rebuild-menu   rebuilds the permission catalogue from the main menu (UpMenu)
+//   rongxi --rekey          re-keys the database with a key read from standard input
+// They need no display. Each prints what it changed; run again, it changes nothing.
+#pragma once
+
+#include <QStringList>
+
+#include "data/Home.h"
+
+namespace rx {
+
+bool isMaintenanceCommand(int argc, char** argv);
+// Returns the process exit code: 0 done, 1 failed, 2 refused (nothing changed).
+int runMaintenance(const QStringList& args, const Home& home);
+
+}  // namespace rx

@@ -1,0 +1,51 @@
+// Bringing a database of an older layout up to the current one (myUpdate), and rebuilding the
+// permission catalogue SMenu from the main menu (UpMenu). Both are maintenance operations run on
+// demand (rongxi --upgrade-db, rongxi --rebuild-menu) with no screen open; each is one
+// transaction, tests before it adds, and reports what it changed, so a second run changes nothing.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "data/Db.h"
+
+namespace rx {
+
+class SchemaUpgrade {
+ public:
+  explicit SchemaUpgrade(Db& db);
+
+  // Adds the columns and tables later versions introduced, fills the new columns of existing rows
+  // with their defaults and seeds the document titles into a new SDJ. Returns one line per change.
+  QStringList myUpdate();
+  // Rebuilds SMenu from the main menu ("000" ... "418"). Leaves the table alone when it already
+  // holds exactly the catalogue; rights (SLevel) are never touched. Returns one line per change.
+  QStringList UpMenu();
+
+  // Creates table T with only its key. T must be a table the program declares.
+  void NewTable(const QString& table);
+  // Adds column F to table T unless the table's name list already holds "F|", and writes the
+  // default into every existing row. The type is written the old way ("INT", "MONEY", "BIT",
+  // "VARCHAR(n) WITH COMP") and translated for the engine. True when the column was added.
+  bool NewField(const QString& table, const QString& column, const QString& type,
+                const QString& defaultText);
+  // Seeds one document title unless that (table, title) pair is there. True when inserted.
+  bool mySaveDJ(const QString& table, const QString& title);
+  void mySaveMenu(const QString& mnum, const QString& mname);
+
+  // The engine's column type for an old type text: INT and BIT → INTEGER, MONEY → REAL,
+  // VARCHAR(n) WITH COMP → TEXT COLLATE NOCASE (text compares ignore ASCII case). Throws
+  // std::invalid_argument for anything else.
+  static QString engineType(const QString& oldType);
+  // "a|b|c|": every name followed by a vertical bar.
+  static QString nameListText(const QStringList& names);
+  // The name followed by "|" occurs in the list text (so a longer name ending in it also counts).
+  // SQLite identifiers ignore case, so the test does too.
+  static bool inNameList(const QString& listText, const QString& name);
+
+ private:
+  QStringList changes_;
+  Db& db_;
+};
+
+}  // namespace rx

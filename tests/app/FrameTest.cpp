@@ -1,0 +1,379 @@
+// The frame: menus and toolbar from the menu table, rights, the one-list-screen rule, the exit
+// question, the show handler and the overdue-loan reminder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/TfrmAbout.h"
+#include "app/TfrmMain.h"
+#include "data/MenuTable.h"
+#include "support/ScopedScreen.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestDb.h"
+
+namespace rx {
+namespace {
+
+void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class Frame : public ::testing::Test {
+ protected:
+  test::TestDb t;
+  test::ScriptedPrompt prompt;
+  std::unique_ptr<TfrmMain> frame = std::make_unique<TfrmMain>(t.session());
+
+  QAction* action(const char* name) { return frame->findChild<QAction*>(name); }
+  QToolButton* button(const char* name) { return frame->findChild<QToolButton*>(name); }
+  int subWindows() {
+    int n = 0;
+    for (QMdiSubWindow* s : frame->findChild<QMdiArea*>("MDIClient")->subWindowList())
+      n += s->isVisible() ? 1 : 0;
+    return n;
+  }
+  void unlockAll() {
+    QStringList all;
+    for (const auto& row : menu::catalogue()) all << row.mnum;
+    frame->unlockMenus(all);
+  }
+  void TearDown() override {
+    frame.reset();
+    processDeletes();
+  }
+};
+
+TEST_F(Frame, MenusAndToolbarReadAsTheTable) {
+  EXPECT_EQ(frame->objectName(), "frmMain");
+  EXPECT_EQ(frame->windowTitle(), "榕溪物品管理软件");
+  QMenuBar* bar = frame->findChild<QMenuBar*>("MainMenu1");
+  ASSERT_NE(bar, nullptr);
+  QStringList tops;
+  for (QAction* a : bar->actions()) tops << a->text();
+  EXPECT_EQ(tops, QStringList({"文件【&F】", "物品【&A】", "查询【&Q】", "统计【&S】",
+                               "基础设置【&B】", "帮助【&H】"}));
+
+  QStringList file;
+  for (QAction* a : frame->topMenu(0)->actions()) file << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(file, QStringList({"用户管理 &U", "修改密码 &S", "-", "数据备份 &B", "数据恢复 &R", "-",
+                               "更换背景 &J", "-", "退出 &X"}));
+  QStringList help;
+  for (QAction* a : frame->topMenu(5)->actions()) help << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(help, QStringList({"帮助 &H", "-", "榕溪网站 &W", "-", "关于 &A"}));
+  EXPECT_EQ(action("mnu418")->text(), "默认项设置 &M");
+  EXPECT_EQ(action("mnu203")->property("screenClass").toString(), "TfrmYLB_JC");
+
+  QToolBar* tb = frame->findChild<QToolBar*>("ToolBar1");
+  ASSERT_NE(tb, nullptr);
+  QStringList names, captions;
+  for (QAction* a : tb->actions()) {
+    if (a->isSeparator()) {
+      names << "-";
+      continue;
+    }
+    auto* b = qobject_cast<QToolButton*>(tb->widgetForAction(a));
+    ASSERT_NE(b, nullptr);
+    names << b->objectName();
+    captions << b->text();
+    EXPECT_EQ(b->size(), QSize(60, 60));
+    EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+  }
+  EXPECT_EQ(names, QStringList({"-", "SpeedButton7", "SpeedButton6", "SpeedButton5", "SpeedButton4",
+                                "SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton8",
+                                "SpeedButton10", "SpeedButton11", "SpeedButton12"}));
+  EXPECT_EQ(captions, QStringList({"申请单", "采购单", "领用单", "借用单", "归还单", "调拨单",
+                                   "报损单", "报溢单", "库存物品", "帮助", "退出"}));
+}
+
+TEST_F(Frame, BeforeAnyRightOnlyExitAndHelpShow) {
+  EXPECT_TRUE(frame->topMenu(0)->menuAction()->isVisible());
+  for (int i = 1; i <= 4; ++i) EXPECT_FALSE(frame->topMenu(i)->menuAction()->isVisible()) << i;
+  EXPECT_TRUE(frame->topMenu(5)->menuAction()->isVisible());
+  for (QAction* a : frame->topMenu(0)->actions())
+    EXPECT_EQ(a->isVisible(), a->objectName() == "mnu008") << a->objectName().toStdString();
+  for (QAction* a : frame->topMenu(5)->actions()) EXPECT_TRUE(a->isVisible());
+}
+
+TEST_F(Frame, RightsUnlockEntriesAndSkipUnknownNumbers) {
+  frame->unlockMenus({"102", "999", "150", "5AB", "", "0012", "410", "002"});
+  EXPECT_TRUE(frame->topMenu(1)->menuAction()->isVisible());
+  EXPECT_TRUE(action("mnu102")->isVisible());
+  EXPECT_FALSE(action("mnu100")->isVisible());
+  EXPECT_TRUE(frame->topMenu(4)->menuAction()->isVisible());
+  EXPECT_TRUE(action("mnu410")->isVisible());
+  EXPECT_TRUE(action("mnu002")->isVisible());  // a separator shows only with its own number
+  EXPECT_FALSE(action("mnu005")->isVisible());
+  EXPECT_FALSE(frame->topMenu(2)->menuAction()->isVisible());
+  EXPECT_FALSE(frame->topMenu(3)->menuAction()->isVisible());
+}
+
+TEST_F(Frame, StatusPanelsAndSettingsAfterShow) {
+  frame->show();
+  const int widths[] = {150, 120, 120, 120, 120};
+  const QString texts[] = {"榕溪物品管理软件", "当前登录用户：", "管理员", "当前系统日期：",
+                           "2024-03-15"};
+  for (int i = 0; i < 5; ++i) {
+    auto* panel = frame->findChild<QLabel*>(QString("Panel%1").arg(i + 1));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->width(), widths[i]);
+    EXPECT_EQ(panel->text(), texts[i]);
+    EXPECT_EQ(bool(panel->alignment() & Qt::AlignRight), i == 1 || i == 3) << i;
+  }
+  EXPECT_EQ(t.session().myUnitName, "我的单位");
+  EXPECT_EQ(t.session().settings.theGH, "7");
+  EXPECT_EQ(subWindows(), 0);  // no reminder unless asked for
+  EXPECT_TRUE(prompt.errors.isEmpty());
+}
+
+TEST_F(Frame, BackgroundFromTheHomeFolderElseBuiltIn) {
+  frame->show();
+  auto* image = frame->findChild<QLabel*>("Image1");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixmap().size(), QSize(1600, 1000));  // the built-in picture
+  EXPECT_EQ(image->geometry(), frame->findChild<QMdiArea*>()->viewport()->rect());
+
+  QImage own(64, 48, QImage::Format_RGB32);
+  own.fill(Qt::red);
+  ASSERT_TRUE(own.save(t.home() + "bj.jpg", "JPG"));
+  frame->loadBackground();
+  EXPECT_EQ(image->pixmap().size(), QSize(64, 48));
+
+  QFile broken(t.home() + "bj.jpg");
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  broken.write("not a picture");
+  broken.close();
+  frame->loadBackground();
+  EXPECT_EQ(image->pixmap().size(), QSize(1600, 1000));
+}
+
+TEST_F(Frame, OpeningAListScreenClosesTheOpenOne) {
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  test::ScopedScreen cg("TfrmYLB_CG", test::fakeList("cg"));
+  unlockAll();
+  frame->show();
+  const int before = test::FakeListScreen::alive;
+
+  action("mnu200")->trigger();
+  QWidget* first = frame->openListScreen();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->objectName(), "ware");
+  EXPECT_TRUE(frame->isOpen("TfrmWare_Q"));
+  EXPECT_TRUE(first->parentWidget()->isMaximized());
+
+  action("mnu201")->trigger();
+  ASSERT_NE(frame->openListScreen(), nullptr);
+  EXPECT_EQ(frame->openListScreen()->objectName(), "cg");
+  EXPECT_FALSE(frame->isOpen("TfrmWare_Q"));
+  EXPECT_TRUE(frame->isOpen("TfrmYLB_CG"));
+  processDeletes();
+  EXPECT_EQ(test::FakeListScreen::alive, before + 1);  // the closed screen freed itself
+  EXPECT_EQ(subWindows(), 1);
+
+  // The same entry again: a fresh instance in place of the open one.
+  QWidget* second = frame->openListScreen();
+  button("SpeedButton10")->click();
+  action("mnu201")->trigger();
+  EXPECT_NE(frame->openListScreen(), second);
+  processDeletes();
+  EXPECT_EQ(test::FakeListScreen::alive, before + 1);
+  EXPECT_EQ(subWindows(), 1);
+}
+
+TEST_F(Frame, ModalScreensOpenWithNoListBehindThem) {
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  test::ScopedScreen receipt("TfrmIN_CG", test::fakeDialog("receipt"));
+  unlockAll();
+  frame->show();
+  action("mnu200")->trigger();
+  ASSERT_NE(frame->openListScreen(), nullptr);
+
+  QPointer<QDialog> shown;
+  bool listBehind = true;
+  prompt.dialogs.push_back([&](QDialog* d) {
+    shown = d;
+    listBehind = frame->openListScreen() != nullptr;
+    EXPECT_EQ(d->parentWidget(), frame.get());
+    return int(QDialog::Accepted);
+  });
+  button("SpeedButton6")->click();
+  EXPECT_EQ(prompt.dialogs.size(), 0u);
+  EXPECT_FALSE(listBehind);
+  EXPECT_TRUE(shown.isNull());  // each opening makes a fresh dialog and frees it afterwards
+  EXPECT_EQ(frame->openListScreen(), nullptr);
+  processDeletes();
+  EXPECT_EQ(subWindows(), 0);
+}
+
+TEST_F(Frame, OnlyRightOneTwoLeavesOtherToolbarKindsDead) {
+  test::ScopedScreen receipt("TfrmIN_CG", test::fakeDialog("receipt"));
+  test::ScopedScreen request("TfrmSQ_In", test::fakeDialog("request"));
+  test::ScopedScreen issue("TfrmOut_LY", test::fakeDialog("issue"));
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  frame->unlockMenus({"102"});
+  frame->show();
+  QStringList opened;
+  for (int i = 0; i < 12; ++i)
+    prompt.dialogs.push_back([&](QDialog* d) {
+      opened << d->objectName();
+      return int(QDialog::Rejected);
+    });
+  for (const char* b : {"SpeedButton7", "SpeedButton5", "SpeedButton4", "SpeedButton3",
+                        "SpeedButton2", "SpeedButton1", "SpeedButton8", "SpeedButton10"})
+    button(b)->click();
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString();
+  EXPECT_EQ(frame->openListScreen(), nullptr);
+  // A hidden menu entry that is gated does nothing even when triggered directly.
+  frame->runEntry(1, 0);
+  frame->runEntry(2, 7);
+  EXPECT_TRUE(opened.isEmpty());
+
+  button("SpeedButton6")->click();
+  EXPECT_EQ(opened, QStringList({"receipt"}));
+}
+
+TEST_F(Frame, ScreenThatClosesItselfClearsItsMark) {
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  unlockAll();
+  frame->show();
+  action("mnu200")->trigger();
+  QWidget* screen = frame->openListScreen();
+  ASSERT_NE(screen, nullptr);
+  QPointer<QWidget> sub = screen->parentWidget();
+  EXPECT_TRUE(screen->close());  // a 退出 button on the screen
+  EXPECT_EQ(frame->openListScreen(), nullptr);
+  EXPECT_FALSE(frame->isOpen("TfrmWare_Q"));
+  processDeletes();
+  EXPECT_TRUE(sub.isNull());  // no empty frame is left behind
+
+  action("mnu200")->trigger();
+  ASSERT_NE(frame->openListScreen(), nullptr);
+  delete frame->openListScreen();  // gone without closing
+  EXPECT_EQ(frame->openListScreen(), nullptr);
+}
+
+TEST_F(Frame, ScreensReachTheOpenListThroughTheContext) {
+  test::ScopedScreen cg("TfrmYLB_CG", test::fakeList("cg"));
+  unlockAll();
+  frame->show();
+  action("mnu201")->trigger();
+  const ui::ScreenContext ctx = frame->context();
+  EXPECT_EQ(&ctx.s(), &t.session());
+  EXPECT_EQ(ctx.frame, frame.get());
+  auto* list = dynamic_cast<test::FakeListScreen*>(ctx.openListScreen());
+  ASSERT_NE(list, nullptr);
+  ctx.refreshOpenList("TfrmIn_CG_Q");  // another class: not this one
+  ctx.refreshOpenList();
+  EXPECT_EQ(list->refreshed, 1);
+
+  // A screen opens another by class name, as the menu would.
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  ctx.openScreen("TfrmWare_Q");
+  EXPECT_TRUE(frame->isOpen("TfrmWare_Q"));
+  EXPECT_FALSE(frame->isOpen("TfrmYLB_CG"));
+}
+
+TEST_F(Frame, ClassesNotBuiltYetOpenAPlaceholder) {
+  frame->show();
+  frame->openScreen("TfrmNotBuiltYet");
+  QWidget* w = frame->openListScreen();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->property("screenClass").toString(), "TfrmNotBuiltYet");
+
+  QString title;
+  prompt.dialogs.push_back([&](QDialog* d) {
+    title = d->windowTitle();
+    return int(QDialog::Rejected);
+  });
+  test::ScopedScreen none("TfrmBackup", {});
+  unlockAll();
+  action("mnu003")->trigger();
+  EXPECT_EQ(title, "数据备份");
+  EXPECT_EQ(frame->openListScreen(), nullptr);
+}
+
+TEST_F(Frame, NoToTheExitQuestionKeepsEverythingOpen) {
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  unlockAll();
+  frame->show();
+  action("mnu200")->trigger();
+  QWidget* list = frame->openListScreen();
+
+  // Three ways to ask for the end: the menu, the toolbar, the close box.
+  action("mnu008")->trigger();
+  button("SpeedButton12")->click();
+  frame->close();
+  ASSERT_EQ(prompt.messages.size(), 3u);
+  for (const auto& m : prompt.messages) {
+    EXPECT_EQ(m.text, "确认要退出 榕溪物品管理软件 吗？ ^_^ ");
+    EXPECT_EQ(m.caption, "确认退出");
+  }
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(frame->programEnded());
+  EXPECT_EQ(frame->openListScreen(), list);
+
+  int ended = 0;
+  frame->terminate = [&] { ++ended; };
+  prompt.answers.push_back(true);
+  action("mnu008")->trigger();
+  EXPECT_TRUE(frame->programEnded());
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(Frame, OverdueReminderOpensTheLoanListFiltered) {
+  t.db().exec("update SMRX set theTX=1 where ID=1");
+  test::ScopedScreen loans("TfrmYLB_JC", test::fakeList("loans"));
+  QStringList asked;
+  test::ScopedScreenAction overdue(ui::kOverdueLoans, [&](QWidget* w) {
+    asked << w->objectName();
+    EXPECT_FALSE(w->isVisible());  // filled before it is seen
+  });
+  frame->show();
+  EXPECT_EQ(asked, QStringList({"loans"}));
+  EXPECT_TRUE(frame->isOpen("TfrmYLB_JC"));
+  EXPECT_EQ(subWindows(), 1);
+}
+
+TEST_F(Frame, HelpWebsiteAndAbout) {
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+  frame->show();
+  action("mnuHelpPage")->trigger();
+  button("SpeedButton11")->click();
+  action("mnuWebsite")->trigger();
+  ASSERT_EQ(prompt.opened.size(), 3);
+  EXPECT_TRUE(prompt.opened[0].isLocalFile());
+  EXPECT_TRUE(prompt.opened[0].toLocalFile().endsWith("/help.html"));
+  QFile page(prompt.opened[0].toLocalFile());
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains("榕溪物品管理软件"));
+  // The pictures the page shows are written out beside it.
+  EXPECT_TRUE(QFile::exists(QFileInfo(page).absolutePath() + "/frame.png"));
+  EXPECT_EQ(prompt.opened[1], prompt.opened[0]);
+  EXPECT_EQ(prompt.opened[2].scheme(), "https");
+  qunsetenv("XDG_CACHE_HOME");
+
+  QStringList about;
+  prompt.dialogs.push_back([&](QDialog* d) {
+    auto* a = qobject_cast<TfrmAbout*>(d);
+    EXPECT_NE(a, nullptr);
+    if (a) about << a->windowTitle() << a->Label2->text() << a->Label3->text() << a->Label4->text();
+    return int(QDialog::Accepted);
+  });
+  action("mnuAbout")->trigger();
+  EXPECT_EQ(about, QStringList({"关于", "我的单位", "单机版", "5.0.0.920"}));
+}
+
+}  // namespace
+}  // namespace rx

@@ -1,0 +1,200 @@
+// The login dialog driven as a clerk drives it: pick a name, type the password, press Enter.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include "app/TfrmLogin.h"
+#include "app/TfrmMain.h"
+#include "data/Passwords.h"
+#include "support/ScopedScreen.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestDb.h"
+
+namespace rx {
+namespace {
+
+class Login : public ::testing::Test {
+ protected:
+  test::TestDb t;
+  test::ScriptedPrompt prompt;
+  std::unique_ptr<TfrmMain> frame;
+  std::unique_ptr<TfrmLogin> login;
+
+  void SetUp() override {
+    addUser("张三", "zs-123", {});
+    addUser("李四", "ls", {"102"});
+    frame = std::make_unique<TfrmMain>(t.session());
+    login = std::make_unique<TfrmLogin>(t.session(), *frame);
+    login->show();
+  }
+  void TearDown() override {
+    login.reset();
+    frame.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void addUser(const QString& name, const QString& password, const QStringList& rights) {
+    t.db().exec("insert into SUser(UName, UPass) values(?, ?)", {name, hashPassword(password)});
+    const qint64 id = t.db().lastInsertId();
+    for (const QString& r : rights)
+      t.db().exec("insert into SLevel(UID, MNum) values(?, ?)", {id, r});
+  }
+  void choose(const QString& name) {
+    QComboBox* box = login->DBLookupComboBox1;
+    box->setCurrentIndex(box->findText(name));
+  }
+  void type(const QString& password) {
+    login->Edit1->clear();
+    login->Edit1->insert(password);
+  }
+  void pressEnter() {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(login->Edit1, &press);
+  }
+  QStringList visibleTopMenus() {
+    QStringList v;
+    for (int i = 0; frame->topMenu(i); ++i)
+      if (frame->topMenu(i)->menuAction()->isVisible()) v << frame->topMenu(i)->title();
+    return v;
+  }
+  QStringList visibleEntries(int menu) {
+    QStringList v;
+    for (QAction* a : frame->topMenu(menu)->actions())
+      if (a->isVisible()) v << (a->isSeparator() ? "-" : a->text());
+    return v;
+  }
+};
+
+TEST_F(Login, DialogAsTheClerkSeesIt) {
+  EXPECT_EQ(login->objectName(), "frmLogin");
+  EXPECT_EQ(login->windowTitle(), "系统登录");
+  EXPECT_EQ(login->GroupBox1->title(), "软件登录");
+  EXPECT_EQ(login->Label1->text(), "用  户  名：");
+  EXPECT_EQ(login->Label2->text(), "密        码：");
+  EXPECT_EQ(login->BitBtn1->text(), "登录");
+  EXPECT_EQ(login->BitBtn2->text(), "退出");
+  EXPECT_TRUE(login->BitBtn1->isDefault());
+  QStringList names;
+  for (int i = 0; i < login->DBLookupComboBox1->count(); ++i)
+    names << login->DBLookupComboBox1->itemText(i);
+  names.sort();
+  EXPECT_EQ(names, QStringList({"张三", "李四", "管理员"}));
+  EXPECT_EQ(login->DBLookupComboBox1->currentText(), "");
+  EXPECT_TRUE(login->DBLookupComboBox1->font().bold());
+  EXPECT_TRUE(login->Edit1->font().bold());
+
+  // The password shows as at signs and takes at most 12 characters.
+  EXPECT_EQ(login->Edit1->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(login->Edit1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                             login->Edit1),
+            '@');
+  login->Edit1->insert("1234567890abcdef");
+  EXPECT_EQ(login->Edit1->text(), "1234567890ab");
+  EXPECT_FALSE(login->findChild<QWidget*>("Banner1") == nullptr);
+}
+
+TEST_F(Login, EnterLogsInAndTheFrameShowsWithTheRights) {
+  choose("李四");
+  type("ls");
+  pressEnter();
+  EXPECT_TRUE(prompt.messages.empty()) << prompt.lastMessage().toStdString();
+  EXPECT_FALSE(login->isVisible());
+  EXPECT_FALSE(login->programEnded());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(t.session().myUserName, "李四");
+  EXPECT_EQ(t.session().myLoginDate, "2024-03-15");
+  EXPECT_EQ(login->Edit1->text(), "");  // the typed password is not kept
+  EXPECT_EQ(visibleTopMenus(), QStringList({"文件【&F】", "物品【&A】", "帮助【&H】"}));
+  EXPECT_EQ(visibleEntries(0), QStringList({"退出 &X"}));
+  EXPECT_EQ(visibleEntries(1), QStringList({"采购入库单 &2"}));
+  EXPECT_EQ(visibleEntries(5), QStringList({"帮助 &H", "-", "榕溪网站 &W", "-", "关于 &A"}));
+
+  // The other document kinds' toolbar buttons do nothing for this user.
+  test::ScopedScreen issue("TfrmOut_LY", test::fakeDialog("issue"));
+  test::ScopedScreen receipt("TfrmIN_CG", test::fakeDialog("receipt"));
+  QStringList opened;
+  for (int i = 0; i < 3; ++i)
+    prompt.dialogs.push_back([&](QDialog* d) {
+      opened << d->objectName();
+      return int(QDialog::Rejected);
+    });
+  frame->findChild<QToolButton*>("SpeedButton5")->click();
+  frame->findChild<QToolButton*>("SpeedButton6")->click();
+  EXPECT_EQ(opened, QStringList({"receipt"}));
+}
+
+TEST_F(Login, UserWithoutRightsSeesOnlyExitAndHelp) {
+  choose("张三");
+  type("zs-123");
+  login->BitBtn1->click();
+  ASSERT_TRUE(frame->isVisible());
+  EXPECT_EQ(visibleTopMenus(), QStringList({"文件【&F】", "帮助【&H】"}));
+  EXPECT_EQ(visibleEntries(0), QStringList({"退出 &X"}));
+  EXPECT_EQ(visibleEntries(5).size(), 5);
+}
+
+TEST_F(Login, AdministratorGetsEveryMenu) {
+  choose("管理员");
+  type(test::kAdminPassword);
+  pressEnter();
+  ASSERT_TRUE(frame->isVisible());
+  EXPECT_EQ(visibleTopMenus().size(), 6);
+  EXPECT_EQ(visibleEntries(4).size(), 19);
+}
+
+TEST_F(Login, WrongPasswordAndMissingNameKeepTheDialogOpen) {
+  struct Case {
+    QString name, password, message;
+  };
+  const Case cases[] = {
+      {"张三", "wrong", "密码错误，请重新录入密码！"},
+      {"张三", "", "密码错误，请重新录入密码！"},
+      {"", "zs-123", "用户名 不能为空！请选择 用户名！"},
+  };
+  for (const Case& c : cases) {
+    if (c.name.isEmpty())
+      login->DBLookupComboBox1->setCurrentIndex(-1);
+    else
+      choose(c.name);
+    type(c.password);
+    pressEnter();
+    EXPECT_EQ(prompt.lastMessage(), c.message);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(login->Edit1->text(), c.password);  // a failed try leaves the typed text
+  }
+  // Tries are unlimited: the right password still works after the failures.
+  choose("张三");
+  type("zs-123");
+  pressEnter();
+  EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(Login, ChoosingANameMovesOnToThePassword) {
+  login->activateWindow();
+  QComboBox* box = login->DBLookupComboBox1;
+  box->setFocus();
+  emit box->activated(box->findText("张三"));
+  EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget() : login->focusWidget(),
+            login->Edit1);
+}
+
+TEST_F(Login, ClosingTheDialogEndsTheProgram) {
+  int ended = 0;
+  login->terminate = [&] { ++ended; };
+  login->BitBtn2->click();
+  EXPECT_TRUE(login->programEnded());
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(frame->isVisible());
+}
+
+}  // namespace
+}  // namespace rx

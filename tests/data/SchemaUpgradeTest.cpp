@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
+#include "data/Session.h"
+#include "support/TestDb.h"
+
+namespace rx {
+namespace {
+
+// The columns and tables that later versions added: an old-layout database lacks all of them.
+const QHash<QString, QStringList> kLaterColumns{
+    {"UOut_JC_Bill", {"theGH"}},
+    {"SPerson", {"theNum"}},
+    {"UAType", {"theYJ", "YJMin", "YJMid", "YJMax"}},
+    {"UArticle", {"theYJ", "YJMin", "YJMid", "YJMax"}},
+    {"SMRX", {"theTX", "theYJ", "YJMin", "YJMid", "YJMax", "theGH"}},
+    {"UIn_CG", {"SName"}},
+    {"UOut_LY", {"SName"}},
+    {"UOut_JC", {"SName"}},
+    {"UOut_BS", {"SName"}},
+};
+const QStringList kLaterTables{"UAFiles", "SDJ", "UWList"};
+
+// A database as an older version of the program left it, with a few rows in the tables whose
+// new columns must be filled.
+class OldLayoutDb {
+ public:
+  explicit OldLayoutDb(const QStringList& keepTables = {}) {
+    db_ = Db::open(dir_.path() + "/old.edb", test::kKey, Db::Open::CreateIfMissing);
+    Transaction tx(*db_);
+    for (const schema::Table& t : schema::tables()) {
+      if (kLaterTables.contains(t.name) && !keepTables.contains(t.name)) continue;
+      QStringList cols;
+      for (const schema::Column& c : t.columns)
+        if (!kLaterColumns.value(t.name).contains(c.name)) cols << schema::columnDefinition(c);
+      db_->exec(QString("CREATE TABLE %1 (%2)").arg(t.name, cols.join(", ")));
+    }
+    db_->exec("insert into UAType(theName, Remark) values(?, ?)", {"办公用品", ""});
+    db_->exec("insert into UAType(theName, Remark) values(?, ?)", {"耗材", ""});
+    db_->exec("insert into UArticle(theNum, AName, APrice) values(?, ?, ?)", {"0001", "铅笔", 1.5});
+    db_->exec("insert into SMRX(ID, theCK, theJBR, theCGR, theFKC) values(1, '1', '', '', 1)");
+    db_->exec("insert into SPerson(PName) values(?)", {"张三"});
+    db_->exec("insert into UOut_JC_Bill(theNum, AID, theCount) values(?, 1, 2)", {"2403150001"});
+    db_->exec("insert into UIn_CG(theNum) values(?)", {"2403150001"});
+    tx.commit();
+  }
+  Db& db() { return *db_; }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<Db> db_;
+};
+
+QSet<QString> columnSet(Db& db, const QString& table) {
+  const QStringList c = db.columnNames(table);
+  return QSet<QString>(c.begin(), c.end());
+}
+
+TEST(SchemaUpgrade, BringsAnOldLayoutUpWithTheDefaults) {
+  OldLayoutDb old;
+  Db& db = old.db();
+  const QStringList changes = SchemaUpgrade(db).myUpdate();
+  EXPECT_TRUE(changes.contains("UAType：新增列 YJMid（INTEGER，已有行填入 500）"))
+      << changes.join('\n').toStdString();
+  EXPECT_TRUE(changes.contains("新建表 UWList"));
+
+  // Every table now has exactly the columns of a new database (the order may differ).
+  for (const schema::Table& t : schema::tables()) {
+    QSet<QString> expected;
+    for (const schema::Column& c : t.columns) expected << c.name;
+    EXPECT_EQ(columnSet(db, t.name), expected) << t.name.toStdString();
+  }
+
+  struct Case {
+    const char* sql;
+    QVariantList expected;
+  };
+  const Case cases[] = {
+      {"select theYJ, YJMin, YJMid, YJMax from UAType where ID=1", {"否", 1, 500, 999}},
+      {"select theYJ, YJMin, YJMid, YJMax from UAType where ID=2", {"否", 1, 500, 999}},
+      {"select theYJ, YJMin, YJMid, YJMax from UArticle", {"否", 1, 50, 99}},
+      {"select theTX, theYJ, YJMin, YJMid, YJMax, theGH from SMRX", {0, "否", 1, 50, 99, 7}},
+      {"select theGH from UOut_JC_Bill", {7}},
+      {"select theNum from SPerson", {""}},
+      {"select SName from UIn_CG", {""}},
+  };
+  for (const Case& c : cases) {
+    const ResultSet rs = db.query(c.sql);
+    ASSERT_GE(rs.size(), 1) << c.sql;
+    for (int i = 0; i < c.expected.size(); ++i)
+      EXPECT_EQ(fieldText(rs.value(0, i)), fieldText(c.expected[i])) << c.sql << " column " << i;
+  }
+  // Numbers are stored as numbers, so sums and comparisons work on them.
+  EXPECT_EQ(db.scalar("select typeof(YJMax) from UAType").toString(), "integer");
+
+  const ResultSet dj = db.query("select theT, theName from SDJ order by ID");
+  ASSERT_EQ(dj.size(), 8);
+  EXPECT_EQ(dj.text(0, "theT"), "USQ");
+  EXPECT_EQ(dj.text(0, "theName"), "物品申请单");
+  EXPECT_EQ(dj.text(5, "theName"), "物品调拨单");
+  EXPECT_EQ(dj.text(7, "theT"), "UIn_BY");
+
+  // The settings record reads as the program expects it.
+  Session s(db, "/tmp/");
+  s.readSettings();
+  EXPECT_FALSE(s.settings.theTX);
+  EXPECT_TRUE(s.settings.theFKC);
+  EXPECT_EQ(s.settings.theGH, "7");
+  EXPECT_EQ(s.settings.YJMid, "50");
+
+  // A later row left out of an insert gets the same default as in a new database.
+  db.exec("insert into UAFiles(AID) values(3)");
+  EXPECT_EQ(db.scalar("select FType from UAFiles").toString(), "");
+}
+
+TEST(SchemaUpgrade, SecondRunChangesNothing) {
+  OldLayoutDb old;
+  ASSERT_FALSE(SchemaUpgrade(old.db()).myUpdate().isEmpty());
+  old.db().exec("update UAType set YJMid=7 where ID=1");  // a user's value survives a re-run
+  EXPECT_EQ(SchemaUpgrade(old.db()).myUpdate(), QStringList());
+  EXPECT_EQ(old.db().scalar("select count(*) from SDJ").toInt(), 8);
+  EXPECT_EQ(old.db().scalar("select YJMid from UAType where ID=1").toInt(), 7);
+}
+
+TEST(SchemaUpgrade, NewDatabaseIsAlreadyCurrent) {
+  test::TestDb t;
+  EXPECT_EQ(SchemaUpgrade(t.db()).myUpdate(), QStringList());
+  EXPECT_EQ(SchemaUpgrade(t.db()).UpMenu(), QStringList());
+}
+
+TEST(SchemaUpgrade, ExistingTitleTableIsNotSeeded) {
+  OldLayoutDb old({"SDJ"});
+  old.db().exec("insert into SDJ(theT, theName) values('UIn_CG', '入库单')");
+  SchemaUpgrade(old.db()).myUpdate();
+  EXPECT_EQ(old.db().scalar("select count(*) from SDJ").toInt(), 1);
+}
+
+TEST(SchemaUpgrade, AFailureLeavesTheFileAsItWas) {
+  OldLayoutDb old;
+  // An index that carries a needed table's name makes creating that table fail midway.
+  old.db().exec("CREATE INDEX UAFiles ON SUnit(UName)");
+  EXPECT_THROW(SchemaUpgrade(old.db()).myUpdate(), DbError);
+  EXPECT_FALSE(old.db().columnNames("UOut_JC_Bill").contains("theGH"));
+  EXPECT_FALSE(old.db().columnNames("UAType").contains("theYJ"));
+}
+
+TEST(SchemaUpgrade, StockBookWithDuplicatesKeepsWorkingWithoutTheUniqueIndex) {
+  OldLayoutDb old;
+  old.db().exec("insert into UWare(AID, SID, WCount) values(1, 1, 2), (1, 1, 3)");
+  const QStringList changes = SchemaUpgrade(old.db()).myUpdate();
+  EXPECT_TRUE(changes.contains("UWare：有重复行，未建唯一索引 UWare_AID_SID"));
+  EXPECT_TRUE(changes.contains("新建索引 UWList_AID_SID"));
+  EXPECT_EQ(old.db().scalar("select count(*) from UWare").toInt(), 2);
+}
+
+TEST(SchemaUpgrade, NameListTest) {
+  const QString list = SchemaUpgrade::nameListText({"ID", "XtheGH", "theNumber"});
+  EXPECT_EQ(list, "ID|XtheGH|theNumber|");
+  EXPECT_TRUE(SchemaUpgrade::inNameList(list, "ID"));
+  EXPECT_TRUE(SchemaUpgrade::inNameList(list, "theGH"));  // a longer name ending in it counts
+  EXPECT_FALSE(SchemaUpgrade::inNameList(list, "theNum"));
+  EXPECT_TRUE(SchemaUpgrade::inNameList(list, "id"));  // engine identifiers ignore case
+}
+
+TEST(SchemaUpgrade, ColumnTypesForTheEngine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"INT", "INTEGER"},
+      {"BIT", "INTEGER"},
+      {"MONEY", "REAL"},
+      {"VARCHAR(20) WITH COMP", "TEXT COLLATE NOCASE"},
+      {"VARCHAR(2) WITH COMP", "TEXT COLLATE NOCASE"},
+  };
+  for (const auto& [old, engine] : cases) EXPECT_EQ(SchemaUpgrade::engineType(old), engine) << old;
+  EXPECT_THROW(SchemaUpgrade::engineType("BLOB"), std::invalid_argument);
+  EXPECT_THROW(SchemaUpgrade::engineType("VARCHAR(2); DROP TABLE SUser"), std::invalid_argument);
+}
+
+TEST(SchemaUpgrade, OnlyDeclaredNamesReachTheStatements) {
+  test::TestDb t;
+  SchemaUpgrade up(t.db());
+  EXPECT_THROW(up.NewField("SUser; DROP TABLE SUser", "X", "INT", "0"), std::invalid_argument);
+  EXPECT_THROW(up.NewField("SUser", "UName INT; DROP TABLE SUser", "INT", "0"),
+               std::invalid_argument);
+  EXPECT_THROW(up.NewTable("Evil"), std::invalid_argument);
+  EXPECT_FALSE(up.NewField("SUser", "UName", "VARCHAR(20) WITH COMP", ""));  // already there
+  EXPECT_TRUE(t.db().tableNames().contains("SUser"));
+}
+
+TEST(SchemaUpgrade, TitleSeedValuesAreBound) {
+  test::TestDb t;
+  SchemaUpgrade up(t.db());
+  EXPECT_TRUE(up.mySaveDJ("UIn_CG", "张三's 单据"));
+  EXPECT_FALSE(up.mySaveDJ("UIn_CG", "张三's 单据"));
+  EXPECT_FALSE(up.mySaveDJ("UIn_CG", "物品采购入库单"));
+  EXPECT_EQ(t.db().scalar("select count(*) from SDJ").toInt(), 9);
+}
+
+// The catalogue names, written out from the menu as users see it: each caption cut after its
+// first blank (so the accelerator goes and the blank stays), separators as "-".
+const std::vector<std::pair<QString, QString>> kCatalogue{
+    {"000", "用户管理 "},
+    {"001", "修改密码 "},
+    {"002", "-"},
+    {"003", "数据备份 "},
+    {"004", "数据恢复 "},
+    {"005", "-"},
+    {"006", "更换背景 "},
+    {"007", "-"},
+    {"008", "退出 "},
+    {"100", "物品申请单 "},
+    {"101", "-"},
+    {"102", "采购入库单 "},
+    {"103", "-"},
+    {"104", "领用出库单 "},
+    {"105", "借用出库单 "},
+    {"106", "-"},
+    {"107", "归还入库单 "},
+    {"108", "-"},
+    {"109", "物品调拨单 "},
+    {"110", "-"},
+    {"111", "报损出库单 "},
+    {"112", "报溢入库单 "},
+    {"200", "库存物品一览表 "},
+    {"201", "采购物品一览表 "},
+    {"202", "领用物品一览表 "},
+    {"203", "借用物品一览表 "},
+    {"204", "报损物品一览表 "},
+    {"205", "报溢物品一览表 "},
+    {"206", "-"},
+    {"207", "物品申请查询 "},
+    {"208", "采购入库查询 "},
+    {"209", "领用出库查询 "},
+    {"210", "借用出库查询 "},
+    {"211", "归还入库查询 "},
+    {"212", "物品调拨查询 "},
+    {"213", "报损出库查询 "},
+    {"214", "报溢入库查询 "},
+    {"300", "采购入库统计 "},
+    {"301", "领用出库统计 "},
+    {"302", "借用出库统计 "},
+    {"303", "报损出库统计 "},
+    {"304", "报溢入库统计 "},
+    {"400", "单位设置 "},
+    {"401", "部门设置 "},
+    {"402", "-"},
+    {"403", "人员管理 "},
+    {"404", "人员查询 "},
+    {"405", "人员导入 "},
+    {"406", "-"},
+    {"407", "仓库设置 "},
+    {"408", "物品分类 "},
+    {"409", "-"},
+    {"410", "物品管理 "},
+    {"411", "物品查询 "},
+    {"412", "物品导入 "},
+    {"413", "-"},
+    {"414", "供应商管理 "},
+    {"415", "供应商查询 "},
+    {"416", "供应商导入 "},
+    {"417", "-"},
+    {"418", "默认项设置 "},
+};
+
+void expectCatalogue(Db& db) {
+  const ResultSet rs = db.query("select MNum, MName from SMenu order by ID");
+  ASSERT_EQ(rs.size(), 61);
+  ASSERT_EQ(kCatalogue.size(), 61u);
+  for (int i = 0; i < rs.size(); ++i) {
+    EXPECT_EQ(rs.text(i, "MNum"), kCatalogue[i].first) << i;
+    EXPECT_EQ(rs.text(i, "MName"), kCatalogue[i].second) << i;
+  }
+}
+
+TEST(SchemaUpgrade, RebuildsTheCatalogueFromTheMenu) {
+  test::TestDb t;
+  Db& db = t.db();
+  db.exec("delete from SMenu where MNum > '300'");
+  db.exec("update SMenu set MName = '旧名称' where MNum = '102'");
+  db.exec("insert into SMenu(MNum, MName) values('509', '旧菜单')");
+  const int rights = db.scalar("select count(*) from SLevel").toInt();
+
+  const QStringList changes = SchemaUpgrade(db).UpMenu();
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(changes[0], "SMenu：删除 39 行，按主菜单写入 61 行（000 至 418）");
+  expectCatalogue(db);
+  EXPECT_EQ(db.scalar("select count(*) from SLevel").toInt(), rights);  // rights untouched
+
+  EXPECT_EQ(SchemaUpgrade(db).UpMenu(), QStringList());
+  expectCatalogue(db);
+}
+
+TEST(SchemaUpgrade, CatalogueOfAnEmptyTable) {
+  test::TestDb t;
+  t.db().exec("delete from SMenu");
+  EXPECT_EQ(SchemaUpgrade(t.db()).UpMenu().size(), 1);
+  expectCatalogue(t.db());
+}
+
+}  // namespace
+}  // namespace rx
