@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -369,11 +368,8 @@ void MaintenanceScreen::ButDelClick() {
 }
 
 void MaintenanceScreen::ButExiClick() {
-  // Inside the frame the screen lives in a sub-window, which closes with it.
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    sub->close();
-  else
-    close();
+  // The frame takes the screen's sub-window away and clears its open mark when the screen closes.
+  close();
 }
 
 void MaintenanceScreen::DBGrid1TitleClick(int column) {
