@@ -221,46 +221,59 @@ void RetKCCountRaw(benchmark::State& st, int full) {
   }
 }
 
-// Collects each run's time for the summary table.
+// Collects the median of each benchmark's repetitions for the summary tables.
 class Summary : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> micros;
+  std::map<std::string, double> wall;  // what the clerk waits for
+  std::map<std::string, double> cpu;   // processor time: steadier on a busy machine
+
   void ReportRuns(const std::vector<Run>& runs) override {
     // The median of the repetitions: the machine is shared, single runs are noisy.
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        micros[r.run_name.function_name] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e6;
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
+        continue;
+      const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+      wall[r.run_name.function_name] = r.GetAdjustedRealTime() / unit * 1e6;
+      cpu[r.run_name.function_name] = r.GetAdjustedCPUTime() / unit * 1e6;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
+
   void print() const {
-    std::printf("\n%-24s %11s %11s %8s | %11s %11s | %9s %9s\n", "operation (us per call)", "empty",
-                "full", "growth", "raw empty", "raw full", "/raw emp", "/raw full");
+    table("wall time", wall);
+    table("processor time", cpu);
+    const auto ac = wall.find("MovementAutocommit/full");
+    const auto tx = wall.find("MovementInTransaction/full");
+    if (ac != wall.end() && tx != wall.end())
+      std::printf(
+          "\nOne line's movement in autocommit takes %.0fx as long as inside a transaction.\n",
+          ac->second / tx->second);
+  }
+
+ private:
+  static void table(const char* what, const std::map<std::string, double>& times) {
+    const auto t = [&](const std::string& name) {
+      auto it = times.find(name);
+      return it == times.end() ? -1.0 : it->second;
+    };
+    const auto cell = [](double v) {
+      return v < 0 ? std::string("-") : QString::number(v, 'f', 2).toStdString();
+    };
+    const auto ratio = [](double a, double b) {
+      return a < 0 || b <= 0 ? std::string("-")
+                             : QString::number(a / b, 'f', 2).toStdString() + "x";
+    };
+    std::printf("\nMedians of %s, microseconds per call\n", what);
+    std::printf("%-22s %10s %10s %8s | %10s %10s | %9s %9s\n", "operation", "empty", "full",
+                "growth", "raw empty", "raw full", "/raw emp", "/raw full");
     for (const char* op : {"NewNum", "MovementInTransaction", "MovementAutocommit", "RetKCCount"}) {
-      const auto t = [&](const std::string& name) {
-        auto it = micros.find(name);
-        return it == micros.end() ? -1.0 : it->second;
-      };
       const double e = t(std::string(op) + "/empty"), f = t(std::string(op) + "/full");
       const double re = t(std::string(op) + "Raw/empty"), rf = t(std::string(op) + "Raw/full");
       if (e < 0 && f < 0) continue;
-      const auto cell = [](double v) {
-        return v < 0 ? std::string("-") : QString::number(v, 'f', 2).toStdString();
-      };
-      const auto ratio = [](double a, double b) {
-        return a < 0 || b <= 0 ? std::string("-")
-                               : QString::number(a / b, 'f', 2).toStdString() + "x";
-      };
-      std::printf("%-24s %11s %11s %8s | %11s %11s | %9s %9s\n", op, cell(e).c_str(),
+      std::printf("%-22s %10s %10s %8s | %10s %10s | %9s %9s\n", op, cell(e).c_str(),
                   cell(f).c_str(), ratio(f, e).c_str(), cell(re).c_str(), cell(rf).c_str(),
                   ratio(e, re).c_str(), ratio(f, rf).c_str());
     }
-    const auto it = micros.find("MovementAutocommit/full");
-    const auto in = micros.find("MovementInTransaction/full");
-    if (it != micros.end() && in != micros.end())
-      std::printf(
-          "\nOne line's movement in autocommit costs %.0fx the same inside a transaction.\n",
-          it->second / in->second);
   }
 };
 

@@ -17,6 +17,7 @@ void ResultModel::setResult(ResultSet rs) {
   order_rows_.resize(rs_.rows.size());
   std::iota(order_rows_.begin(), order_rows_.end(), 0);
   sortColumn_ = -1;
+  indicatorRow_ = -1;
   resolveHidden();
   endResetModel();
 }
@@ -56,7 +57,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Vertical) {
-    if (role == Qt::DisplayRole) return QString();
+    if (role == Qt::DisplayRole) return section == indicatorRow_ ? indicatorMark_ : QString();
     return {};
   }
   if (section < 0 || section >= rs_.columns.size()) return {};
@@ -94,16 +95,79 @@ void ResultModel::sortBy(int column, Qt::SortOrder order) {
     if (xn && yn) return x.toDouble() < y.toDouble();
     return collator.compare(fieldText(x), fieldText(y)) < 0;
   };
+  // Views keep their current row on the same record across the sort.
+  const int indicated = indicatorRow_ >= 0 && indicatorRow_ < rowCount()
+                            ? order_rows_[static_cast<size_t>(indicatorRow_)]
+                            : -1;
+  const QModelIndexList before = persistentIndexList();
+  std::vector<int> records;
+  for (const QModelIndex& i : before) records.push_back(order_rows_[static_cast<size_t>(i.row())]);
   std::stable_sort(order_rows_.begin(), order_rows_.end(), [&](int a, int b) {
     return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
   });
+  std::vector<int> viewRow(order_rows_.size());
+  for (size_t v = 0; v < order_rows_.size(); ++v)
+    viewRow[static_cast<size_t>(order_rows_[v])] = static_cast<int>(v);
+  QModelIndexList after;
+  for (size_t k = 0; k < records.size(); ++k)
+    after << index(viewRow[static_cast<size_t>(records[k])],
+                   before[static_cast<qsizetype>(k)].column());
+  changePersistentIndexList(before, after);
+  if (indicated >= 0) indicatorRow_ = viewRow[static_cast<size_t>(indicated)];
   sortColumn_ = column;
   order_ = order;
   emit layoutChanged();
   emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-QString ResultModel::text(int row, const QString& field) const { return fieldText(value(row, field)); }
+int ResultModel::appendBlankRow() {
+  const int row = rowCount();
+  beginInsertRows({}, row, row);
+  rs_.rows.emplace_back(QVariantList(rs_.columns.size()));
+  order_rows_.push_back(static_cast<int>(rs_.rows.size()) - 1);
+  endInsertRows();
+  return row;
+}
+
+void ResultModel::setRowValues(int row, const QHash<QString, QString>& values) {
+  if (row < 0 || row >= rowCount()) return;
+  QVariantList& r = rs_.rows[static_cast<size_t>(order_rows_[static_cast<size_t>(row)])];
+  for (auto it = values.begin(); it != values.end(); ++it) {
+    const int c = rs_.column(it.key());
+    if (c < 0) continue;
+    const QVariant& old = r[c];
+    const bool number = old.typeId() == QMetaType::Double || old.typeId() == QMetaType::LongLong;
+    bool ok = false;
+    const double d = it.value().toDouble(&ok);
+    r[c] = number && ok ? QVariant(d) : QVariant(it.value());
+  }
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void ResultModel::removeResultRow(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  beginRemoveRows({}, row, row);
+  const int record = order_rows_[static_cast<size_t>(row)];
+  rs_.rows.erase(rs_.rows.begin() + record);
+  order_rows_.erase(order_rows_.begin() + row);
+  for (int& r : order_rows_)
+    if (r > record) --r;
+  if (indicatorRow_ == row) indicatorRow_ = -1;
+  if (indicatorRow_ > row) --indicatorRow_;
+  endRemoveRows();
+}
+
+void ResultModel::setIndicator(int row, const QString& mark) {
+  const int old = indicatorRow_;
+  indicatorRow_ = row;
+  indicatorMark_ = mark;
+  if (old >= 0 && old < rowCount()) emit headerDataChanged(Qt::Vertical, old, old);
+  if (row >= 0 && row < rowCount()) emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+QString ResultModel::text(int row, const QString& field) const {
+  return fieldText(value(row, field));
+}
 
 const QVariant& ResultModel::value(int row, const QString& field) const {
   static const QVariant none;

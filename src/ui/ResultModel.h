@@ -37,6 +37,16 @@ class ResultModel : public QAbstractTableModel {
   int sortColumn() const { return sortColumn_; }
   Qt::SortOrder sortOrder() const { return order_; }
 
+  // Screens that write a row change it on screen without reading the list again: a new blank
+  // row at the end (while a new record is being entered), a row's fields set from text (numbers
+  // stay numbers), a row taken out. Rows are in the current order.
+  int appendBlankRow();
+  void setRowValues(int row, const QHash<QString, QString>& values);
+  void removeResultRow(int row);
+
+  // The row indicator: the mark shown in the row title of one row (-1: none).
+  void setIndicator(int row, const QString& mark);
+
   // Values of a row (in the current order) by field name, as text.
   QString text(int row, const QString& field) const;
   const QVariant& value(int row, const QString& field) const;
@@ -44,7 +54,9 @@ class ResultModel : public QAbstractTableModel {
   int findRow(const QString& field, const QVariant& value) const;
 
  private:
-  const QVariantList& rowAt(int row) const { return rs_.rows[static_cast<size_t>(order_rows_[row])]; }
+  const QVariantList& rowAt(int row) const {
+    return rs_.rows[static_cast<size_t>(order_rows_[row])];
+  }
   ResultSet rs_;
   std::vector<int> order_rows_;  // view row -> result row
   void resolveHidden();
@@ -52,6 +64,8 @@ class ResultModel : public QAbstractTableModel {
   QSet<int> hidden_;
   int sortColumn_ = -1;
   Qt::SortOrder order_ = Qt::AscendingOrder;
+  int indicatorRow_ = -1;
+  QString indicatorMark_;
 };
 
 // A read-only table view over a ResultModel: whole rows selected, title clicks sort, hidden

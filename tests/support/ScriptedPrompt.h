@@ -21,8 +21,9 @@ class ScriptedPrompt : public ui::Prompt {
   std::vector<Shown> messages;  // message() and question() texts, in order
   QStringList errors;
   std::deque<bool> answers;  // question() answers; No when empty
-  std::deque<std::optional<QString>> folders;  // chooseFolder() answers; nullopt = cancelled
-  QStringList folderTitles;                     // the title of each folder chooser shown
+  // chooseFolder() answers (nullopt: cancelled) and the title of each chooser shown.
+  std::deque<std::optional<QString>> folders;
+  QStringList folderTitles;
   std::deque<QString> files;
   // Called with each dialog passed to exec(); its return value is exec()'s. Without a handler
   // the dialog is rejected.

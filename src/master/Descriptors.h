@@ -1,0 +1,18 @@
+// The six maintenance screens of the reference lists, each described once as data.
+#pragma once
+
+#include "master/Maintenance.h"
+
+namespace rx::master {
+
+const Descriptor& departments();
+const Descriptor& persons();
+const Descriptor& storages();
+const Descriptor& merchants();
+const Descriptor& articleTypes();
+const Descriptor& articles();
+
+// The descriptor of a screen class, or nullptr.
+const Descriptor* descriptorFor(const QString& className);
+
+}  // namespace rx::master

@@ -1,0 +1,189 @@
+#include "master/Maintenance.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "data/Pinyin.h"
+
+namespace rx::master {
+
+std::optional<double> parseNumber(const QString& text) {
+  bool ok = false;
+  const double v = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+QVariant numberValue(double v) {
+  if (std::fabs(v) < 1e15 && v == std::floor(v)) return QVariant(static_cast<qlonglong>(v));
+  return QVariant(v);
+}
+
+std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const Record& values) {
+  for (const FieldCheck& c : checks) {
+    const QString v = values.value(c.field);
+    const bool failed = c.kind == FieldCheck::Kind::Required ? v.isEmpty() : !parseNumber(v);
+    if (failed) return Check{c.message, c.field};
+  }
+  return std::nullopt;
+}
+
+GridLayout gridLayout(const Descriptor& d, const SettingsRecord& settings) {
+  GridLayout g{d.hidden, d.widths};
+  g.hidden << kKey;
+  if (d.thresholdColumns) {
+    const QStringList thresholds{QStringLiteral("最低库存"), QStringLiteral("安全库存"),
+                                 QStringLiteral("最高库存")};
+    if (settings.theYJ == QStringLiteral("是")) {
+      for (const QString& c : thresholds) g.widths.insert(c, 60);
+    } else {
+      g.hidden << QStringLiteral("库存预警") << thresholds;
+    }
+  }
+  return g;
+}
+
+QString MaintenanceLogic::keyedListSql() const {
+  static const QRegularExpression from(QStringLiteral("\\s+from\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression key(QStringLiteral("[\\s,]ID\\s*$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = from.match(d_.listSql);
+  if (!m.hasMatch()) return d_.listSql;
+  const QString columns = d_.listSql.left(m.capturedStart());
+  if (key.match(columns).hasMatch()) return d_.listSql;
+  return columns + QStringLiteral(",") + kKey + d_.listSql.mid(m.capturedStart());
+}
+
+ResultSet MaintenanceLogic::list() const { return s_.db().query(keyedListSql()); }
+
+Record MaintenanceLogic::record(const ResultSet& rs, int row) {
+  Record r;
+  for (int c = 0; c < rs.columns.size(); ++c) r.insert(rs.columns[c], fieldText(rs.value(row, c)));
+  return r;
+}
+
+std::optional<Check> MaintenanceLogic::check(const Record& input) const {
+  return firstFailure(d_.checks, input);
+}
+
+QVariant MaintenanceLogic::bound(const EditField& f, const Record& input) const {
+  const QString v = input.value(f.name);
+  if (f.kind == EditField::Kind::Number) {
+    if (const auto n = parseNumber(v)) return numberValue(*n);
+    return QVariant();  // an optional number left empty
+  }
+  return v;
+}
+
+Record MaintenanceLogic::written(const Record& input, const QString& py) const {
+  Record r;
+  for (const EditField& f : d_.fields) {
+    const QVariant v = bound(f, input);
+    r.insert(f.name, fieldText(v));
+  }
+  if (d_.pinyin) r.insert(QStringLiteral("thePY"), py);
+  return r;
+}
+
+namespace {
+QString placeholders(int n) {
+  QStringList q;
+  for (int i = 0; i < n; ++i) q << QStringLiteral("?");
+  return q.join(QStringLiteral(", "));
+}
+}  // namespace
+
+SaveResult MaintenanceLogic::saveNew(const Record& input) const {
+  SaveResult r;
+  if ((r.failed = check(input))) return r;
+  Db& db = s_.db();
+  Transaction tx(db);
+  if (!d_.uniqueSql.isEmpty() && !db.query(d_.uniqueSql, {input.value(d_.uniqueField)}).empty()) {
+    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    return r;
+  }
+  QStringList columns;
+  QVariantList values;
+  for (const EditField& f : d_.fields) {
+    columns << f.column;
+    values << bound(f, input);
+  }
+  const QString py = d_.pinyin ? pinyinCode(input.value(d_.nameField), 2, 255) : QString();
+  if (d_.pinyin) {
+    columns << QStringLiteral("thePY");
+    values << py;
+  }
+  if (d_.stampLoginDate) {
+    columns << QStringLiteral("theDate");
+    values << s_.myLoginDate;
+  }
+  if (d_.thresholdsFromSettings) {
+    const SettingsRecord& st = s_.settings;
+    columns << QStringLiteral("theYJ") << QStringLiteral("YJMin") << QStringLiteral("YJMid")
+            << QStringLiteral("YJMax");
+    values << st.theYJ;
+    for (const QString& t : {st.YJMin, st.YJMid, st.YJMax})
+      values << numberValue(parseNumber(t).value_or(0));
+  }
+  db.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+              .arg(d_.table, columns.join(QStringLiteral(", ")), placeholders(values.size())),
+          values);
+  r.id = db.lastInsertId();
+  tx.commit();
+  r.row = written(input, py);
+  return r;
+}
+
+SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
+  SaveResult r;
+  if ((r.failed = check(input))) return r;
+  QStringList sets;
+  QVariantList values;
+  for (const EditField& f : d_.fields) {
+    sets << f.column + QStringLiteral("=?");
+    values << bound(f, input);
+  }
+  const QString py = d_.pinyin ? pinyinCode(input.value(d_.nameField), 2, 255) : QString();
+  if (d_.pinyin) {
+    sets << QStringLiteral("thePY=?");
+    values << py;
+  }
+  values << id;
+  Db& db = s_.db();
+  Transaction tx(db);
+  db.exec(
+      QStringLiteral("UPDATE %1 SET %2 WHERE ID=?").arg(d_.table, sets.join(QStringLiteral(", "))),
+      values);
+  tx.commit();
+  r.id = id;
+  r.row = written(input, py);
+  return r;
+}
+
+std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& row) const {
+  if (!d_.guard) return std::nullopt;
+  const DeleteGuard& g = *d_.guard;
+  const QVariant param = g.paramField == kKey ? QVariant(id) : QVariant(row.value(g.paramField));
+  const ResultSet rs = s_.db().query(g.sql, {param});
+  bool refused = !rs.empty();
+  if (g.nonZero) {
+    // Quantities are compared as numbers: half a unit in stock is stock.
+    refused = false;
+    for (int i = 0; i < rs.size() && !refused; ++i) refused = fieldFloat(rs.value(i, 0)) != 0;
+  }
+  if (!refused) return std::nullopt;
+  return (g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + g.message;
+}
+
+std::optional<QString> MaintenanceLogic::remove(qint64 id, const Record& row) const {
+  Db& db = s_.db();
+  Transaction tx(db);
+  if (auto refusal = deleteRefusal(id, row)) return refusal;
+  for (const QString& sql : d_.cascade) db.exec(sql, {id});
+  db.exec(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(d_.table), {id});
+  tx.commit();
+  return std::nullopt;
+}
+
+}  // namespace rx::master

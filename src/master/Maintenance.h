@@ -1,0 +1,147 @@
+// The maintenance screens of the reference lists (departments, persons, storages, suppliers,
+// article types, articles) share one behaviour: a list read by one statement, an edit group for
+// the current row, checks in a fixed order, a uniqueness test for new rows, a delete guard and the
+// rows that go with a deleted one. What differs between them is data, held in a Descriptor; this
+// file is the behaviour, written once and free of widgets so that it is tested without a display.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "data/Db.h"
+#include "data/Session.h"
+
+namespace rx::master {
+
+// The values of one row as the user sees and types them, by list field name (the Chinese alias,
+// e.g. 部门名称; plain column names such as thePY and ID where the list gives no alias).
+using Record = QHash<QString, QString>;
+
+// A refused command: the text to show and the field (list field name) that takes the focus.
+struct Check {
+  QString message;
+  QString focus;
+};
+
+// One test of an entered value. Checks run in the order declared; the first failure wins.
+struct FieldCheck {
+  enum class Kind {
+    Required,  // fails on empty text; a name of blanks only is not empty and passes
+    Number,    // fails unless the text is a decimal number ("12", "0.5", "-3")
+  };
+  QString field;
+  QString message;
+  Kind kind = Kind::Required;
+};
+
+std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const Record& values);
+
+// A number as typed into a box, blanks around it allowed; nothing for any other text.
+std::optional<double> parseNumber(const QString& text);
+// A number to bind: whole numbers as integers (so 12 stays 12, not 12.0), others as reals.
+QVariant numberValue(double v);
+
+// Which shared lookup list fills a drop-down field.
+enum class Lookup { None, Department, ArticleType };
+
+struct EditField {
+  QString name;    // list field name (alias), e.g. 部门名称
+  QString column;  // table column written, e.g. DName
+  QString label;   // "部门名称："
+  enum class Kind { Text, Number, Lookup } kind = Kind::Text;
+  Lookup lookup = Lookup::None;
+};
+
+// Refuses a delete while dependent data exists. The statement takes one parameter, the value of
+// paramField of the row (a list field name, or ID for the row's key).
+struct DeleteGuard {
+  QString sql;
+  QString paramField;
+  // false: any returned row refuses; true: a row whose first column is a non-zero number refuses.
+  bool nonZero = false;
+  // The refusal text: the row's value of messageField (when set) followed by message.
+  QString messageField;
+  QString message;
+};
+
+// Everything that tells one maintenance screen from another.
+struct Descriptor {
+  QString className;  // TfrmDepartment
+  QString caption;    // form caption
+  QString table;      // the table written
+  QString listSql;    // the list statement exactly as the grid shows it (aliases are captions)
+  QString groupCaption;
+  std::vector<EditField> fields;  // the edit group, in order
+  QString nameField;              // guards 修改 and 删除, source of the pinyin code
+  QString focusField;             // focused on 新增 and 修改
+  std::vector<FieldCheck> checks;
+  // Uniqueness of new rows: a statement with one parameter (the value of uniqueField) and the
+  // message when it returns a row. Modifications are not tested.
+  QString uniqueSql;
+  QString uniqueField;
+  QString uniqueMessage;
+  std::optional<DeleteGuard> guard;
+  // Statements run before the row's own delete, each with one parameter, the row's key.
+  QStringList cascade;
+  bool pinyin = true;                   // thePY := pinyin code of the name on every save
+  bool thresholdsFromSettings = false;  // new rows take theYJ and the thresholds of the settings
+  bool stampLoginDate = false;          // new rows get theDate := the login date
+  bool rereadAfterEdit = false;         // the list is read again after a modification
+  bool titleSort = false;               // clicking a column title sorts the list in memory
+  bool thresholdColumns = false;  // 库存预警 … 最高库存 shown only when warnings are in use
+  QStringList hidden;             // columns never shown (the key is always hidden)
+  QHash<QString, int> widths;     // column widths in pixels
+};
+
+// How the grid shows the list with the current settings.
+struct GridLayout {
+  QStringList hidden;
+  QHash<QString, int> widths;
+};
+GridLayout gridLayout(const Descriptor& d, const SettingsRecord& settings);
+
+// The name of the key column every list carries, shown or not.
+inline const QString kKey = QStringLiteral("ID");
+
+struct SaveResult {
+  std::optional<Check> failed;
+  qint64 id = 0;
+  Record row;  // the edit fields and the derived columns as written
+  explicit operator bool() const { return !failed; }
+};
+
+class MaintenanceLogic {
+ public:
+  MaintenanceLogic(const Descriptor& d, Session& s) : d_(d), s_(s) {}
+  const Descriptor& descriptor() const { return d_; }
+
+  // The list statement, with the row key added when the statement does not select it: saving a
+  // modification or deleting must touch the row on screen, and after a rename two rows can share
+  // a name.
+  QString keyedListSql() const;
+  ResultSet list() const;
+  // A list row by field name, all fields of the list included.
+  static Record record(const ResultSet& rs, int row);
+
+  SaveResult saveNew(const Record& input) const;
+  SaveResult saveEdit(qint64 id, const Record& input) const;
+
+  // Why the row cannot be deleted, or nothing.
+  std::optional<QString> deleteRefusal(qint64 id, const Record& row) const;
+  // Deletes the row and its dependent rows in one transaction. The guard is tested again inside
+  // the transaction; its refusal is returned and nothing is deleted.
+  std::optional<QString> remove(qint64 id, const Record& row) const;
+
+ private:
+  std::optional<Check> check(const Record& input) const;
+  QVariant bound(const EditField& f, const Record& input) const;
+  Record written(const Record& input, const QString& py) const;
+
+  const Descriptor& d_;
+  Session& s_;
+};
+
+}  // namespace rx::master

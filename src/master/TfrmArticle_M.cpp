@@ -1,0 +1,75 @@
+// 物品管理: the maintenance screen over the articles, with a code proposal on 新增 and the grid's
+// context menu that leads to an article's pictures, attached file and stock-warning thresholds.
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include "data/Lookups.h"
+#include "master/ArticleInfo.h"
+#include "master/Descriptors.h"
+#include "master/TfrmMYJ.h"
+#include "master/Thresholds.h"
+#include "ui/MaintenanceScreen.h"
+#include "ui/Prompt.h"
+#include "ui/ResultModel.h"
+
+namespace rx {
+
+class TfrmArticle_M : public ui::MaintenanceScreen {
+  Q_OBJECT
+ public:
+  TfrmArticle_M(const ui::ScreenContext& c, QWidget* parent)
+      : MaintenanceScreen(c, master::articles(), parent) {
+    // The picture and file dialogs belong to the picture screens; until they exist these items
+    // are offered and do nothing.
+    addGridCommand("P1", QStringLiteral("图片管理 &P"), [] {});
+    addGridCommand("K1", QStringLiteral("查看图片 &K"), [] {});
+    addGridCommand("L1", QStringLiteral("图片列表 &L"), [] {});
+    addGridSeparator();
+    addGridCommand("F1", QStringLiteral("文件上传 &F"), [] {});
+    addGridCommand("D1", QStringLiteral("文件下载 &D"), [this] { D1Click(); });
+    addGridSeparator();
+    addGridCommand("M1", QStringLiteral("修改库存预警 &M"), [this] { M1Click(); });
+    grid()->setToolTip(kHint);
+    grid()->viewport()->installEventFilter(this);
+  }
+
+  void D1Click() {
+    const master::Record row = currentRecord();
+    const QString file = Lookups(session().db()).myRetAF(row.value(master::kKey));
+    if (file.isEmpty())
+      ui::Prompt::get().message(this, codeName(row) + QStringLiteral(" 没有上传文件！"), QString(),
+                                ui::Prompt::Icon::Information);
+  }
+
+  void M1Click() {
+    const master::Record row = currentRecord();
+    TfrmMYJ::edit(context(), this, master::kModeUArticle, row.value(master::kKey),
+                  row.value(master::kName), row);
+  }
+
+ protected:
+  void afterNew() override { setFieldText(master::kCode, master::proposeArticleCode(session())); }
+
+  // Hovering the grid shows where its commands are, instead of the cell under the mouse.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == grid()->viewport() && event->type() == QEvent::ToolTip) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), kHint, grid());
+      return true;
+    }
+    return MaintenanceScreen::eventFilter(watched, event);
+  }
+
+ private:
+  static QString codeName(const master::Record& row) {
+    return row.value(master::kCode) + QStringLiteral(" ") + row.value(master::kName);
+  }
+  const QString kHint = QStringLiteral("亲，鼠标右键 有惊喜哟！");
+};
+
+RX_REGISTER_SCREEN(TfrmArticle_M);
+
+}  // namespace rx
+
+#include "TfrmArticle_M.moc"

@@ -1,0 +1,403 @@
+#include "ui/MaintenanceScreen.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/Lookups.h"
+#include "data/Schema.h"
+#include "ui/ErrorBox.h"
+#include "ui/LookupCombo.h"
+#include "ui/Prompt.h"
+#include "ui/ResultModel.h"
+
+namespace rx::ui {
+
+using master::EditField;
+
+namespace {
+
+// The longest text a field may take: the column's declared width, else the engine's text size
+// of the original (255), so a value too long is stopped while typing, not by the engine.
+int maxLength(const QString& table, const QString& column) {
+  const schema::Table* t = schema::findTable(table);
+  const schema::Column* c = t ? t->find(column) : nullptr;
+  return c && c->width > 0 ? c->width : 255;
+}
+
+QString indicatorMark(MaintenanceScreen::State s) {
+  switch (s) {
+    case MaintenanceScreen::State::Adding:
+      return QStringLiteral("*");
+    case MaintenanceScreen::State::Modifying:
+      return QStringLiteral("I");
+    case MaintenanceScreen::State::Browsing:
+      break;
+  }
+  return QStringLiteral("▶");
+}
+
+}  // namespace
+
+MaintenanceScreen::MaintenanceScreen(const ScreenContext& context,
+                                     const master::Descriptor& descriptor, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      descriptor_(descriptor),
+      logic_(std::make_unique<master::MaintenanceLogic>(descriptor, *context.session)) {
+  setObjectName(QStringLiteral("frm") + descriptor.className.mid(4));
+  setWindowTitle(descriptor.caption);
+  setAttribute(Qt::WA_DeleteOnClose);
+  buildGrid();
+  buildEditGroup();
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(grid_, 1);
+  layout->addWidget(group_);
+  layout->addLayout(buildCommandBar());
+  Ref();  // FormCreate
+  enter(State::Browsing);
+}
+
+MaintenanceScreen::~MaintenanceScreen() = default;
+
+void MaintenanceScreen::buildGrid() {
+  grid_ = new ResultGrid(this);
+  grid_->setObjectName(QStringLiteral("DBGrid1"));
+  model_ = grid_->resultModel();
+  grid_->setFocusPolicy(Qt::NoFocus);
+  grid_->setAlternatingRowColors(true);
+  QHeaderView* titles = grid_->horizontalHeader();
+  titles->setSectionResizeMode(QHeaderView::Interactive);
+  // Only the screens that sort on a title click take the click, through their own handler.
+  disconnect(titles, &QHeaderView::sectionClicked, model_, &ResultModel::toggleSort);
+  titles->setSectionsClickable(descriptor_.titleSort);
+  if (descriptor_.titleSort)
+    connect(titles, &QHeaderView::sectionClicked, this,
+            [this](int c) { guarded(this, [&] { DBGrid1TitleClick(c); }); });
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    if (state_ == State::Browsing) showCurrent();
+  });
+}
+
+void MaintenanceScreen::buildEditGroup() {
+  group_ = new QGroupBox(descriptor_.groupCaption, this);
+  group_->setObjectName(QStringLiteral("GroupBox1"));
+  auto* g = new QGridLayout(group_);
+  // Two label/box pairs a row once the group has more than three fields.
+  const int perRow = descriptor_.fields.size() > 3 ? 2 : 1;
+  int edits = 0, lookups = 0, i = 0;
+  for (const EditField& f : descriptor_.fields) {
+    QWidget* w;
+    if (f.kind == EditField::Kind::Lookup) {
+      auto* box = new LookupCombo(group_);
+      box->setObjectName(QStringLiteral("DBLookupComboBox%1").arg(++lookups));
+      Lookups lists(session().db());
+      box->setLookup(f.lookup == master::Lookup::Department ? lists.DBComDepartment()
+                                                            : lists.DBComAType());
+      w = box;
+    } else {
+      auto* edit = new QLineEdit(group_);
+      edit->setObjectName(QStringLiteral("DBEdit%1").arg(++edits));
+      edit->setMaxLength(maxLength(descriptor_.table, f.column));
+      w = edit;
+    }
+    auto* label = new QLabel(f.label, group_);
+    label->setBuddy(w);
+    const int row = i / perRow, col = (i % perRow) * 2;
+    g->addWidget(label, row, col);
+    g->addWidget(w, row, col + 1);
+    editors_.insert(f.name, w);
+    ++i;
+  }
+  for (int c = 1; c < perRow * 2; c += 2) g->setColumnStretch(c, 1);
+}
+
+QLayout* MaintenanceScreen::buildCommandBar() {
+  navigator_ = new QWidget(this);
+  navigator_->setObjectName(QStringLiteral("DBNavigator1"));
+  auto* nav = new QHBoxLayout(navigator_);
+  nav->setContentsMargins(0, 0, 0, 0);
+  nav->setSpacing(0);
+  const struct {
+    const char* name;
+    const char* glyph;
+    const char* hint;
+  } buttons[4] = {{"nbFirst", "|◀", "第一条"},
+                  {"nbPrior", "◀", "上一条"},
+                  {"nbNext", "▶", "下一条"},
+                  {"nbLast", "▶|", "最后一条"}};
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QToolButton(navigator_);
+    b->setObjectName(QString::fromLatin1(buttons[i].name));
+    b->setText(QString::fromUtf8(buttons[i].glyph));
+    b->setToolTip(QString::fromUtf8(buttons[i].hint));
+    b->setFocusPolicy(Qt::NoFocus);
+    nav->addWidget(b);
+    navButtons_[i] = b;
+    connect(b, &QToolButton::clicked, this, [this, i] {
+      const int n = model_->rowCount(), r = currentRow();
+      const int target[4] = {0, r - 1, r + 1, n - 1};
+      moveTo(target[i]);
+    });
+  }
+
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(navigator_);
+  bar->addStretch(1);
+  auto button = [&](const char* name, const char* caption, void (MaintenanceScreen::*handler)()) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setObjectName(QString::fromLatin1(name));
+    bar->addWidget(b);
+    connect(b, &QPushButton::clicked, this,
+            [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+    return b;
+  };
+  butNew_ = button("ButNew", "新增（&N）", &MaintenanceScreen::ButNewClick);
+  butMed_ = button("ButMed", "修改（&E）", &MaintenanceScreen::ButMedClick);
+  // Two save commands share one place: only the one of the current state is shown.
+  butSave_ = button("ButSave", "保存（&S）", &MaintenanceScreen::ButSaveClick);
+  butSaveEdit_ = button("ButSaveEdit", "保存（&S）", &MaintenanceScreen::ButSaveEditClick);
+  butCan_ = button("ButCan", "取消（&C）", &MaintenanceScreen::ButCanClick);
+  butDel_ = button("ButDel", "删除（&D）", &MaintenanceScreen::ButDelClick);
+  butExi_ = button("ButExi", "退出（&X）", &MaintenanceScreen::ButExiClick);
+  return bar;
+}
+
+void MaintenanceScreen::Ref() {
+  const qint64 keep = hasRows() && state_ == State::Browsing ? currentId() : -1;
+  showList();
+  const int row = keep >= 0 ? model_->findRow(master::kKey, keep) : -1;
+  moveTo(row >= 0 ? row : 0);
+  showCurrent();
+}
+
+void MaintenanceScreen::showList() {
+  const master::GridLayout g = master::gridLayout(descriptor_, session().settings);
+  QList<std::pair<QString, int>> widths;
+  for (auto it = g.widths.begin(); it != g.widths.end(); ++it)
+    widths.append({it.key(), it.value()});
+  model_->setHiddenColumns(g.hidden);
+  grid_->setColumnWidths(widths);
+  grid_->setResult(logic_->list());
+}
+
+void MaintenanceScreen::enter(State s) {
+  state_ = s;
+  const bool browsing = s == State::Browsing;
+  group_->setEnabled(!browsing);
+  butNew_->setEnabled(browsing);
+  butMed_->setEnabled(browsing);
+  butSave_->setVisible(s == State::Adding);
+  butSave_->setEnabled(s == State::Adding);
+  butSaveEdit_->setVisible(s != State::Adding);
+  butSaveEdit_->setEnabled(s == State::Modifying);
+  butCan_->setEnabled(!browsing);
+  butDel_->setEnabled(browsing);
+  grid_->setEnabled(browsing);
+  navigator_->setEnabled(browsing);
+  butExi_->setEnabled(true);
+  model_->setIndicator(currentRow(), indicatorMark(s));
+}
+
+bool MaintenanceScreen::hasRows() const { return model_ && model_->rowCount() > 0; }
+
+int MaintenanceScreen::currentRow() const {
+  const int r = grid_->currentIndex().row();
+  return r >= 0 && r < model_->rowCount() ? r : -1;
+}
+
+qint64 MaintenanceScreen::currentId() const {
+  const int r = currentRow();
+  return r < 0 ? -1 : fieldInt(model_->value(r, master::kKey));
+}
+
+master::Record MaintenanceScreen::currentRecord() const {
+  const int r = currentRow();
+  master::Record record;
+  if (r >= 0)
+    for (const QString& name : model_->result().columns) record.insert(name, model_->text(r, name));
+  return record;
+}
+
+void MaintenanceScreen::moveTo(int row) {
+  const int n = model_->rowCount();
+  if (n == 0) {
+    grid_->setCurrentIndex({});
+  } else {
+    row = std::clamp(row, 0, n - 1);
+    int col = 0;
+    while (col < model_->columnCount() - 1 && grid_->isColumnHidden(col)) ++col;
+    grid_->setCurrentIndex(model_->index(row, col));
+    grid_->scrollTo(model_->index(row, col));
+  }
+  const int r = currentRow();
+  navButtons_[0]->setEnabled(r > 0);
+  navButtons_[1]->setEnabled(r > 0);
+  navButtons_[2]->setEnabled(r >= 0 && r < n - 1);
+  navButtons_[3]->setEnabled(r >= 0 && r < n - 1);
+  model_->setIndicator(r, indicatorMark(state_));
+}
+
+QWidget* MaintenanceScreen::editor(const QString& field) const { return editors_.value(field); }
+
+void MaintenanceScreen::setFieldText(const QString& field, const QString& text) {
+  QWidget* w = editor(field);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    edit->setText(text);
+    edit->setCursorPosition(0);
+  } else if (auto* box = qobject_cast<LookupCombo*>(w)) {
+    box->setKeyValue(text);
+  }
+}
+
+void MaintenanceScreen::showCurrent() {
+  const master::Record r = currentRecord();
+  for (const EditField& f : descriptor_.fields) setFieldText(f.name, r.value(f.name));
+  const int row = currentRow();
+  moveTo(row);
+}
+
+master::Record MaintenanceScreen::gathered() const {
+  master::Record r;
+  for (auto it = editors_.begin(); it != editors_.end(); ++it) {
+    if (auto* edit = qobject_cast<QLineEdit*>(it.value()))
+      r.insert(it.key(), edit->text());
+    else if (auto* box = qobject_cast<LookupCombo*>(it.value()))
+      r.insert(it.key(), box->text());
+  }
+  return r;
+}
+
+void MaintenanceScreen::focusField(const QString& field) {
+  if (QWidget* w = editor(field)) {
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+  }
+}
+
+bool MaintenanceScreen::accepted(const master::SaveResult& r) {
+  if (!r.failed) return true;
+  Prompt::get().message(this, r.failed->message, QString(), Prompt::Icon::Information);
+  focusField(r.failed->focus);
+  return false;
+}
+
+void MaintenanceScreen::ButNewClick() {
+  if (state_ != State::Browsing) return;
+  rowBeforeNew_ = currentRow();
+  const int row = model_->appendBlankRow();
+  moveTo(row);
+  for (const EditField& f : descriptor_.fields) setFieldText(f.name, QString());
+  enter(State::Adding);
+  afterNew();
+  focusField(descriptor_.focusField);
+}
+
+void MaintenanceScreen::ButMedClick() {
+  if (state_ != State::Browsing || !hasRows()) return;
+  if (currentRecord().value(descriptor_.nameField).isEmpty()) return;
+  enter(State::Modifying);
+  focusField(descriptor_.focusField);
+}
+
+void MaintenanceScreen::ButSaveClick() {
+  if (state_ != State::Adding) return;
+  const master::SaveResult r = logic_->saveNew(gathered());
+  if (!accepted(r)) return;
+  // The list is read again, so the new row takes its place in the list's order.
+  showList();
+  state_ = State::Browsing;
+  const int row = model_->findRow(master::kKey, r.id);
+  moveTo(row >= 0 ? row : 0);
+  showCurrent();
+  enter(State::Browsing);
+}
+
+void MaintenanceScreen::ButSaveEditClick() {
+  if (state_ != State::Modifying) return;
+  const master::SaveResult r = logic_->saveEdit(currentId(), gathered());
+  if (!accepted(r)) return;
+  state_ = State::Browsing;
+  if (descriptor_.rereadAfterEdit)
+    Ref();
+  else
+    model_->setRowValues(currentRow(), r.row);
+  showCurrent();
+  enter(State::Browsing);
+}
+
+void MaintenanceScreen::ButCanClick() {
+  if (state_ == State::Browsing) return;
+  const int row = state_ == State::Adding ? rowBeforeNew_ : currentRow();
+  if (state_ == State::Adding) model_->removeResultRow(model_->rowCount() - 1);
+  state_ = State::Browsing;
+  moveTo(row);
+  showCurrent();
+  enter(State::Browsing);
+}
+
+void MaintenanceScreen::ButDelClick() {
+  if (state_ != State::Browsing || !hasRows()) return;
+  const master::Record row = currentRecord();
+  if (row.value(descriptor_.nameField).isEmpty()) return;
+  const qint64 id = currentId();
+  // The guard comes before the question: a refused delete asks nothing.
+  if (auto refusal = logic_->deleteRefusal(id, row)) {
+    Prompt::get().message(this, *refusal, QString(), Prompt::Icon::Information);
+    return;
+  }
+  if (!Prompt::get().question(this, QStringLiteral("确认要删除吗？该删除将不可恢复！"),
+                              QStringLiteral("删除")))
+    return;
+  if (auto refusal = logic_->remove(id, row)) {
+    Prompt::get().message(this, *refusal, QString(), Prompt::Icon::Information);
+    return;
+  }
+  const int r = currentRow();
+  model_->removeResultRow(r);
+  moveTo(r);
+  showCurrent();
+}
+
+void MaintenanceScreen::ButExiClick() {
+  // The frame takes the screen's sub-window away and clears its open mark when the screen closes.
+  close();
+}
+
+void MaintenanceScreen::DBGrid1TitleClick(int column) {
+  if (!descriptor_.titleSort || state_ != State::Browsing) return;
+  // The grid keeps its current row on the same record across the sort.
+  model_->toggleSort(column);
+  moveTo(currentRow());
+}
+
+QAction* MaintenanceScreen::addGridCommand(const char* objectName, const QString& caption,
+                                           std::function<void()> command) {
+  if (!popup_) {
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popup_->popup(grid_->viewport()->mapToGlobal(p)); });
+  }
+  QAction* a = popup_->addAction(caption);
+  a->setObjectName(QString::fromLatin1(objectName));
+  connect(a, &QAction::triggered, this, [this, command = std::move(command)] {
+    if (hasRows() && state_ == State::Browsing) guarded(this, command);
+  });
+  return a;
+}
+
+void MaintenanceScreen::addGridSeparator() {
+  if (popup_) popup_->addSeparator();
+}
+
+}  // namespace rx::ui

@@ -1,0 +1,114 @@
+// The maintenance screen, written once for every reference list: a read-only list grid with a row
+// indicator over an edit group bound to the current row, a four-button navigator, and the bar of
+// commands 新增 / 修改 / 保存 / 取消 / 删除 / 退出 with its three states. A screen class is this
+// design plus its descriptor (master/Descriptors.h) and, where it has them, its own extras.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "master/Maintenance.h"
+#include "ui/Screens.h"
+
+class QAction;
+class QGroupBox;
+class QLayout;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace rx::ui {
+
+class ResultGrid;
+class ResultModel;
+
+class MaintenanceScreen : public QWidget, public ListScreen {
+  Q_OBJECT
+ public:
+  enum class State { Browsing, Adding, Modifying };
+
+  MaintenanceScreen(const ScreenContext& context, const master::Descriptor& descriptor,
+                    QWidget* parent);
+  ~MaintenanceScreen() override;
+
+  // Reads the list again and lays out the grid; the current row stays where its key is found.
+  void Ref();
+  void refreshList() override { Ref(); }
+  State state() const { return state_; }
+
+  void ButNewClick();
+  void ButMedClick();
+  void ButSaveClick();
+  void ButSaveEditClick();
+  void ButCanClick();
+  void ButDelClick();
+  void ButExiClick();
+  void DBGrid1TitleClick(int column);
+
+ protected:
+  const ScreenContext& context() const { return context_; }
+  Session& session() const { return *context_.session; }
+  const master::Descriptor& descriptor() const { return descriptor_; }
+  ResultModel* model() const { return model_; }
+  ResultGrid* grid() const { return grid_; }
+
+  bool hasRows() const;
+  qint64 currentId() const;
+  master::Record currentRecord() const;
+  // The edit control of a field (a line edit or a lookup combo box).
+  QWidget* editor(const QString& field) const;
+  void setFieldText(const QString& field, const QString& text);
+
+  // Adds a command to the grid's context menu. It runs only when the list has a row.
+  QAction* addGridCommand(const char* objectName, const QString& caption,
+                          std::function<void()> command);
+  void addGridSeparator();
+
+  // Called after 新增 has appended the row and cleared the edit group.
+  virtual void afterNew() {}
+
+ private:
+  void buildGrid();
+  void buildEditGroup();
+  QLayout* buildCommandBar();
+  void enter(State s);
+  void showCurrent();
+  void moveTo(int row);
+  int currentRow() const;
+  void focusField(const QString& field);
+  master::Record gathered() const;
+  bool accepted(const master::SaveResult& r);
+  void showList();
+
+  ScreenContext context_;
+  const master::Descriptor& descriptor_;
+  std::unique_ptr<master::MaintenanceLogic> logic_;
+  State state_ = State::Browsing;
+  int rowBeforeNew_ = -1;
+  ResultModel* model_ = nullptr;
+  ResultGrid* grid_ = nullptr;
+  QWidget* navigator_ = nullptr;
+  QToolButton* navButtons_[4] = {};
+  QGroupBox* group_ = nullptr;
+  QMenu* popup_ = nullptr;
+  QHash<QString, QWidget*> editors_;
+  QPushButton* butNew_ = nullptr;
+  QPushButton* butMed_ = nullptr;
+  QPushButton* butSave_ = nullptr;
+  QPushButton* butSaveEdit_ = nullptr;
+  QPushButton* butCan_ = nullptr;
+  QPushButton* butDel_ = nullptr;
+  QPushButton* butExi_ = nullptr;
+};
+
+}  // namespace rx::ui
+
+// A maintenance screen without extras of its own: the shared design over its descriptor,
+// registered under its class name for the menu.
+#define RX_MAINTENANCE_SCREEN(Class, descriptor)                                                   \
+  class Class : public ::rx::ui::MaintenanceScreen {                                               \
+   public:                                                                                         \
+    Class(const ::rx::ui::ScreenContext& c, QWidget* p) : MaintenanceScreen(c, descriptor(), p) {} \
+  };                                                                                               \
+  RX_REGISTER_SCREEN(Class)

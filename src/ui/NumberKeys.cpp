@@ -1,0 +1,30 @@
+#include "ui/NumberKeys.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace rx::ui {
+
+namespace {
+
+class NumberKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Shortcuts (copy, paste, select all) and keys that type nothing pass.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint()) return false;
+    for (const QChar c : text)
+      if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('.')) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+void acceptOnlyNumberKeys(QLineEdit* box) { box->installEventFilter(new NumberKeyFilter(box)); }
+
+}  // namespace rx::ui

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include "master/ArticleInfo.h"
+#include "master/Descriptors.h"
+#include "master/Thresholds.h"
+#include "support/TestDb.h"
+
+namespace rx::master {
+namespace {
+
+qint64 count(Db& db, const QString& sql, const QVariantList& params = {}) {
+  return fieldInt(db.scalar(sql, params));
+}
+
+// A record that passes every check of its screen.
+Record validRecord(const Descriptor& d) {
+  Record r;
+  for (const EditField& f : d.fields)
+    r.insert(f.name, f.kind == EditField::Kind::Number ? "12.5" : "值" + f.name);
+  return r;
+}
+
+class MasterLogic : public ::testing::Test {
+ protected:
+  test::TestDb t;
+  Db& db = t.db();
+  Session& s = t.session();
+  void SetUp() override {
+    s.settings.theYJ = QStringLiteral("是");
+    s.settings.YJMin = QStringLiteral("1");
+    s.settings.YJMid = QStringLiteral("50");
+    s.settings.YJMax = QStringLiteral("99");
+  }
+  qint64 add(const Descriptor& d, Record r) {
+    const SaveResult res = MaintenanceLogic(d, s).saveNew(r);
+    EXPECT_FALSE(res.failed) << res.failed->message.toStdString();
+    return res.id;
+  }
+};
+
+TEST_F(MasterLogic, ChecksRunInOrderWithTheirMessagesAndFocusAndWriteNothing) {
+  struct Case {
+    const Descriptor* d;
+    Record changes;  // applied to a valid record
+    QString message;
+    QString focus;
+  };
+  const Record allEmptyPerson{{"工号", ""}, {"部门名称", ""}, {"人员姓名", ""}};
+  const std::vector<Case> cases{
+      {&departments(), {{"部门名称", ""}}, "部门名称 不能为空！请重新录入！", "部门名称"},
+      {&storages(), {{"仓库名称", ""}}, "仓库名称 不能为空！请重新录入！", "仓库名称"},
+      {&merchants(), {{"商家名称", ""}}, "商家名称 不能为空！请重新录入！", "商家名称"},
+      {&articleTypes(), {{"分类名称", ""}}, "分类名称 不能为空！请重新录入！", "分类名称"},
+      {&persons(), allEmptyPerson, "工号 不能为空！请重新录入！", "工号"},
+      {&persons(),
+       {{"部门名称", ""}, {"人员姓名", ""}},
+       "部门名称 不能为空！请选择 部门名称！",
+       "部门名称"},
+      {&persons(), {{"人员姓名", ""}}, "人员姓名 不能为空！请重新录入！", "人员姓名"},
+      {&articles(),
+       {{"物品编码", ""},
+        {"物品分类", ""},
+        {"物品名称", ""},
+        {"规格", ""},
+        {"单位", ""},
+        {"单价", ""}},
+       "物品编码 不能为空！请重新录入！",
+       "物品编码"},
+      {&articles(),
+       {{"物品分类", ""}, {"物品名称", ""}, {"规格", ""}, {"单位", ""}, {"单价", ""}},
+       "物品分类 不能为空！",
+       "物品分类"},
+      {&articles(),
+       {{"物品名称", ""}, {"规格", ""}, {"单位", ""}, {"单价", ""}},
+       "物品名称 不能为空！请重新录入！",
+       "物品名称"},
+      {&articles(),
+       {{"规格", ""}, {"单位", ""}, {"单价", ""}},
+       "规格 不能为空！请重新录入！",
+       "规格"},
+      {&articles(), {{"单位", ""}, {"单价", ""}}, "单位 不能为空！请重新录入！", "单位"},
+      {&articles(), {{"单价", ""}}, "单价 不能为空！请重新录入！", "单价"},
+      {&articles(), {{"单价", "12元"}}, "单价 必须是数字！请重新录入！", "单价"},
+      {&articles(), {{"单价", "  "}}, "单价 必须是数字！请重新录入！", "单价"},
+  };
+  for (const Case& c : cases) {
+    Record r = validRecord(*c.d);
+    for (auto it = c.changes.begin(); it != c.changes.end(); ++it) r[it.key()] = it.value();
+    const QString table = c.d->table;
+    const qint64 before = count(db, "select count(*) from " + table);
+    MaintenanceLogic logic(*c.d, s);
+    for (bool isNew : {true, false}) {
+      const SaveResult res = isNew ? logic.saveNew(r) : logic.saveEdit(1, r);
+      ASSERT_TRUE(res.failed) << c.message.toStdString();
+      EXPECT_EQ(res.failed->message, c.message);
+      EXPECT_EQ(res.failed->focus, c.focus);
+    }
+    EXPECT_EQ(count(db, "select count(*) from " + table), before) << table.toStdString();
+  }
+}
+
+TEST_F(MasterLogic, NameOfBlanksOnlyIsNotEmpty) {
+  const qint64 id = add(departments(), {{"部门名称", "   "}, {"备注", ""}});
+  EXPECT_EQ(fieldText(db.scalar("select DName from SDepartment where ID=?", {id})), "   ");
+}
+
+TEST_F(MasterLogic, UniquenessIsTestedOnNewRowsOnly) {
+  struct Case {
+    const Descriptor* d;
+    QString field;
+    QString message;
+  };
+  const std::vector<Case> cases{{&departments(), "部门名称", "部门名称 添加重复！"},
+                                {&storages(), "仓库名称", "仓库名称 添加重复！"},
+                                {&merchants(), "商家名称", "商家名称 添加重复！"},
+                                {&persons(), "工号", "工号 添加重复！"},
+                                {&articleTypes(), "分类名称", "分类名称 添加重复！"},
+                                {&articles(), "物品编码", "物品编码 添加重复！"}};
+  for (const Case& c : cases) {
+    MaintenanceLogic logic(*c.d, s);
+    Record a = validRecord(*c.d);
+    a[c.field] = "甲";
+    Record b = validRecord(*c.d);
+    b[c.field] = "乙";
+    add(*c.d, a);
+    const qint64 idB = add(*c.d, b);
+    const qint64 rows = count(db, "select count(*) from " + c.d->table);
+
+    const SaveResult again = logic.saveNew(a);
+    ASSERT_TRUE(again.failed) << c.d->className.toStdString();
+    EXPECT_EQ(again.failed->message, c.message);
+    EXPECT_EQ(count(db, "select count(*) from " + c.d->table), rows);
+
+    // Renaming the second row to the first one's value is accepted.
+    const SaveResult renamed = logic.saveEdit(idB, a);
+    EXPECT_FALSE(renamed.failed) << c.d->className.toStdString();
+    const QString column = [&] {
+      for (const EditField& f : c.d->fields)
+        if (f.name == c.field) return f.column;
+      return QString();
+    }();
+    EXPECT_EQ(count(db, "select count(*) from " + c.d->table + " where " + column + "=?", {"甲"}),
+              2);
+  }
+}
+
+TEST_F(MasterLogic, RowsAreAddressedByKeyEvenWhereTheListShowsNone) {
+  MaintenanceLogic logic(departments(), s);
+  EXPECT_EQ(logic.keyedListSql(),
+            "select DName as 部门名称,Remark as 备注,thePY,ID from SDepartment");
+  EXPECT_EQ(MaintenanceLogic(persons(), s).keyedListSql(),
+            "select theNum as 工号,DName as 部门名称,PName as 人员姓名,theJob as 职务,"
+            "thePhone as 联系方式,theIDCard as 身份证号,theAddress as 住址,Remark as 备注,thePY,ID"
+            " from SPerson order by DName");
+  for (const Descriptor* d : {&storages(), &merchants(), &articleTypes(), &articles()})
+    EXPECT_EQ(MaintenanceLogic(*d, s).keyedListSql(), d->listSql);
+
+  const qint64 first = add(departments(), {{"部门名称", "甲"}});
+  const qint64 second = add(departments(), {{"部门名称", "乙"}});
+  ASSERT_FALSE(logic.saveEdit(second, {{"部门名称", "甲"}, {"备注", "改过"}}).failed);
+  const Record shown = MaintenanceLogic::record(logic.list(), 1);
+  EXPECT_EQ(shown.value("部门名称"), "甲");
+  EXPECT_EQ(shown.value("备注"), "改过");
+  EXPECT_FALSE(logic.remove(second, shown));
+  EXPECT_EQ(count(db, "select count(*) from SDepartment"), 1);
+  EXPECT_EQ(count(db, "select count(*) from SDepartment where ID=?", {first}), 1);
+}
+
+TEST_F(MasterLogic, ListsShowTheirColumnsInOrderUnderTheirCaptions) {
+  const ResultSet rs = MaintenanceLogic(articles(), s).list();
+  EXPECT_EQ(rs.columns, QStringList({"物品分类", "物品编码", "物品名称", "规格", "单位", "单价",
+                                     "备注", "库存预警", "最低库存", "安全库存", "最高库存",
+                                     "thePY", "theDate", "ID"}));
+  EXPECT_EQ(MaintenanceLogic(departments(), s).list().columns,
+            QStringList({"部门名称", "备注", "thePY", "ID"}));
+}
+
+TEST_F(MasterLogic, PinyinIsRecomputedOnEverySaveOverwritingAManualCode) {
+  MaintenanceLogic logic(articles(), s);
+  Record r = validRecord(articles());
+  r["物品名称"] = "中国软件";
+  const qint64 id = add(articles(), r);
+  auto py = [&] { return fieldText(db.scalar("select thePY from UArticle where ID=?", {id})); };
+  EXPECT_EQ(py(), "ZGRJ");
+  ASSERT_FALSE(saveArticlePinyin(db, id, "zgrj 手改"));
+  EXPECT_EQ(py(), "zgrj 手改");
+  r["物品名称"] = "仓库";
+  ASSERT_FALSE(logic.saveEdit(id, r).failed);
+  EXPECT_EQ(py(), "CK");
+  ASSERT_FALSE(saveArticlePinyin(db, id, "manual"));
+  Record info = *loadArticle(db, id);
+  ASSERT_FALSE(saveArticleInfo(db, id, info));
+  EXPECT_EQ(py(), "CK");
+
+  // Every list that stores a name's code recomputes it on modification too.
+  const qint64 dep = add(departments(), {{"部门名称", "张三"}});
+  db.exec("update SDepartment set thePY='X' where ID=?", {dep});
+  ASSERT_FALSE(MaintenanceLogic(departments(), s).saveEdit(dep, {{"部门名称", "张三"}}).failed);
+  EXPECT_EQ(fieldText(db.scalar("select thePY from SDepartment where ID=?", {dep})), "ZS");
+}
+
+TEST_F(MasterLogic, DepartmentWithPersonsCannotBeDeleted) {
+  MaintenanceLogic logic(departments(), s);
+  const qint64 id = add(departments(), {{"部门名称", "财务部"}});
+  add(persons(), {{"工号", "001"}, {"部门名称", "财务部"}, {"人员姓名", "张三"}});
+  const Record row{{"部门名称", "财务部"}};
+  EXPECT_EQ(logic.deleteRefusal(id, row), "该 部门 下有 人员 记录，不能删除！");
+  EXPECT_EQ(logic.remove(id, row), "该 部门 下有 人员 记录，不能删除！");
+  EXPECT_EQ(count(db, "select count(*) from SDepartment"), 1);
+  db.exec("delete from SPerson");
+  EXPECT_FALSE(logic.deleteRefusal(id, row));
+  EXPECT_FALSE(logic.remove(id, row));
+  EXPECT_EQ(count(db, "select count(*) from SDepartment"), 0);
+}
+
+TEST_F(MasterLogic, DeletingAStorageRemovesItsStockBookRowsButNotItsDocuments) {
+  const qint64 a = add(storages(), {{"仓库名称", "一号库"}});
+  const qint64 b = add(storages(), {{"仓库名称", "二号库"}});
+  db.exec("insert into UWare(AID,SID,WCount) values(1,?,5),(2,?,3),(1,?,7)", {a, a, b});
+  db.exec("insert into UIn_CG(theNum,SID,SName) values('2403150001',?,'一号库')", {a});
+  EXPECT_FALSE(MaintenanceLogic(storages(), s).remove(a, {{"仓库名称", "一号库"}}));
+  EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {a}), 0);
+  EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {b}), 1);
+  EXPECT_EQ(count(db, "select count(*) from SStorage"), 1);
+  EXPECT_EQ(count(db, "select count(*) from UIn_CG"), 1);
+}
+
+TEST_F(MasterLogic, ArticleWithStockOfAnySignOrFractionCannotBeDeleted) {
+  struct Case {
+    std::vector<double> stock;
+    bool refused;
+  };
+  const std::vector<Case> cases{{{}, false},   {{0, 0}, false}, {{-2, 0}, true},
+                                {{0.5}, true}, {{-0.5}, true},  {{0, 3}, true}};
+  MaintenanceLogic logic(articles(), s);
+  int code = 0;
+  for (const Case& c : cases) {
+    Record r = validRecord(articles());
+    r["物品编码"] = QString::number(++code);
+    r["物品名称"] = "打印纸";
+    const qint64 id = add(articles(), r);
+    qint64 storage = 100;
+    for (double q : c.stock)
+      db.exec("insert into UWare(AID,SID,WCount) values(?,?,?)", {id, ++storage, q});
+    const Record row = MaintenanceLogic::record(logic.list(), 0);
+    const auto refusal = logic.remove(id, row);
+    EXPECT_EQ(refusal.has_value(), c.refused) << code;
+    EXPECT_EQ(refusal.value_or(""), c.refused ? "打印纸 有库存，不能删除！" : "");
+    EXPECT_EQ(count(db, "select count(*) from UArticle where ID=?", {id}), c.refused ? 1 : 0);
+    EXPECT_EQ(count(db, "select count(*) from UWare where AID=?", {id}),
+              c.refused ? static_cast<qint64>(c.stock.size()) : 0);
+    db.exec("delete from UWare");
+    db.exec("delete from UArticle");
+  }
+}
+
+TEST_F(MasterLogic, NewTypesAndArticlesTakeTheSettingsDefaultsAndArticlesTheLoginDate) {
+  const qint64 type = add(articleTypes(), {{"分类名称", "办公用品"}});
+  const qint64 art = add(articles(), validRecord(articles()));
+  s.settings.YJMin = "7";
+  s.settings.theYJ = "否";
+  for (const QString& table : {QString("UAType"), QString("UArticle")}) {
+    const ResultSet rs = db.query("select theYJ,YJMin,YJMid,YJMax from " + table + " where ID=?",
+                                  {table == "UAType" ? type : art});
+    EXPECT_EQ(rs.text(0, "theYJ"), "是");
+    EXPECT_EQ(rs.text(0, "YJMin"), "1");
+    EXPECT_EQ(rs.text(0, "YJMid"), "50");
+    EXPECT_EQ(rs.text(0, "YJMax"), "99");
+  }
+  EXPECT_EQ(fieldText(db.scalar("select theDate from UArticle where ID=?", {art})), "2024-03-15");
+  // A modification leaves the thresholds and the creation day alone.
+  db.exec("update UArticle set YJMin=3, theDate='2024-01-01' where ID=?", {art});
+  ASSERT_FALSE(MaintenanceLogic(articles(), s).saveEdit(art, validRecord(articles())).failed);
+  EXPECT_EQ(fieldText(db.scalar("select YJMin||theDate from UArticle where ID=?", {art})),
+            "32024-01-01");
+}
+
+TEST_F(MasterLogic, TypeThresholdsOverwriteEveryArticleOfTheTypeAndNoOther) {
+  for (const char* t : {"办公用品", "劳保用品"}) add(articleTypes(), {{"分类名称", t}});
+  int code = 0;
+  auto article = [&](const char* type) {
+    Record r = validRecord(articles());
+    r["物品分类"] = type;
+    r["物品编码"] = QString::number(++code);
+    return add(articles(), r);
+  };
+  const qint64 a1 = article("办公用品"), a2 = article("办公用品"), other = article("劳保用品");
+  db.exec("update UArticle set YJMin=42, theYJ='否' where ID=?", {a2});  // set one by one
+
+  ASSERT_FALSE(saveThresholds(db, kModeAType, "办公用品", {true, "2", "0.5", "80"}));
+  for (qint64 id : {a1, a2}) {
+    const ResultSet rs = db.query("select theYJ,YJMin,YJMid,YJMax from UArticle where ID=?", {id});
+    EXPECT_EQ(rs.text(0, "theYJ"), "是");
+    EXPECT_EQ(rs.text(0, "YJMin"), "2");
+    EXPECT_EQ(rs.text(0, "YJMid"), "0.5");
+    EXPECT_EQ(rs.text(0, "YJMax"), "80");
+  }
+  EXPECT_EQ(fieldText(db.scalar("select YJMin||YJMid||YJMax from UAType where theName='办公用品'")),
+            "20.580");
+  EXPECT_EQ(fieldText(db.scalar("select YJMin||YJMid||YJMax from UArticle where ID=?", {other})),
+            "15099");
+  EXPECT_EQ(fieldText(db.scalar("select YJMin||YJMid||YJMax from UAType where theName='劳保用品'")),
+            "15099");
+
+  // Unticked: "否" is written, the numbers as shown.
+  ASSERT_FALSE(saveThresholds(db, kModeAType, "办公用品", {false, "3", "4", "5"}));
+  EXPECT_EQ(fieldText(db.scalar("select theYJ||YJMin from UArticle where ID=?", {a1})), "否3");
+
+  // One article from the article screen or the stock list.
+  ASSERT_FALSE(saveThresholds(db, kModeUWare, QString::number(other), {true, "9", "9", "9"}));
+  EXPECT_EQ(fieldText(db.scalar("select theYJ||YJMin from UArticle where ID=?", {other})), "是9");
+  EXPECT_EQ(fieldText(db.scalar("select YJMin from UArticle where ID=?", {a1})), "3");
+}
+
+TEST_F(MasterLogic, ThresholdBoxesEmptyOrNotANumberAreRefusedBeforeAnyStatement) {
+  add(articleTypes(), {{"分类名称", "办公用品"}});
+  struct Case {
+    ThresholdInput in;
+    QString message;
+    QString focus;
+  };
+  const std::vector<Case> cases{{{true, "", "", ""}, "最低库存 不能为空！", kMin},
+                                {{true, "1", "", ""}, "安全库存 不能为空！", kMid},
+                                {{true, "1", "2", ""}, "最高库存 不能为空！", kMax},
+                                {{false, "", "2", "3"}, "最低库存 不能为空！", kMin},
+                                {{false, "1", "2..", "3"}, "安全库存 必须是数字！", kMid},
+                                {{true, "1", "2", "."}, "最高库存 必须是数字！", kMax}};
+  for (const Case& c : cases) {
+    const auto failed = saveThresholds(db, kModeAType, "办公用品", c.in);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, c.message);
+    EXPECT_EQ(failed->focus, c.focus);
+  }
+  EXPECT_EQ(fieldText(db.scalar("select theYJ||YJMin||YJMid||YJMax from UAType")), "是15099");
+  EXPECT_EQ(thresholdCaller(kModeAType), "TfrmAType");
+  EXPECT_EQ(thresholdCaller(kModeUArticle), "TfrmArticle_M");
+  EXPECT_EQ(thresholdCaller(kModeUWare), "TfrmWare_Q");
+}
+
+TEST_F(MasterLogic, GridLayoutFollowsTheWarningSwitch) {
+  GridLayout on = gridLayout(articleTypes(), s.settings);
+  EXPECT_EQ(on.hidden, QStringList({"ID"}));
+  EXPECT_EQ(on.widths.value("最低库存"), 60);
+  s.settings.theYJ = "否";
+  GridLayout off = gridLayout(articles(), s.settings);
+  for (const char* c : {"thePY", "theDate", "ID", "库存预警", "最低库存", "安全库存", "最高库存"})
+    EXPECT_TRUE(off.hidden.contains(c)) << c;
+  EXPECT_EQ(off.widths.value("物品名称"), 180);
+  EXPECT_EQ(off.widths.value("单价"), 60);
+}
+
+TEST_F(MasterLogic, QuotesPercentAndUnderscoreAreStoredAndFoundVerbatim) {
+  const QString tricky = R"(O'Brien "甲" 50%_off\)";
+  MaintenanceLogic logic(merchants(), s);
+  Record r = validRecord(merchants());
+  for (auto it = r.begin(); it != r.end(); ++it) it.value() = tricky + it.key();
+  const qint64 id = add(merchants(), r);
+  const Record shown = MaintenanceLogic::record(logic.list(), 0);
+  for (auto it = r.begin(); it != r.end(); ++it) EXPECT_EQ(shown.value(it.key()), it.value());
+  EXPECT_EQ(logic.saveNew(r).failed->message, "商家名称 添加重复！");
+  // A pattern character is no pattern: "A_C" is not a repeat of "ABC".
+  add(departments(), {{"部门名称", "ABC"}});
+  add(departments(), {{"部门名称", "A_C"}});
+  add(departments(), {{"部门名称", "A%"}});
+  EXPECT_EQ(count(db, "select count(*) from SDepartment"), 3);
+  EXPECT_FALSE(logic.remove(id, shown));
+}
+
+TEST_F(MasterLogic, ArticleDialogsLoadOneArticleCheckInOrderAndSave) {
+  const qint64 id = add(articles(), validRecord(articles()));
+  EXPECT_FALSE(loadArticle(db, id + 1));
+  Record r = *loadArticle(db, id);
+  EXPECT_EQ(r.value(kPrice), "12.5");
+  struct Case {
+    QStringList emptied;
+    QString message;
+  };
+  const std::vector<Case> cases{
+      {{kCode, kType, kName, kStandard, kUnit, kPrice}, "物品编码 不能为空！"},
+      {{kType, kName, kStandard, kUnit, kPrice}, "物品分类 不能为空！"},
+      {{kName, kStandard, kUnit, kPrice}, "物品名称 不能为空！"},
+      {{kStandard, kUnit, kPrice}, "规格 不能为空！"},
+      {{kUnit, kPrice}, "单位 不能为空！"},
+      {{kPrice}, "单价 不能为空！"}};
+  for (const Case& c : cases) {
+    Record bad = r;
+    for (const QString& f : c.emptied) bad[f] = "";
+    const auto failed = saveArticleInfo(db, id, bad);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->message, c.message);
+    EXPECT_EQ(failed->focus, c.emptied.first());
+  }
+  r[kPrice] = "1,5";
+  EXPECT_EQ(saveArticleInfo(db, id, r)->message, "单价 必须是数字！");
+  r[kPrice] = "3";
+  r[kName] = "它's 100%_";
+  ASSERT_FALSE(saveArticleInfo(db, id, r));
+  EXPECT_EQ(loadArticle(db, id)->value(kName), "它's 100%_");
+  EXPECT_EQ(loadArticle(db, id)->value(kPrice), "3");
+  EXPECT_EQ(saveArticlePinyin(db, id, "")->message, "拼音码 不能为空！");
+  EXPECT_EQ(articleDialogCaller("2"), "TfrmArticle_Q");
+  EXPECT_EQ(articleDialogCaller(""), "TfrmWare_Q");
+}
+
+}  // namespace
+}  // namespace rx::master
