@@ -11,7 +11,6 @@
 #include "documents/TfrmFind.h"
 #include "registers/DocumentPrint.h"
 #include "ui/ErrorBox.h"
-#include "ui/PersonBoxes.h"
 #include "ui/Prompt.h"
 
 using rx::docs::documentKind;
@@ -93,9 +92,7 @@ TfrmIN_CG::TfrmIN_CG(const rx::ui::ScreenContext& context, QWidget* parent)
   headerLayout()->addWidget(supplier);
   headerLayout()->addWidget(document);
 
-  rx::Db& db = session().db();
-  rx::ui::attachPersonFinder(Edit7, db, kind().persons[0]);
-  rx::ui::attachPersonFinder(Edit8, db, kind().persons[1]);
+  attachPersonBoxes({Edit7, Edit8});
   Edit1->installEventFilter(this);
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -113,10 +110,8 @@ void TfrmIN_CG::FormCreate() {
 void TfrmIN_CG::myStringLoad() {
   lines().clearAll();
   StringGrid1->setCurrentCell(1, rx::docs::ColCode);
-  const rx::SettingsRecord& s = session().settings;
-  DBLookupComboBox1->setKeyValue(s.theCK);
-  Edit7->setText(s.theCGR);
-  Edit8->setText(s.theJBR);
+  DBLookupComboBox1->setKeyValue(session().settings.theCK);
+  setPersonDefaults({Edit7, Edit8});
 }
 
 void TfrmIN_CG::FormShow() {

@@ -1,10 +1,13 @@
 #include "ui/EntryScreen.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QStyle>
 
 #include "documents/TfrmFindArticle.h"
 #include "ui/ErrorBox.h"
+#include "ui/LookupCombo.h"
+#include "ui/PersonBoxes.h"
 #include "ui/Prompt.h"
 
 namespace rx::ui {
@@ -89,6 +92,37 @@ void EntryScreen::myFindWP(int line) {
   }
 }
 
+void EntryScreen::attachPersonBoxes(const std::vector<QLineEdit*>& boxes, QLabel* departmentLabel) {
+  for (std::size_t i = 0; i < boxes.size() && i < kind().persons.size(); ++i) {
+    const docs::PersonBox& person = kind().persons[i];
+    attachPersonFinder(boxes[i], session().db(), person,
+                       person.departmentLabel.isEmpty() ? nullptr : departmentLabel);
+  }
+}
+
+void EntryScreen::setPersonDefaults(const std::vector<QLineEdit*>& boxes) const {
+  const SettingsRecord& s = session().settings;
+  for (std::size_t i = 0; i < boxes.size() && i < kind().persons.size(); ++i) {
+    const QString& from = kind().persons[i].defaultFrom;
+    if (from == QLatin1String("theJBR"))
+      boxes[i]->setText(s.theJBR);
+    else if (from == QLatin1String("theCGR"))
+      boxes[i]->setText(s.theCGR);
+  }
+}
+
+void EntryScreen::emptyLinesOnStorageChoice(LookupCombo* storageBox) {
+  if (kind().clearLinesOn != docs::ClearLinesOn::StorageChoice) return;
+  // The lines carry the stock of the storage they were picked in: another storage voids them.
+  connect(storageBox, &QComboBox::activated, this, [this] { lines_.clearAll(); });
+}
+
+void EntryScreen::emptyLinesOnReturnerChange(QLineEdit* returnerBox) {
+  if (kind().clearLinesOn != docs::ClearLinesOn::ReturnerChange) return;
+  // The lines are the returner's loan lines: another person's do not belong here.
+  connect(returnerBox, &QLineEdit::textChanged, this, [this] { lines_.clearAll(); });
+}
+
 QString EntryScreen::controlFor(const QString& role) const {
   if (role == QLatin1String("storage")) return QStringLiteral("DBLookupComboBox1");
   if (role == QLatin1String("returner")) return QStringLiteral("Edit2");
@@ -107,6 +141,11 @@ void EntryScreen::focusControl(const QString& objectName, int line, int column) 
     return;
   }
   if (auto* w = findChild<QWidget*>(objectName)) w->setFocus();
+}
+
+void EntryScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(event);
 }
 
 void EntryScreen::showEvent(QShowEvent* event) {

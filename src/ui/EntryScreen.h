@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,6 +17,8 @@
 #include "ui/Screens.h"
 
 namespace rx::ui {
+
+class LookupCombo;
 
 class EntryScreen : public QDialog {
   Q_OBJECT
@@ -50,6 +53,18 @@ class EntryScreen : public QDialog {
   // Runs when the screen is first shown: the request takeover of the screens that have one.
   virtual void FormShow() {}
 
+  // Wires the header's person boxes, in the order of the kind's persons: Enter or a double-click
+  // opens the person finder; the boxes that carry a department fill the department label.
+  void attachPersonBoxes(const std::vector<QLineEdit*>& boxes, QLabel* departmentLabel = nullptr);
+  // Gives the person boxes their defaults from the settings record (经办人 ← theJBR, 采购人 ←
+  // theCGR); boxes without a default are left as they are.
+  void setPersonDefaults(const std::vector<QLineEdit*>& boxes) const;
+  // Empties every line when the kind's lines stop being valid: a storage chosen in the box (on
+  // the transfer, write-off and surplus screens) or any change of the returner (return receipt).
+  // Kinds that keep their lines are not wired.
+  void emptyLinesOnStorageChoice(LookupCombo* storageBox);
+  void emptyLinesOnReturnerChange(QLineEdit* returnerBox);
+
   // The header area above the grid.
   QVBoxLayout* headerLayout() const { return header_; }
   // Shows a failed check's message and moves the focus to its control (or grid cell).
@@ -57,6 +72,9 @@ class EntryScreen : public QDialog {
   void focusControl(const QString& objectName, int line = 0, int column = 0);
 
   void showEvent(QShowEvent* event) override;
+  // Esc does not close the screen: a stray key would throw away a document being entered. "退出"
+  // and the title bar's close button do.
+  void keyPressEvent(QKeyEvent* event) override;
 
   ScreenContext context_;
 

@@ -31,7 +31,7 @@ class ArticleScreen : public ScreenFixture {
                   {QString::fromUtf8(name)});
   }
   QAction* item(const char* name) { return screen->findChild<QAction*>(name); }
-  // Enters an article through the screen: type, code as proposed, name, specification, unit, price.
+  // Enters an article through the screen: type, code as proposed, name, 规格, unit, price.
   void enter(const QString& name, const QString& price = "12") {
     click("ButNew");
     screen->findChild<ui::LookupCombo*>("DBLookupComboBox1")->setKeyValue("办公用品");

@@ -190,6 +190,20 @@ TEST_F(DepartmentScreen, QuotesAndPatternCharactersAreStoredAndShownVerbatim) {
   EXPECT_EQ(fieldText(t.db().scalar("select DName from SDepartment where ID=1")), name);
 }
 
+TEST_F(DepartmentScreen, EngineErrorShowsInTheErrorBoxAndKeepsTheInput) {
+  ASSERT_TRUE(open("TfrmDepartment"));
+  click("ButNew");
+  type("DBEdit1", "财务部");
+  t.db().exec("ALTER TABLE SDepartment RENAME TO SDepartmentGone");
+  click("ButSave");
+  ASSERT_EQ(prompt.errors.size(), 1);
+  EXPECT_TRUE(prompt.errors.first().contains("SDepartment"));
+  expectState(State::Adding);
+  EXPECT_EQ(screen->findChild<QLineEdit*>("DBEdit1")->text(), "财务部");
+  click("ButCan");
+  expectState(State::Browsing);
+}
+
 TEST_F(DepartmentScreen, NavigatorMovesTheCurrentRowAndTheEditGroupFollows) {
   for (const char* n : {"甲", "乙", "丙"})
     t.db().exec("insert into SDepartment(DName) values(?)", {QString::fromUtf8(n)});

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "data/Lookups.h"
+#include "documents/DocFixtures.h"
+#include "support/Keys.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestDb.h"
+#include "ui/EntryScreen.h"
+#include "ui/FinderDialog.h"
+#include "ui/LookupCombo.h"
+
+namespace rx::ui {
+namespace {
+
+// The header a stock screen (write-off issue, return receipt …) gives its grid: the shared entry
+// behaviour is tried here ahead of those screens.
+class StockScreen : public EntryScreen {
+ public:
+  StockScreen(const ScreenContext& c, docs::Kind kind)
+      : EntryScreen(c, docs::documentKind(kind), nullptr) {
+    storage = new LookupCombo(this);
+    storage->setObjectName("DBLookupComboBox1");
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName("Edit2");
+    Edit3 = new QLineEdit(this);
+    department = new QLabel(this);
+    headerLayout()->addWidget(storage);
+    headerLayout()->addWidget(Edit2);
+    headerLayout()->addWidget(Edit3);
+    storage->setLookup(Lookups(session().db()).DBComStorage());
+    attachPersonBoxes({Edit2, Edit3}, department);
+    setPersonDefaults({Edit2, Edit3});
+    emptyLinesOnStorageChoice(storage);
+    emptyLinesOnReturnerChange(Edit2);
+  }
+  LookupCombo* storage;
+  QLineEdit* Edit2;
+  QLineEdit* Edit3;
+  QLabel* department;
+
+ protected:
+  docs::SearchHeader searchHeader() const override {
+    return {storage->keyValue(), storage->text(), Edit2->text()};
+  }
+};
+
+class EntryScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::useSettings(t.session(), "0", "李四");
+    main = test::addStorage(t.db(), "主仓库");
+    spare = test::addStorage(t.db(), "备用仓库");
+    const qint64 pen = test::addArticle(t.db(), "0001", "中性笔", "ZXB", 2.5);
+    test::addStock(t.db(), pen, main, 12);
+    test::addPerson(t.db(), "001", "办公室", "张三", "ZS");
+    context.session = &t.session();
+  }
+  test::TestDb t;
+  test::ScriptedPrompt prompt;
+  ScreenContext context;
+  qint64 main = 0, spare = 0;
+};
+
+TEST_F(EntryScreenTest, StockSearchNeedsTheStorageAndAStorageChoiceEmptiesTheLines) {
+  StockScreen s(context, docs::Kind::WriteOff);
+  s.show();
+  QApplication::setActiveWindow(&s);
+  EXPECT_EQ(s.windowTitle(), "报损出库单");
+  EXPECT_EQ(s.Edit3->text(), "李四");  // the handler's default
+  s.StringGrid1->setFocus();
+  test::type(s.StringGrid1, "zxb");
+  test::enter(s.StringGrid1);
+  EXPECT_EQ(prompt.lastMessage(), "出库仓库 不能为空！请选择 出库仓库！");
+  EXPECT_EQ(QApplication::focusWidget(), s.storage);
+
+  s.storage->setKeyValue(QString::number(main));
+  s.StringGrid1->setFocus();
+  test::enter(s.StringGrid1);
+  EXPECT_EQ(s.lines().cell(1, docs::ColName), "中性笔");
+  EXPECT_EQ(s.lines().cell(1, s.kind().stockColumn), "12");
+  EXPECT_EQ(s.StringGrid1->currentColumn(), docs::ColCount);  // picked: on to 数量
+  // The code of a picked line cannot be overtyped on an issue, only shortened.
+  s.StringGrid1->setCurrentCell(1, docs::ColCode);
+  test::type(s.StringGrid1, "9");
+  EXPECT_EQ(s.lines().cell(1, docs::ColCode), "0001");
+
+  // A stray Esc does not throw the document away.
+  test::escape(s.StringGrid1);
+  test::escape(&s);
+  EXPECT_TRUE(s.isVisible());
+
+  // Choosing a storage voids the lines picked in the other one.
+  s.storage->setCurrentIndex(s.storage->findText("备用仓库"));
+  emit s.storage->activated(s.storage->currentIndex());
+  EXPECT_TRUE(s.lines().filledLines().empty());
+}
+
+TEST_F(EntryScreenTest, ReturnerChangeEmptiesTheLinesAndTheFinderShowsEvenEmpty) {
+  StockScreen s(context, docs::Kind::Return);
+  s.show();
+  s.lines().setCell(1, docs::ColCode, "0001");
+  s.lines().setCell(1, 9, "1");
+  s.Edit2->setText("张三");
+  EXPECT_TRUE(s.lines().filledLines().empty());
+  prompt.dialogs.push_back([](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), "张三 借用 物品 查找");
+    EXPECT_EQ(static_cast<FinderDialog*>(d)->DBGrid1->model()->rowCount(), 0);
+    return 0;
+  });
+  s.myFindWP(1);
+  EXPECT_TRUE(prompt.dialogs.empty());
+}
+
+}  // namespace
+}  // namespace rx::ui
