@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -260,6 +261,56 @@ TEST_F(Frame, ScreenThatClosesItselfClearsItsMark) {
   ASSERT_NE(frame->openListScreen(), nullptr);
   delete frame->openListScreen();  // gone without closing
   EXPECT_EQ(frame->openListScreen(), nullptr);
+}
+
+// A list screen that will not close yet (say, it asks whether to keep unsaved changes).
+class StubbornList : public test::FakeListScreen {
+ public:
+  using FakeListScreen::FakeListScreen;
+  bool letGo = false;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override { e->setAccepted(letGo); }
+};
+
+TEST_F(Frame, ListScreenThatRefusesToCloseStaysTheOnlyOne) {
+  StubbornList* stubborn = nullptr;
+  test::ScopedScreen ware("TfrmWare_Q", [&](const ui::ScreenContext&, QWidget* p) -> QWidget* {
+    return stubborn = new StubbornList("stubborn", p);
+  });
+  test::ScopedScreen cg("TfrmYLB_CG", test::fakeList("cg"));
+  test::ScopedScreen receipt("TfrmIN_CG", test::fakeDialog("receipt"));
+  unlockAll();
+  frame->show();
+  action("mnu200")->trigger();
+  ASSERT_NE(stubborn, nullptr);
+  int dialogs = 0;
+  prompt.dialogs.push_back([&](QDialog*) { return ++dialogs, int(QDialog::Rejected); });
+
+  action("mnu201")->trigger();
+  action("mnu102")->trigger();
+  EXPECT_EQ(frame->openListScreen(), stubborn);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(subWindows(), 1);
+
+  stubborn->letGo = true;
+  action("mnu201")->trigger();
+  EXPECT_EQ(frame->openListScreen()->objectName(), "cg");
+  processDeletes();
+  EXPECT_EQ(subWindows(), 1);
+}
+
+TEST_F(Frame, ScreensCanEndTheProgramWithoutTheQuestion) {
+  frame->show();
+  int ended = 0;
+  frame->terminate = [&] { ++ended; };
+  // Screens know the frame only as a widget: they call it by name.
+  ASSERT_TRUE(QMetaObject::invokeMethod(frame.get(), "loadBackground"));
+  ASSERT_TRUE(QMetaObject::invokeMethod(frame.get(), "endProgram"));
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(prompt.messages.empty());
+  frame->close();  // the frame going away afterwards asks nothing either
+  EXPECT_TRUE(prompt.messages.empty());
 }
 
 TEST_F(Frame, ScreensReachTheOpenListThroughTheContext) {
