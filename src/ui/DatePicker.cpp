@@ -17,4 +17,6 @@ void DatePicker::setDateText(const QString& yyyyMmDd) {
   if (d.isValid()) setDate(d);
 }
 
+bool DatePicker::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
 }  // namespace rx::ui

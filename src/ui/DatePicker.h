@@ -14,6 +14,13 @@ class DatePicker : public QDateEdit {
   // The date as stored and compared in the database: yyyy-mm-dd.
   QString dateText() const;
   void setDateText(const QString& yyyyMmDd);
+
+ protected:
+  // Tab and Shift+Tab go on to the next or previous box, as from every other box of a form,
+  // instead of stepping through year, month and day (a clerk tabbing through the header would
+  // otherwise stay in the date, and an arrow key meant for the next box would change it). The
+  // parts of the date are reached with Left and Right and changed with Up and Down.
+  bool focusNextPrevChild(bool next) override;
 };
 
 }  // namespace rx::ui

@@ -148,10 +148,32 @@ void EntryScreen::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
+void EntryScreen::orderFocusHeaderFirst() {
+  // A clerk fills a document from the top: the header boxes, then the lines, then 保存 or 退出.
+  // The grid and the buttons exist before a screen adds its header, so they would come first in
+  // the focus order (and take the first focus); they are moved behind the header instead.
+  QList<QWidget*> header;
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this)) continue;
+    if (w == StringGrid1 || StringGrid1->isAncestorOf(w) || w == BitBtn1 || w == BitBtn2) continue;
+    // The inner line edit of a date box goes with its box.
+    bool inner = false;
+    for (QWidget* p = w->parentWidget(); p && p != this && !inner; p = p->parentWidget())
+      inner = (p->focusPolicy() & Qt::TabFocus) != 0;
+    if (!inner) header << w;
+  }
+  if (header.isEmpty()) return;
+  QWidget::setTabOrder(header.last(), StringGrid1);
+  QWidget::setTabOrder(StringGrid1, BitBtn1);
+  QWidget::setTabOrder(BitBtn1, BitBtn2);
+  header.first()->setFocus();
+}
+
 void EntryScreen::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  orderFocusHeaderFirst();
   guarded(this, [&] { FormShow(); });
 }
 

@@ -71,6 +71,8 @@ class EntryScreen : public QDialog {
   void showCheck(const docs::Check& check);
   void focusControl(const QString& objectName, int line = 0, int column = 0);
 
+  // On the first showing the focus order becomes header, lines, buttons, and the first header
+  // box takes the focus; then FormShow runs.
   void showEvent(QShowEvent* event) override;
   // Esc does not close the screen: a stray key would throw away a document being entered. "退出"
   // and the title bar's close button do.
@@ -79,6 +81,8 @@ class EntryScreen : public QDialog {
   ScreenContext context_;
 
  private:
+  void orderFocusHeaderFirst();
+
   const docs::DocumentKind* kind_;
   docs::LineModel lines_;
   QVBoxLayout* header_ = nullptr;

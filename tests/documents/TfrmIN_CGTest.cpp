@@ -372,3 +372,48 @@ TEST_F(TfrmIN_CGTest, TheMenuOpensAFreshModalReceiptOverTheFrame) {
 
 }  // namespace
 }  // namespace rx::docs
+
+namespace rx::docs {
+namespace {
+
+// The clerk starts at 商家名称 (as after every save) and Tab walks the header from the top, then
+// into the lines, then to 保存 and 退出.
+TEST_F(TfrmIN_CGTest, OpensOnTheSupplierAndTabWalksTheHeaderIntoTheLines) {
+  auto s = open();
+  EXPECT_EQ(QApplication::focusWidget(), s->Edit1);
+  const QList<QWidget*> expected{s->Edit1,
+                                 s->Edit2,
+                                 s->Edit3,
+                                 s->Edit4,
+                                 s->Edit5,
+                                 s->DateTimePicker1,
+                                 s->DBLookupComboBox1,
+                                 s->Edit7,
+                                 s->Edit8,
+                                 s->Edit6,
+                                 s->StringGrid1,
+                                 s->BitBtn1,
+                                 s->BitBtn2};
+  QList<QWidget*> chain;
+  QWidget* w = s->Edit1;
+  do {
+    if (expected.contains(w) && !chain.contains(w)) chain << w;
+    w = w->nextInFocusChain();
+  } while (w != s->Edit1);
+  EXPECT_EQ(chain, expected);
+
+  // Tab leaves the remark for the first line, and leaves the date box at once.
+  s->Edit6->setFocus();
+  test::press(s->Edit6, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), s->StringGrid1);
+  EXPECT_EQ(s->StringGrid1->currentLine(), 1);
+  EXPECT_EQ(s->StringGrid1->currentColumn(), ColCode);
+  const QDate date = s->DateTimePicker1->date();
+  s->DateTimePicker1->setFocus();
+  test::press(s->DateTimePicker1, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), s->DBLookupComboBox1);
+  EXPECT_EQ(s->DateTimePicker1->date(), date);
+}
+
+}  // namespace
+}  // namespace rx::docs
