@@ -29,8 +29,11 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
 
   StringGrid1 = new LineGrid(lines_, this);
   layout->addWidget(StringGrid1, 1);
-  connect(StringGrid1, &LineGrid::findRequested, this,
-          [this](int line) { guarded(this, [&] { myFindWP(line); }); });
+  connect(StringGrid1, &LineGrid::findRequested, this, &EntryScreen::lineEntered);
+  connect(&lines_, &docs::LineModel::linesChanged, this, [this](int first, int last) {
+    for (int line = first; line <= last; ++line)
+      if (lines_.cell(line, docs::ColCode).isEmpty()) notFound_.remove(line);
+  });
 
   hintLine = new QLabel(kind.hintLine, this);
   hintLine->setObjectName(QStringLiteral("Label17"));
@@ -65,6 +68,18 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void EntryScreen::lineEntered(int line, bool inCode) {
+  // On the purchase receipt a code that matched nothing is a new article: the clerk goes on to
+  // its 单价 and 数量 with Enter, and each Enter there would only repeat "物品不存在…" for the
+  // same text. Enter in 物品编码 or a double-click still searches again, and so does any Enter
+  // once the code was changed.
+  const bool walkingNewArticle = kind().filledByCode && !inCode && !lines_.hasArticle(line) &&
+                                 notFound_.contains(line) &&
+                                 notFound_.value(line) == lines_.cell(line, docs::ColCode);
+  if (walkingNewArticle) return;
+  guarded(this, [&] { myFindWP(line); });
+}
+
 void EntryScreen::myFindWP(int line) {
   docs::ArticleSearch search(session(), lines_);
   const docs::SearchHeader header = searchHeader();
@@ -76,6 +91,7 @@ void EntryScreen::myFindWP(int line) {
       focusControl(controlFor(out.focus));
       break;
     case R::NotFound:
+      notFound_.insert(line, lines_.cell(line, docs::ColCode));
       Prompt::get().message(this, out.message);
       break;
     case R::Choose: {

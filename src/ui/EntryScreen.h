@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,8 +84,14 @@ class EntryScreen : public QDialog {
  private:
   void orderFocusHeaderFirst();
 
+  // Enter along a line of the grid.
+  void lineEntered(int line, bool inCode);
+
   const docs::DocumentKind* kind_;
   docs::LineModel lines_;
+  // Per line, the 物品编码 text whose search found nothing (purchase receipt: such a line
+  // becomes a new article).
+  QHash<int, QString> notFound_;
   QVBoxLayout* header_ = nullptr;
   QString sourceRequest_;
   bool shown_ = false;

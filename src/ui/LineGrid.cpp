@@ -173,7 +173,7 @@ void LineGrid::setCurrentCell(int line, int column) {
 
 void LineGrid::pressEnter() {
   const docs::Cell from{currentLine(), currentColumn()};
-  emit findRequested(from.line);
+  emit findRequested(from.line, from.column == docs::ColCode);
   if (const auto to = lines_->enterMove(from)) setCurrentCell(to->line, to->column);
 }
 
@@ -236,7 +236,7 @@ void LineGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void LineGrid::doubleClicked(const QModelIndex& index) {
-  if (index.isValid()) emit findRequested(index.row() + 1);
+  if (index.isValid()) emit findRequested(index.row() + 1, true);
 }
 
 }  // namespace rx::ui

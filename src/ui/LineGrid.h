@@ -30,8 +30,10 @@ class LineGrid : public QTableView {
   void pressEnter();
 
  signals:
-  // Enter or double-click on a line: the screen runs its article search for it.
-  void findRequested(int line);
+  // Enter or double-click on a line: the screen runs its article search for it. inCode: the
+  // clerk asked for this search (Enter in 物品编码, or a double-click) rather than pressing
+  // Enter in another cell of the line on the way along it.
+  void findRequested(int line, bool inCode);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

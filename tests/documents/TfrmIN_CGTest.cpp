@@ -417,3 +417,50 @@ TEST_F(TfrmIN_CGTest, OpensOnTheSupplierAndTabWalksTheHeaderIntoTheLines) {
 
 }  // namespace
 }  // namespace rx::docs
+
+namespace rx::docs {
+namespace {
+
+// A code that matched nothing becomes a new article: the clerk is told once and then walks on to
+// 单价 and 数量 with Enter, without the same message at every step.
+TEST_F(TfrmIN_CGTest, ANewArticleLineSaysNotFoundOnceWhileTheClerkWalksAlongIt) {
+  auto s = open();
+  LineModel& l = s->lines();
+  const auto notFound = [&] {
+    return std::count_if(prompt.messages.begin(), prompt.messages.end(), [](const auto& m) {
+      return m.text == "物品不存在或已选择！请重新录入！";
+    });
+  };
+  typeCell(*s, 1, ColCode, "X100");
+  enter(s->StringGrid1);
+  EXPECT_EQ(notFound(), 1);
+  EXPECT_EQ(s->StringGrid1->currentColumn(), ColPrice);
+  type(s->StringGrid1, "12");
+  enter(s->StringGrid1);
+  EXPECT_EQ(s->StringGrid1->currentColumn(), ColCount);
+  type(s->StringGrid1, "2");
+  enter(s->StringGrid1);
+  EXPECT_EQ(notFound(), 1);
+  EXPECT_EQ(s->StringGrid1->currentLine(), 2);
+  EXPECT_EQ(l.cell(1, ColAmount), "24");
+
+  // Asked again (Enter in 物品编码, or a double-click), it searches again.
+  s->StringGrid1->setCurrentCell(1, ColCode);
+  enter(s->StringGrid1);
+  EXPECT_EQ(notFound(), 2);
+  // A changed code is searched again from any cell of its line: "dyz" finds 打印纸.
+  typeCell(*s, 1, ColCode, "dyz");
+  s->StringGrid1->setCurrentCell(1, ColCount);
+  enter(s->StringGrid1);
+  EXPECT_EQ(notFound(), 2);
+  EXPECT_EQ(l.articleId(1), QString::number(paper));
+  // After the line was emptied, the same text on it is a fresh search too.
+  l.clearAll();
+  typeCell(*s, 1, ColCode, "X100");
+  s->StringGrid1->setCurrentCell(1, ColPrice);
+  enter(s->StringGrid1);
+  EXPECT_EQ(notFound(), 3);
+}
+
+}  // namespace
+}  // namespace rx::docs
