@@ -60,6 +60,18 @@ Check PurchaseReceipt::check(const PurchaseHeader& h, const LineModel& lines) co
     if (!decimalValue(price))
       return lineCheck(notANumber(line, code, QStringLiteral("单价"), price), line, ColPrice);
   }
+  // A line that will become a new article needs its name: a nameless article could not be
+  // found by name or pinyin later, and the article maintenance would refuse to keep it. A code
+  // typed in full that names an existing article is that article, and needs nothing more.
+  for (int line : filled) {
+    if (lines.hasArticle(line) || !lines.cell(line, ColName).trimmed().isEmpty()) continue;
+    const QString code = lines.cell(line, ColCode);
+    if (session_->db()
+            .scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {code})
+            .isValid())
+      continue;
+    return lineCheck(code + QStringLiteral(" 物品名称 不能为空！"), line, ColName);
+  }
   return {};
 }
 

@@ -44,7 +44,8 @@ class PurchaseReceipt {
  public:
   explicit PurchaseReceipt(Session& session);
 
-  // The save's checks in their fixed order; the first failure is returned.
+  // The save's checks in their fixed order; the first failure is returned. After the eight
+  // checks of the receipt comes one for lines that become new articles: they need a name.
   Check check(const PurchaseHeader& header, const LineModel& lines) const;
   // Checks, then writes the receipt in one transaction. Database errors roll everything back and
   // propagate.

@@ -112,6 +112,24 @@ TEST_F(PurchaseReceiptTest, ChecksRunInOrderAndTheFirstFailureWritesNothing) {
       {"a typed line that becomes a new article needs its quantity too",
        [](PurchaseHeader&, LineModel& l) { l.setCell(7, ColCode, "X100"); }, "X100 数量 不能为空！",
        "StringGrid1", 7, ColCount},
+      {"a new article needs its name, after every quantity and price is checked",
+       [](PurchaseHeader&, LineModel& l) {
+         l.setCell(7, ColCode, "X100");
+         l.setCell(7, ColPrice, "3");
+         l.setCell(7, ColCount, "1");
+         l.setCell(8, ColCode, "X200");
+         l.setCell(8, ColPrice, "");
+         l.setCell(8, ColCount, "1");
+       },
+       "X200 单价 不能为空！", "StringGrid1", 8, ColPrice},
+      {"a new article without a name",
+       [](PurchaseHeader&, LineModel& l) {
+         l.setCell(7, ColCode, "X100");
+         l.setCell(7, ColSpec, "重型");
+         l.setCell(7, ColPrice, "3");
+         l.setCell(7, ColCount, "1");
+       },
+       "X100 物品名称 不能为空！", "StringGrid1", 7, ColName},
   };
   const std::vector<qint64> before = written();
   for (const Case& c : cases) {
@@ -253,6 +271,19 @@ TEST_F(PurchaseReceiptTest, SaveWritesHeaderLinesStockLedgerPricesAndNewMasterRo
   EXPECT_EQ(db().scalar("select APrice from UArticle where ID=?", {stapler}).toDouble(), 31);
   EXPECT_EQ(db().scalar("select AID from UIn_CG_Bill where theNum='2403150002'").toLongLong(),
             stapler);
+}
+
+TEST_F(PurchaseReceiptTest, ACodeTypedInFullNamesItsArticleWithoutAName) {
+  // Typed, never searched: the code is an existing article's, so the line is that article.
+  LineModel lines(documentKind(Kind::Purchase));
+  lines.setCell(3, ColCode, "0002");
+  lines.setCell(3, ColPrice, "24");
+  lines.setCell(3, ColCount, "2");
+  const PurchaseResult r = PurchaseReceipt(t.session()).save(header(), lines);
+  ASSERT_FALSE(r.check.failed()) << r.check.message.toStdString();
+  EXPECT_EQ(rows("UArticle"), 2);
+  EXPECT_EQ(db().scalar("select AID from UIn_CG_Bill").toLongLong(), paper);
+  EXPECT_EQ(db().scalar("select AName from UArticle where ID=?", {paper}).toString(), "打印纸");
 }
 
 TEST_F(PurchaseReceiptTest, PickedSupplierIsUsedAsItIs) {
