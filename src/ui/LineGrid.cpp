@@ -2,7 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -73,6 +76,7 @@ class LineGridDelegate : public QStyledItemDelegate {
     edit->setFrame(false);
     const int line = index.row() + 1;
     const int column = index.column();
+    edit->setAttribute(Qt::WA_InputMethodEnabled, grid_->freeText(line, column));
     LineModel* lines = &grid_->lines();
     connect(edit, &QLineEdit::textEdited, edit,
             [lines, line, column](const QString& text) { lines->setCell(line, column, text); });
@@ -110,6 +114,21 @@ class LineGridDelegate : public QStyledItemDelegate {
       case QEvent::KeyRelease:
         grid_->lineKeyReleased();
         break;
+      case QEvent::InputMethod: {
+        // The editor takes the text now, so that the key-release rules (金额, an emptied code)
+        // see it: an input method's text comes without key releases of its own.
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        QObject* target = editor;
+        if (grid_->freeText(grid_->currentLine(), grid_->currentColumn())) {
+          target->event(im);
+        } else if (const QString kept = grid_->filtered(im->commitString()); !kept.isEmpty()) {
+          QInputMethodEvent commit;
+          commit.setCommitString(kept);
+          target->event(&commit);
+        }
+        grid_->lineKeyReleased();
+        return true;
+      }
       case QEvent::MouseButtonDblClick: {
         const QModelIndex index = grid_->currentIndex();
         finishEditing(editor);
@@ -219,6 +238,41 @@ void LineGrid::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTableView::keyPressEvent(event);
+}
+
+bool LineGrid::freeText(int line, int column) const {
+  return lines_->acceptsKey(line, column, QChar(0x4E2D));  // 中
+}
+
+QString LineGrid::filtered(const QString& text) const {
+  QString kept;
+  for (const QChar c : text.normalized(QString::NormalizationForm_KC))
+    if (lines_->acceptsKey(currentLine(), currentColumn(), c)) kept += c;
+  return kept;
+}
+
+void LineGrid::inputMethodEvent(QInputMethodEvent* event) {
+  if (freeText(currentLine(), currentColumn())) {
+    QTableView::inputMethodEvent(event);
+    return;
+  }
+  // Figures without an open editor: the text replaces the cell, as a typed key would.
+  event->accept();
+  const QString kept = filtered(event->commitString());
+  if (kept.isEmpty()) return;
+  lines_->setCell(currentLine(), currentColumn(), kept);
+  lineKeyReleased();
+}
+
+QVariant LineGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled && !freeText(currentLine(), currentColumn())) return false;
+  return QTableView::inputMethodQuery(query);
+}
+
+void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  // The input method follows the cell: on for names and remarks, off for figures.
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void LineGrid::keyReleaseEvent(QKeyEvent* event) {

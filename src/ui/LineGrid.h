@@ -29,6 +29,9 @@ class LineGrid : public QTableView {
   // Enter on the current cell, as a key press would: search, then move the cursor.
   void pressEnter();
 
+  // The input method is on only in cells that take free text.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
  signals:
   // Enter or double-click on a line: the screen runs its article search for it. inCode: the
   // clerk asked for this search (Enter in 物品编码, or a double-click) rather than pressing
@@ -39,6 +42,11 @@ class LineGrid : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Text from an input method passes the key filter too: in cells that take figures or only
+  // Backspace the input method composes nothing, and only the characters the filter allows of
+  // what it commits arrive (full-width digits as their ASCII forms).
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:
   friend class LineGridDelegate;
@@ -46,6 +54,11 @@ class LineGrid : public QTableView {
   // keys that type nothing (arrows, Delete, shortcuts other than paste).
   static QChar typedChar(const QKeyEvent* event);
   bool refuses(const QKeyEvent* event) const;
+  // Whether the cell takes free text (names, remarks, the search text), where an input method
+  // may compose.
+  bool freeText(int line, int column) const;
+  // What of an input method's text the current cell's filter lets through.
+  QString filtered(const QString& text) const;
   void lineKeyReleased();
   void doubleClicked(const QModelIndex& index);
 
