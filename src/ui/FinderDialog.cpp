@@ -1,6 +1,7 @@
 #include "ui/FinderDialog.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -36,6 +37,11 @@ FinderDialog::FinderDialog(QWidget* parent, const QString& caption, bool titleSo
   if (!titleSorting) DBGrid1->horizontalHeader()->setSectionsClickable(false);
   DBGrid1->installEventFilter(this);
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { myLoad(); });
+  // The row indicator points at the row that Enter would pick.
+  connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            DBGrid1->resultModel()->setIndicator(current.row(), QStringLiteral("▶"));
+          });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(DBGrid1);

@@ -48,10 +48,16 @@ class FindersTest : public ::testing::Test {
 TEST_F(FindersTest, EnterOrDoubleClickPicksEscClosesOtherKeysDoNothing) {
   auto f = articles();
   EXPECT_EQ(QApplication::focusWidget(), f->DBGrid1);  // FormShow puts the focus in the grid
+  const auto indicated = [&](int row) {
+    return f->DBGrid1->model()->headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
+  };
+  EXPECT_EQ(indicated(0), "▶");  // the row indicator marks the row Enter picks
   test::type(f->DBGrid1, "a1");
   EXPECT_TRUE(f->isVisible());
   EXPECT_TRUE(picked.isEmpty());
   test::press(f->DBGrid1, Qt::Key_Down);
+  EXPECT_EQ(indicated(0), "");
+  EXPECT_EQ(indicated(1), "▶");
   test::enter(f->DBGrid1);
   EXPECT_EQ(picked, QStringList{"0002"});
   EXPECT_EQ(f->result(), QDialog::Accepted);
