@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 #include "ui/Prompt.h"
@@ -32,7 +34,12 @@ ReportPreview::ReportPreview(report::Report report, QWidget* parent)
   } else {
     addAction(savePdf_);
   }
-  resize(980, 900);
+  // Room for a whole A4 page, but never larger than the screen: the clerk must reach the
+  // page's foot and the window's edges on a small display.
+  QSize size(980, 900);
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+  resize(size);
 }
 
 bool ReportPreview::saveAsPdf() {

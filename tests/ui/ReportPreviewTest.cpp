@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -24,6 +26,10 @@ TEST(ReportPreview, OffersSaveAsPdfBesidesTheStandardPreviewTools) {
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->actions().contains(preview.savePdfAction()));
   EXPECT_EQ(preview.savePdfAction()->text(), "另存为PDF");
+  // The window fits the screen it opens on.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(preview.width(), screen.width());
+  EXPECT_LE(preview.height(), screen.height());
 
   // The chosen name gets its extension; the file is a PDF.
   prompt.files.push_back(dir.filePath("收据"));
