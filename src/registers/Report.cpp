@@ -96,9 +96,11 @@ namespace {
 
 QFont formFont(const Font& f, double scale) {
   QFont font;
-  // 宋体 where the machine has it; otherwise the serif CJK face that looks like it.
-  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+  // The forms are set in Arial (or its metric twin); Chinese characters, which Arial lacks,
+  // come from the first sans-serif CJK face the machine has.
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"),
+                    QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Micro Hei")});
   font.setPointSizeF(f.points * scale);
   font.setBold(f.bold);
   font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));

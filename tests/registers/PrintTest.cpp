@@ -157,6 +157,11 @@ TEST_F(Print, PurchaseReceiptPdfReadsAsTheForm) {
   EXPECT_TRUE(text.contains(QRegularExpression("2\\.5\\s+3,086\\.25")));
   EXPECT_TRUE(text.contains(QRegularExpression("2\\.50\\s+5\\s+12\\.50")));
   EXPECT_TRUE(text.contains(QRegularExpression("17\\.5\\s+3,178\\.75")));
+  // The form is set in Arial, or a sans-serif face where the machine has none; never a Song
+  // (serif) face.
+  const QString fonts = run("pdffonts", {pdf});
+  EXPECT_FALSE(fonts.contains("Serif", Qt::CaseInsensitive)) << fonts.toStdString();
+  EXPECT_FALSE(fonts.contains("Song", Qt::CaseInsensitive)) << fonts.toStdString();
 }
 
 TEST_F(Print, LabelSheetBarCodesDecodeToTheArticleCodes) {
