@@ -1,5 +1,7 @@
 #include "ui/MaintenanceScreen.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -194,6 +196,14 @@ void MaintenanceScreen::showList() {
   model_->setHiddenColumns(g.hidden);
   grid_->setColumnWidths(widths);
   grid_->setResult(logic_->list());
+  // A column the screen gives no width of its own grows to its title and contents, so that an ID
+  // card number or a long name is not cut off; a very long text still leaves room for the others.
+  const int usual = grid_->horizontalHeader()->defaultSectionSize();
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (grid_->isColumnHidden(c) || g.widths.contains(model_->result().columns[c])) continue;
+    grid_->resizeColumnToContents(c);
+    grid_->setColumnWidth(c, std::clamp(grid_->columnWidth(c), usual, 3 * usual));
+  }
 }
 
 void MaintenanceScreen::enter(State s) {
