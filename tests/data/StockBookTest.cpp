@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "data/Movements.h"
 #include "data/StockBook.h"
 #include "support/TestDb.h"
@@ -299,6 +301,19 @@ TEST_F(StockBookTest, StockBookCorrectionWritesOneRowForTheDifference) {
     EXPECT_EQ(l[0].in, c.in);
     EXPECT_EQ(l[0].out, c.out);
     EXPECT_EQ(l[0].kc, c.wanted.toDouble());
+  }
+  // Stock built up from fractions carries binary noise (0.1 + 0.2 is 0.30000000000000004):
+  // setting the 0.3 the clerk sees is no change, and a real change books the shown difference.
+  for (const auto& [wanted, rowsAfter, in] : {std::tuple{"0.3", 0, 0.0}, {"0.7", 1, 0.4}}) {
+    db.exec("delete from UWList");
+    db.exec("delete from UWare");
+    book.SaveWare("6", "0.1", "2");
+    book.SaveWare("6", "0.2", "2");
+    correctStockBook(book, db.scalar("select ID from UWare").toString(), wanted);
+    ASSERT_EQ(rows(db, "UWList"), rowsAfter) << wanted;
+    if (rowsAfter) {
+      EXPECT_EQ(numberText(ledger(db)[0].in), numberText(in));
+    }
   }
   // A row deleted meanwhile (from another screen) is reported instead of booking a movement.
   EXPECT_THROW(correctStockBook(book, "999", "5"), StockError);
