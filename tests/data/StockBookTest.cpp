@@ -154,6 +154,18 @@ TEST_F(StockBookTest, ReceivingOntoStockAddsAndTheLedgerRecordsTheStockAfterTheC
   EXPECT_EQ(rs.text(0, "l"), "realrealreal2024-03-15管理员");
 }
 
+TEST_F(StockBookTest, FractionsAddUpToTheQuantitiesTheClerkTyped) {
+  for (const char* q : {"0.1", "0.2"})
+    applySave(book, "UIn_CG", {"2403150001", "7", "2", "", ""}, q);
+  EXPECT_EQ(book.myRetKCCount("2", "7"), "0.3");
+  EXPECT_EQ(fieldInt(db.scalar("select WCount=0.3 from UWare")), 1);
+  applySave(book, "UOut_LY", {"2403150002", "7", "2", "", ""}, "0.3");
+  EXPECT_EQ(book.myRetKCCount("2", "7"), "0");
+  EXPECT_EQ(ledger(db).back().kc, 0);
+  applySave(book, "UIn_CG", {"2403150003", "7", "2", "", ""}, "123456.789");
+  EXPECT_EQ(book.myRetKCCount("2", "7"), "123456.789");
+}
+
 TEST_F(StockBookTest, FirstIssueFromAStorageCreatesTheRowWithNegativeStock) {
   EXPECT_EQ(book.myRetKCCount("3", "9"), "0");
   applySave(book, "UOut_LY", {"2403150001", "9", "3", "", ""}, "3");
