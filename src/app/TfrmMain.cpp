@@ -345,6 +345,8 @@ ui::ScreenContext TfrmMain::context() {
   return c;
 }
 
+QMenu* TfrmMain::createPopupMenu() { return nullptr; }
+
 QWidget* TfrmMain::openListScreen() const { return openSub_ ? openSub_->widget() : nullptr; }
 
 bool TfrmMain::isOpen(const QString& className) const {
@@ -375,6 +377,8 @@ void TfrmMain::openChild(const QString& className, const QString& title, const Q
 void TfrmMain::showAsList(const QString& className, QWidget* screen, const QString& action) {
   auto* sub = new ListSubWindow;
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // A maximised list window puts its icon at the left of the menu bar: the program's, not Qt's.
+  sub->setWindowIcon(windowIcon());
   sub->watch(screen);
   openSub_ = sub;
   openClass_ = className;

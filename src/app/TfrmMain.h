@@ -51,6 +51,8 @@ class TfrmMain : public QMainWindow {
   bool isOpen(const QString& className) const;
   // What screens receive: the session, this frame, the open list screen, openScreen.
   ui::ScreenContext context();
+  // None: the toolbar is part of the frame, not something a right click can put away.
+  QMenu* createPopupMenu() override;
 
   // The menu entry at a menu position, and the top-level menu at a position (nullptr beyond).
   QAction* entryAction(int menu, int pos) const;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include "support/ScopedScreen.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDb.h"
+#include "ui/ToolIcons.h"
 
 namespace rx {
 namespace {
@@ -189,6 +191,26 @@ TEST_F(Frame, OpeningAListScreenClosesTheOpenOne) {
   processDeletes();
   EXPECT_EQ(test::FakeListScreen::alive, before + 1);
   EXPECT_EQ(subWindows(), 1);
+}
+
+TEST_F(Frame, ListWindowsCarryTheProgramIconAndTheToolbarStays) {
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  unlockAll();
+  frame->show();
+  action("mnu200")->trigger();
+  ASSERT_NE(frame->openListScreen(), nullptr);
+  // Maximised, the list window's icon stands at the left of the menu bar.
+  QWidget* corner = frame->findChild<QMenuBar*>("MainMenu1")->cornerWidget(Qt::TopLeftCorner);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->windowIcon().pixmap(16).toImage(), ui::programIcon().pixmap(16).toImage());
+
+  // A right click on the toolbar offers nothing that could hide it.
+  QToolBar* tb = frame->findChild<QToolBar*>("ToolBar1");
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(700, 30),
+                          tb->mapToGlobal(QPoint(700, 30)));
+  QApplication::sendEvent(tb, &click);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(tb->isVisible());
 }
 
 TEST_F(Frame, ModalScreensOpenWithNoListBehindThem) {
