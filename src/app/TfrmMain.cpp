@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -436,10 +437,17 @@ void TfrmMain::openOverdueLoans() {
             QString::fromLatin1(ui::kOverdueLoans));
 }
 
-void TfrmMain::openHelp() { ui::Prompt::get().openUrl(helpPageUrl(home_)); }
+void TfrmMain::openHelp() { openInBrowser(helpPageUrl(home_)); }
 
-void TfrmMain::openWebsite() {
-  ui::Prompt::get().openUrl(QUrl(Config(home_.settingsFile()).websiteAddress()));
+void TfrmMain::openWebsite() { openInBrowser(QUrl(Config(home_.settingsFile()).websiteAddress())); }
+
+void TfrmMain::openInBrowser(const QUrl& url) {
+  if (ui::Prompt::get().openUrl(url)) return;
+  // No browser is set up on this desktop: say where the page is, so it can be opened by hand.
+  const QString where =
+      url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+  ui::Prompt::get().message(this,
+                            QStringLiteral("无法打开浏览器，请在浏览器中打开：\n%1").arg(where));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -21,6 +21,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolButton;
+class QUrl;
 
 namespace rx {
 
@@ -89,6 +90,7 @@ class TfrmMain : public QMainWindow {
   void runModal(QWidget* screen);
   void openHelp();
   void openWebsite();
+  void openInBrowser(const QUrl& url);
   void openOverdueLoans();
 
   Session& session_;

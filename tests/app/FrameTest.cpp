@@ -448,5 +448,20 @@ TEST_F(Frame, HelpWebsiteAndAbout) {
   EXPECT_EQ(about, QStringList({"关于", "我的单位", "单机版", "5.0.0.920"}));
 }
 
+TEST_F(Frame, WithoutABrowserTheClerkIsToldWhereThePageIs) {
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+  prompt.browserWorks = false;
+  frame->show();
+  button("SpeedButton11")->click();
+  action("mnuWebsite")->trigger();
+  qunsetenv("XDG_CACHE_HOME");
+  ASSERT_EQ(prompt.opened.size(), 2);
+  ASSERT_EQ(prompt.messages.size(), 2u);
+  EXPECT_TRUE(prompt.messages[0].text.startsWith("无法打开浏览器，请在浏览器中打开："));
+  EXPECT_TRUE(prompt.messages[0].text.endsWith(prompt.opened[0].toLocalFile()));
+  EXPECT_TRUE(prompt.messages[1].text.endsWith(prompt.opened[1].toString()));
+}
+
 }  // namespace
 }  // namespace rx
