@@ -423,16 +423,25 @@ void TfrmMain::openScreen(const QString& className) {
       if (e.kind == menu::Kind::Modal) openModal(e.screen, e.title);
       return;
     }
-  // A screen the menu does not open (finders, small dialogs): its own kind decides.
-  if (!myfrmClose()) return;
+  // A screen the menu does not open (finders, small dialogs): its own kind decides. A dialog opens
+  // above the list screen that asked for it, which stays open to be refreshed afterwards; only
+  // another list screen takes the open one's place.
   QWidget* screen = createScreen(className, className, false);
-  if (qobject_cast<QDialog*>(screen))
+  if (qobject_cast<QDialog*>(screen)) {
     runModal(screen);
-  else
-    showAsList(className, screen, QString());
+    return;
+  }
+  if (!myfrmClose()) {
+    delete screen;
+    return;
+  }
+  showAsList(className, screen, QString());
 }
 
 void TfrmMain::openOverdueLoans() {
+  // Until the loan list is built there is nothing to remind with; a placeholder standing in the
+  // frame at every start would only puzzle the clerk.
+  if (!ui::findScreen(QStringLiteral("TfrmYLB_JC"))) return;
   openChild(QStringLiteral("TfrmYLB_JC"), QStringLiteral("借用物品一览表"),
             QString::fromLatin1(ui::kOverdueLoans));
 }

@@ -44,7 +44,8 @@ class TfrmMain : public QMainWindow {
   // Closes the open list screen. False when that screen refused to close.
   bool myfrmClose();
   // Opens a screen by class name as the menu does: an entry of the menu table opens as its kind
-  // says; any other class opens modally when it is a dialog, else as a list screen.
+  // says; any other class opens modally above the open list screen when it is a dialog, else as
+  // a list screen in the open one's place.
   void openScreen(const QString& className);
   // The list screen open in the frame (its own widget, not the frame around it), or nullptr.
   QWidget* openListScreen() const;

@@ -418,6 +418,35 @@ TEST_F(Frame, OverdueReminderOpensTheLoanListFiltered) {
   EXPECT_EQ(subWindows(), 1);
 }
 
+TEST_F(Frame, OverdueReminderWaitsForTheLoanList) {
+  t.db().exec("update SMRX set theTX=1 where ID=1");
+  test::ScopedScreen notBuilt("TfrmYLB_JC", {});
+  frame->show();
+  EXPECT_EQ(subWindows(), 0);
+  EXPECT_FALSE(frame->isOpen("TfrmYLB_JC"));
+  EXPECT_TRUE(prompt.errors.isEmpty());
+}
+
+TEST_F(Frame, ADialogAskedForByAListScreenOpensAboveIt) {
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  test::ScopedScreen correction("TfrmXG", test::fakeDialog("correction"));
+  unlockAll();
+  frame->show();
+  action("mnu200")->trigger();
+  QWidget* list = frame->openListScreen();
+  ASSERT_NE(list, nullptr);
+  QWidget* behind = nullptr;
+  prompt.dialogs.push_back([&](QDialog*) {
+    behind = frame->openListScreen();
+    return int(QDialog::Accepted);
+  });
+  frame->context().openScreen("TfrmXG");
+  EXPECT_EQ(prompt.dialogs.size(), 0u);
+  EXPECT_EQ(behind, list);  // still there, to be refreshed by the dialog
+  EXPECT_EQ(frame->openListScreen(), list);
+  EXPECT_TRUE(frame->isOpen("TfrmWare_Q"));
+}
+
 TEST_F(Frame, HelpWebsiteAndAbout) {
   QTemporaryDir cache;
   qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
