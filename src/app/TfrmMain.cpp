@@ -1,11 +1,15 @@
 #include "app/TfrmMain.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -93,6 +97,44 @@ class ListSubWindow : public QMdiSubWindow {
   bool done_ = false;
 };
 
+// Alt+letter reaches the open list screen's own commands before the menu bar. "保存（&S）" of a
+// maintenance screen and "统计【&S】" share their letter; a clerk working in the screen means the
+// screen's command, as the program has always behaved. A letter the screen has no enabled command
+// for still opens its menu.
+class ListAccelerators : public QObject {
+ public:
+  explicit ListAccelerators(TfrmMain* frame) : QObject(frame), frame_(frame) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+      return false;
+    QAbstractButton* command = commandFor(watched, *static_cast<QKeyEvent*>(event));
+    if (!command) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();  // not a shortcut: the key press comes here next
+      return true;
+    }
+    command->click();
+    return true;
+  }
+
+ private:
+  QAbstractButton* commandFor(QObject* watched, const QKeyEvent& key) const {
+    if (key.modifiers() != Qt::AltModifier || QApplication::activePopupWidget()) return nullptr;
+    auto* target = qobject_cast<QWidget*>(watched);
+    QWidget* screen = frame_->openListScreen();
+    if (!screen || !target || target->window() != frame_) return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+    for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
+        return b;
+    return nullptr;
+  }
+
+  TfrmMain* frame_;
+};
+
 QString notBuiltText(const QString& title) {
   return QStringLiteral("“%1”尚在制作中，以后的版本提供。").arg(title);
 }
@@ -165,6 +207,7 @@ TfrmMain::TfrmMain(Session& session, QWidget* parent)
   buildMenus();
   buildToolbar();
   buildStatusBar();
+  qApp->installEventFilter(new ListAccelerators(this));
   // The picture of the window design, until FormShow looks for bj.jpg.
   image1_->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
 }

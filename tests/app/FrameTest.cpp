@@ -9,18 +9,22 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
 #include "data/MenuTable.h"
+#include "support/Keys.h"
 #include "support/ScopedScreen.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDb.h"
@@ -211,6 +215,49 @@ TEST_F(Frame, ListWindowsCarryTheProgramIconAndTheToolbarStays) {
   QApplication::sendEvent(tb, &click);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_TRUE(tb->isVisible());
+}
+
+// A list screen with the accelerators of the maintenance screens' command bar.
+class ListWithCommands : public test::FakeListScreen {
+ public:
+  explicit ListWithCommands(QWidget* parent) : FakeListScreen("commands", parent) {
+    auto* layout = new QVBoxLayout(this);
+    edit = new QLineEdit(this);
+    save = new QPushButton(QStringLiteral("保存（&S）"), this);
+    exit = new QPushButton(QStringLiteral("退出（&X）"), this);
+    for (QWidget* w :
+         {static_cast<QWidget*>(edit), static_cast<QWidget*>(save), static_cast<QWidget*>(exit)})
+      layout->addWidget(w);
+    connect(save, &QPushButton::clicked, this, [this] { ++saved; });
+  }
+  QLineEdit* edit;
+  QPushButton* save;
+  QPushButton* exit;
+  int saved = 0;
+};
+
+TEST_F(Frame, TheOpenListScreensAcceleratorsComeBeforeTheMenuBars) {
+  ListWithCommands* list = nullptr;
+  test::ScopedScreen ware("TfrmWare_Q", [&](const ui::ScreenContext&, QWidget* p) -> QWidget* {
+    return list = new ListWithCommands(p);
+  });
+  unlockAll();  // 统计【&S】 is there too
+  frame->show();
+  QApplication::setActiveWindow(frame.get());
+  action("mnu200")->trigger();
+  ASSERT_NE(list, nullptr);
+  list->edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), list->edit);
+
+  test::alt(list->edit, Qt::Key_S);
+  EXPECT_EQ(list->saved, 1);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // the 统计 menu did not open
+
+  // A disabled command leaves the letter to the menu bar.
+  list->save->setEnabled(false);
+  test::alt(list->edit, Qt::Key_S);
+  EXPECT_EQ(list->saved, 1);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 TEST_F(Frame, ModalScreensOpenWithNoListBehindThem) {
