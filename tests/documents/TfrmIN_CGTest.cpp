@@ -344,3 +344,31 @@ TEST_F(TfrmIN_CGTest, ShownWithARequestTakesItOver) {
 
 }  // namespace
 }  // namespace rx::docs
+
+#include "app/TfrmMain.h"
+
+namespace rx::docs {
+namespace {
+
+TEST_F(TfrmIN_CGTest, TheMenuOpensAFreshModalReceiptOverTheFrame) {
+  auto frame = std::make_unique<TfrmMain>(t.session());
+  QStringList opened;
+  for (int i = 0; i < 2; ++i)
+    prompt.dialogs.push_back([&](QDialog* d) {
+      auto* s = qobject_cast<TfrmIN_CG*>(d);
+      EXPECT_NE(s, nullptr);
+      if (s) {
+        EXPECT_EQ(s->parentWidget(), frame.get());
+        EXPECT_TRUE(s->lines().filledLines().empty());
+        s->lines().setCell(1, ColCode, "typed");  // gone at the next opening
+        opened << s->windowTitle();
+      }
+      return 0;
+    });
+  frame->openScreen("TfrmIN_CG");
+  frame->openScreen("TfrmIN_CG");
+  EXPECT_EQ(opened, (QStringList{"采购入库单", "采购入库单"}));
+}
+
+}  // namespace
+}  // namespace rx::docs
