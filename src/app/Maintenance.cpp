@@ -10,6 +10,11 @@
 #include "data/Db.h"
 #include "data/SchemaUpgrade.h"
 
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 namespace rx {
 
 namespace {
@@ -18,15 +23,51 @@ const char* const kCommands[] = {"--upgrade-db", "--rebuild-menu", "--rekey"};
 
 void print(const QString& line) { std::printf("%s\n", qUtf8Printable(line)); }
 
+// Standard input is a person typing at a terminal (not a pipe or a file).
+bool typedAtTerminal() {
+#ifdef Q_OS_UNIX
+  return isatty(STDIN_FILENO) != 0;
+#else
+  return false;
+#endif
+}
+
+// One line of standard input; at a terminal the typed characters are not shown.
+bool readSecretLine(std::string& line) {
+#ifdef Q_OS_UNIX
+  termios shown{};
+  const bool hide = typedAtTerminal() && tcgetattr(STDIN_FILENO, &shown) == 0;
+  if (hide) {
+    termios hidden = shown;
+    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+  }
+  const bool ok = static_cast<bool>(std::getline(std::cin, line));
+  if (hide) tcsetattr(STDIN_FILENO, TCSAFLUSH, &shown);
+  return ok;
+#else
+  return static_cast<bool>(std::getline(std::cin, line));
+#endif
+}
+
 // Reads the new key from standard input, re-keys the database file and stores the key in the
-// settings file. The key never appears on the command line, where other users could see it.
+// settings file. The key never appears on the command line or the screen, where others could see
+// it; typed at a terminal it is asked twice, since a slip would go unseen.
 int rekey(const Home& home, Db& db) {
   Config config(home.settingsFile());
   std::string line;
   std::fprintf(stderr, "新的数据库密码：");
-  if (!std::getline(std::cin, line) || line.empty()) {
+  if (!readSecretLine(line) || line.empty()) {
     std::fprintf(stderr, "\n未输入新密码，数据库未改动。\n");
     return 2;
+  }
+  if (typedAtTerminal()) {
+    std::string again;
+    std::fprintf(stderr, "\n再次输入新的数据库密码：");
+    if (!readSecretLine(again) || again != line) {
+      std::fprintf(stderr, "\n两次输入的密码不一致，数据库未改动。\n");
+      return 2;
+    }
   }
   db.rekey(QByteArray::fromStdString(line));
   config.setDatabaseKey(QByteArray::fromStdString(line));

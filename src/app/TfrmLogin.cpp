@@ -161,10 +161,13 @@ void TfrmLogin::BitBtn1Click() {
     const LoginResult r = check.check(name, Edit1->text());
     if (!r.ok) {
       ui::Prompt::get().message(this, r.message);
-      if (r.focus == LoginResult::Focus::UserList)
+      if (r.focus == LoginResult::Focus::UserList) {
         DBLookupComboBox1->setFocus();
-      else
+      } else {
+        // The wrong password stays in the box, selected, so the next try types over it.
         Edit1->setFocus();
+        Edit1->selectAll();
+      }
       return;
     }
     // The typed password is not kept anywhere once it has been checked.

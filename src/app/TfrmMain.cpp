@@ -1,10 +1,15 @@
 #include "app/TfrmMain.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -92,6 +97,44 @@ class ListSubWindow : public QMdiSubWindow {
   bool done_ = false;
 };
 
+// Alt+letter reaches the open list screen's own commands before the menu bar. "保存（&S）" of a
+// maintenance screen and "统计【&S】" share their letter; a clerk working in the screen means the
+// screen's command, as the program has always behaved. A letter the screen has no enabled command
+// for still opens its menu.
+class ListAccelerators : public QObject {
+ public:
+  explicit ListAccelerators(TfrmMain* frame) : QObject(frame), frame_(frame) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+      return false;
+    QAbstractButton* command = commandFor(watched, *static_cast<QKeyEvent*>(event));
+    if (!command) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();  // not a shortcut: the key press comes here next
+      return true;
+    }
+    command->click();
+    return true;
+  }
+
+ private:
+  QAbstractButton* commandFor(QObject* watched, const QKeyEvent& key) const {
+    if (key.modifiers() != Qt::AltModifier || QApplication::activePopupWidget()) return nullptr;
+    auto* target = qobject_cast<QWidget*>(watched);
+    QWidget* screen = frame_->openListScreen();
+    if (!screen || !target || target->window() != frame_) return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+    for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
+        return b;
+    return nullptr;
+  }
+
+  TfrmMain* frame_;
+};
+
 QString notBuiltText(const QString& title) {
   return QStringLiteral("“%1”尚在制作中，以后的版本提供。").arg(title);
 }
@@ -164,6 +207,7 @@ TfrmMain::TfrmMain(Session& session, QWidget* parent)
   buildMenus();
   buildToolbar();
   buildStatusBar();
+  qApp->installEventFilter(new ListAccelerators(this));
   // The picture of the window design, until FormShow looks for bj.jpg.
   image1_->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
 }
@@ -345,6 +389,8 @@ ui::ScreenContext TfrmMain::context() {
   return c;
 }
 
+QMenu* TfrmMain::createPopupMenu() { return nullptr; }
+
 QWidget* TfrmMain::openListScreen() const { return openSub_ ? openSub_->widget() : nullptr; }
 
 bool TfrmMain::isOpen(const QString& className) const {
@@ -375,6 +421,8 @@ void TfrmMain::openChild(const QString& className, const QString& title, const Q
 void TfrmMain::showAsList(const QString& className, QWidget* screen, const QString& action) {
   auto* sub = new ListSubWindow;
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // A maximised list window puts its icon at the left of the menu bar: the program's, not Qt's.
+  sub->setWindowIcon(windowIcon());
   sub->watch(screen);
   openSub_ = sub;
   openClass_ = className;
@@ -418,24 +466,40 @@ void TfrmMain::openScreen(const QString& className) {
       if (e.kind == menu::Kind::Modal) openModal(e.screen, e.title);
       return;
     }
-  // A screen the menu does not open (finders, small dialogs): its own kind decides.
-  if (!myfrmClose()) return;
+  // A screen the menu does not open (finders, small dialogs): its own kind decides. A dialog opens
+  // above the list screen that asked for it, which stays open to be refreshed afterwards; only
+  // another list screen takes the open one's place.
   QWidget* screen = createScreen(className, className, false);
-  if (qobject_cast<QDialog*>(screen))
+  if (qobject_cast<QDialog*>(screen)) {
     runModal(screen);
-  else
-    showAsList(className, screen, QString());
+    return;
+  }
+  if (!myfrmClose()) {
+    delete screen;
+    return;
+  }
+  showAsList(className, screen, QString());
 }
 
 void TfrmMain::openOverdueLoans() {
+  // Until the loan list is built there is nothing to remind with; a placeholder standing in the
+  // frame at every start would only puzzle the clerk.
+  if (!ui::findScreen(QStringLiteral("TfrmYLB_JC"))) return;
   openChild(QStringLiteral("TfrmYLB_JC"), QStringLiteral("借用物品一览表"),
             QString::fromLatin1(ui::kOverdueLoans));
 }
 
-void TfrmMain::openHelp() { ui::Prompt::get().openUrl(helpPageUrl(home_)); }
+void TfrmMain::openHelp() { openInBrowser(helpPageUrl(home_)); }
 
-void TfrmMain::openWebsite() {
-  ui::Prompt::get().openUrl(QUrl(Config(home_.settingsFile()).websiteAddress()));
+void TfrmMain::openWebsite() { openInBrowser(QUrl(Config(home_.settingsFile()).websiteAddress())); }
+
+void TfrmMain::openInBrowser(const QUrl& url) {
+  if (ui::Prompt::get().openUrl(url)) return;
+  // No browser is set up on this desktop: say where the page is, so it can be opened by hand.
+  const QString where =
+      url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+  ui::Prompt::get().message(this,
+                            QStringLiteral("无法打开浏览器，请在浏览器中打开：\n%1").arg(where));
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -21,6 +21,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolButton;
+class QUrl;
 
 namespace rx {
 
@@ -43,7 +44,8 @@ class TfrmMain : public QMainWindow {
   // Closes the open list screen. False when that screen refused to close.
   bool myfrmClose();
   // Opens a screen by class name as the menu does: an entry of the menu table opens as its kind
-  // says; any other class opens modally when it is a dialog, else as a list screen.
+  // says; any other class opens modally above the open list screen when it is a dialog, else as
+  // a list screen in the open one's place.
   void openScreen(const QString& className);
   // The list screen open in the frame (its own widget, not the frame around it), or nullptr.
   QWidget* openListScreen() const;
@@ -51,6 +53,8 @@ class TfrmMain : public QMainWindow {
   bool isOpen(const QString& className) const;
   // What screens receive: the session, this frame, the open list screen, openScreen.
   ui::ScreenContext context();
+  // None: the toolbar is part of the frame, not something a right click can put away.
+  QMenu* createPopupMenu() override;
 
   // The menu entry at a menu position, and the top-level menu at a position (nullptr beyond).
   QAction* entryAction(int menu, int pos) const;
@@ -87,6 +91,7 @@ class TfrmMain : public QMainWindow {
   void runModal(QWidget* screen);
   void openHelp();
   void openWebsite();
+  void openInBrowser(const QUrl& url);
   void openOverdueLoans();
 
   Session& session_;

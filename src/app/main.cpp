@@ -15,6 +15,7 @@
 #include "data/Session.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompt.h"
+#include "ui/ToolIcons.h"
 
 int main(int argc, char** argv) {
   if (rx::isMaintenanceCommand(argc, argv)) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
 
   rx::ui::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
+  QApplication::setWindowIcon(rx::ui::programIcon());  // message boxes and choosers too
   const QStringList args = QApplication::arguments();
   const rx::Home home = rx::Home::resolve(args, QApplication::applicationDirPath());
 

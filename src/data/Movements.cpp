@@ -1,5 +1,8 @@
 #include "data/Movements.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rx {
 
 namespace {
@@ -93,6 +96,18 @@ void apply(StockBook& book, const std::vector<MovementRow>& rows, const LineStoc
   }
 }
 
+// wanted - stored as the clerk sees the two quantities: stock built up from fractions (0.1 + 0.2)
+// carries binary noise below the 15 digits any screen shows, and setting the shown 0.3 must not
+// book a movement of 5.55e-17.
+double shownDifference(double wanted, double stored) {
+  const double d = wanted - stored;
+  const double scale = std::max(std::fabs(wanted), std::fabs(stored));
+  if (d == 0 || scale == 0) return d;
+  const double unit = std::pow(10.0, std::floor(std::log10(scale)) - 14);
+  const double rounded = std::round(d / unit) * unit;
+  return rounded == 0 ? 0.0 : rounded;
+}
+
 }  // namespace
 
 const std::vector<MovementRow>& movementTable() {
@@ -154,7 +169,7 @@ double correctStockBook(StockBook& book, const QString& wareId, const QString& n
   const qint64 storage = rs.integer(0, QStringLiteral("SID"));
   const double stored = rs.real(0, QStringLiteral("WCount"));
   db.exec(QStringLiteral("update UWare Set WCount=? Where ID=?"), {wanted, id});
-  const double difference = wanted - stored;
+  const double difference = shownDifference(wanted, stored);
   if (difference > 0)
     book.mySaveUWList(kStockCorrection, QString(), storage, article, difference, 0);
   else if (difference < 0)

@@ -82,8 +82,11 @@ void StockBook::SaveWare(qint64 article, double change, qint64 storage) {
   Db& db = session_->db();
   const ResultSet rs =
       db.query(QStringLiteral("select ID from UWare where AID=? AND SID=?"), {article, storage});
+  // The sum is rounded to nine decimals, far below anything a clerk types: without it, receiving
+  // 0.1 and 0.2 and issuing 0.3 would leave 5.55e-17 in stock, shown as such and refusing the
+  // article's deletion.
   if (rs.size() == 1)
-    db.exec(QStringLiteral("update UWare Set WCount=WCount+? Where AID=? AND SID=?"),
+    db.exec(QStringLiteral("update UWare Set WCount=round(WCount+?,9) Where AID=? AND SID=?"),
             {change, article, storage});
   else
     db.exec(QStringLiteral("insert into UWare(AID,WCount,SID) Values(?,?,?)"),

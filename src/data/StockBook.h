@@ -43,8 +43,9 @@ class StockBook {
   QString NewNum(const QString& table);
 
   // Adds a signed quantity change ("5", "-2.5") to the stock of an article in a storage, creating
-  // the stock-book row on first use. Does nothing when any text is empty; throws InputError for a
-  // text that is not a number (or not a key) before any statement runs.
+  // the stock-book row on first use; the sum is kept to nine decimals, so fractions add up to what
+  // the clerk typed (0.1 + 0.2 - 0.3 is 0). Does nothing when any text is empty; throws InputError
+  // for a text that is not a number (or not a key) before any statement runs.
   void SaveWare(const QString& article, const QString& change, const QString& storage);
   void SaveWare(qint64 article, double change, qint64 storage);
 

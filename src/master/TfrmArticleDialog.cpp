@@ -52,6 +52,8 @@ TfrmArticleDialog::TfrmArticleDialog(const ui::ScreenContext& context, QWidget* 
     l->setBuddy(box);
     g->addWidget(l, i / 2, (i % 2) * 2);
     g->addWidget(box, i / 2, (i % 2) * 2 + 1);
+    // Tab goes through the boxes in the order they stand, left to right and down.
+    if (i > 0) setTabOrder(rows[i - 1].second, box);
     ++i;
   }
   boxes_ = {{kCode, Edit1},  {kType, DBLookupComboBox1},

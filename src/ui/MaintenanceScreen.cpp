@@ -1,9 +1,13 @@
 #include "ui/MaintenanceScreen.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +20,7 @@
 #include "data/Schema.h"
 #include "ui/ErrorBox.h"
 #include "ui/LookupCombo.h"
+#include "ui/NumberKeys.h"
 #include "ui/Prompt.h"
 #include "ui/ResultModel.h"
 
@@ -64,6 +69,7 @@ MaintenanceScreen::MaintenanceScreen(const ScreenContext& context,
   layout->addLayout(buildCommandBar());
   Ref();  // FormCreate
   enter(State::Browsing);
+  butNew_->setFocus(Qt::OtherFocusReason);
 }
 
 MaintenanceScreen::~MaintenanceScreen() = default;
@@ -107,8 +113,10 @@ void MaintenanceScreen::buildEditGroup() {
       auto* edit = new QLineEdit(group_);
       edit->setObjectName(QStringLiteral("DBEdit%1").arg(++edits));
       edit->setMaxLength(maxLength(descriptor_.table, f.column));
+      if (f.kind == EditField::Kind::Number) acceptOnlyNumberKeys(edit);
       w = edit;
     }
+    w->installEventFilter(this);
     auto* label = new QLabel(f.label, group_);
     label->setBuddy(w);
     const int row = i / perRow, col = (i % perRow) * 2;
@@ -155,6 +163,7 @@ QLayout* MaintenanceScreen::buildCommandBar() {
   auto button = [&](const char* name, const char* caption, void (MaintenanceScreen::*handler)()) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);
     b->setObjectName(QString::fromLatin1(name));
+    b->installEventFilter(this);
     bar->addWidget(b);
     connect(b, &QPushButton::clicked, this,
             [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
@@ -187,6 +196,14 @@ void MaintenanceScreen::showList() {
   model_->setHiddenColumns(g.hidden);
   grid_->setColumnWidths(widths);
   grid_->setResult(logic_->list());
+  // A column the screen gives no width of its own grows to its title and contents, so that an ID
+  // card number or a long name is not cut off; a very long text still leaves room for the others.
+  const int usual = grid_->horizontalHeader()->defaultSectionSize();
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (grid_->isColumnHidden(c) || g.widths.contains(model_->result().columns[c])) continue;
+    grid_->resizeColumnToContents(c);
+    grid_->setColumnWidth(c, std::clamp(grid_->columnWidth(c), usual, 3 * usual));
+  }
 }
 
 void MaintenanceScreen::enter(State s) {
@@ -205,6 +222,13 @@ void MaintenanceScreen::enter(State s) {
   navigator_->setEnabled(browsing);
   butExi_->setEnabled(true);
   model_->setIndicator(currentRow(), indicatorMark(s));
+}
+
+void MaintenanceScreen::endEdit() {
+  enter(State::Browsing);
+  // The edit group is disabled now; the next thing a clerk does is usually another 新增, and a
+  // focus left to wander could land on 退出.
+  butNew_->setFocus(Qt::OtherFocusReason);
 }
 
 bool MaintenanceScreen::hasRows() const { return model_ && model_->rowCount() > 0; }
@@ -318,7 +342,7 @@ void MaintenanceScreen::ButSaveClick() {
   const int row = model_->findRow(master::kKey, r.id);
   moveTo(row >= 0 ? row : 0);
   showCurrent();
-  enter(State::Browsing);
+  endEdit();
 }
 
 void MaintenanceScreen::ButSaveEditClick() {
@@ -331,7 +355,7 @@ void MaintenanceScreen::ButSaveEditClick() {
   else
     model_->setRowValues(currentRow(), r.row);
   showCurrent();
-  enter(State::Browsing);
+  endEdit();
 }
 
 void MaintenanceScreen::ButCanClick() {
@@ -341,7 +365,7 @@ void MaintenanceScreen::ButCanClick() {
   state_ = State::Browsing;
   moveTo(row);
   showCurrent();
-  enter(State::Browsing);
+  endEdit();
 }
 
 void MaintenanceScreen::ButDelClick() {
@@ -377,6 +401,118 @@ void MaintenanceScreen::DBGrid1TitleClick(int column) {
   // The grid keeps its current row on the same record across the sort.
   model_->toggleSort(column);
   moveTo(currentRow());
+}
+
+void MaintenanceScreen::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (state_ == State::Browsing)
+    butNew_->setFocus(event->reason());
+  else
+    focusField(descriptor_.focusField);
+}
+
+bool MaintenanceScreen::eventFilter(QObject* watched, QEvent* event) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (w && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::ShortcutOverride) {
+      // The frame's menu bar claims Alt+S (统计【S】) as well; inside the screen its own command
+      // wins, or the clerk's 保存（&S） would only move the focus or open a menu.
+      if (!mnemonicButton(key)) return false;
+      event->accept();
+      return true;
+    }
+    if (keyPressed(w, key)) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QPushButton* MaintenanceScreen::mnemonicButton(const QKeyEvent& key) const {
+  if (key.modifiers() != Qt::AltModifier) return nullptr;
+  const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+  for (QPushButton* b : {butNew_, butMed_, butSave_, butSaveEdit_, butCan_, butDel_, butExi_})
+    if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed) return b;
+  return nullptr;
+}
+
+// What the keyboard does on a maintenance screen, beyond Tab and the Alt commands:
+//  - Enter in a box of the edit group goes on to the next box, and from the last one to 保存;
+//  - Enter on a command button runs it (as Space does);
+//  - while browsing, the arrow, page and Home/End keys move the current row (the grid itself
+//    takes no focus), and the menu key or Shift+F10 opens the grid's context menu.
+bool MaintenanceScreen::keyPressed(QWidget* watched, const QKeyEvent& key) {
+  if (QPushButton* b = mnemonicButton(key)) {
+    b->setFocus(Qt::ShortcutFocusReason);
+    b->click();
+    return true;
+  }
+  const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+  const bool enterKey = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+  auto* button = qobject_cast<QPushButton*>(watched);
+  if (enterKey && mods == Qt::NoModifier) {
+    if (button) {
+      button->click();
+      return true;
+    }
+    if (group_->isAncestorOf(watched)) {
+      focusNextField(watched);
+      return true;
+    }
+    return false;
+  }
+  if (!button || state_ != State::Browsing) return false;
+  if (key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+    popupAtCurrentRow();
+    return true;
+  }
+  const int r = currentRow(), n = model_->rowCount();
+  const int page =
+      std::max(1, grid_->viewport()->height() / grid_->verticalHeader()->defaultSectionSize() - 1);
+  int target = -1;
+  switch (key.key()) {
+    case Qt::Key_Up:
+      target = r - 1;
+      break;
+    case Qt::Key_Down:
+      target = r + 1;
+      break;
+    case Qt::Key_PageUp:
+      target = r - page;
+      break;
+    case Qt::Key_PageDown:
+      target = r + page;
+      break;
+    case Qt::Key_Home:
+      target = 0;
+      break;
+    case Qt::Key_End:
+      target = n - 1;
+      break;
+    default:
+      return false;
+  }
+  if (n > 0) moveTo(std::clamp(target, 0, n - 1));
+  return true;
+}
+
+void MaintenanceScreen::focusNextField(QWidget* from) {
+  bool passed = false;
+  for (const EditField& f : descriptor_.fields) {
+    QWidget* w = editor(f.name);
+    if (passed && w->isEnabled()) {
+      focusField(f.name);
+      return;
+    }
+    passed = passed || w == from;
+  }
+  QPushButton* save = state_ == State::Adding ? butSave_ : butSaveEdit_;
+  if (save->isEnabled()) save->setFocus(Qt::TabFocusReason);
+}
+
+void MaintenanceScreen::popupAtCurrentRow() {
+  if (!popup_ || !hasRows()) return;
+  const QRect cell = grid_->visualRect(grid_->currentIndex());
+  popup_->popup(grid_->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint()));
 }
 
 QAction* MaintenanceScreen::addGridCommand(const char* objectName, const QString& caption,

@@ -13,6 +13,7 @@
 
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QLayout;
 class QMenu;
 class QPushButton;
@@ -68,11 +69,19 @@ class MaintenanceScreen : public QWidget, public ListScreen {
   // Called after 新增 has appended the row and cleared the edit group.
   virtual void afterNew() {}
 
+  // The keyboard of the screen (see keyPressed).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The frame focuses the screen itself when it shows it: the focus goes on to the command or the
+  // box where the clerk continues.
+  void focusInEvent(QFocusEvent* event) override;
+
  private:
   void buildGrid();
   void buildEditGroup();
   QLayout* buildCommandBar();
   void enter(State s);
+  // Back to browsing after a save or a cancel.
+  void endEdit();
   void showCurrent();
   void moveTo(int row);
   int currentRow() const;
@@ -80,6 +89,11 @@ class MaintenanceScreen : public QWidget, public ListScreen {
   master::Record gathered() const;
   bool accepted(const master::SaveResult& r);
   void showList();
+  // Keys a clerk uses on the screen; true when the key was taken.
+  bool keyPressed(QWidget* watched, const QKeyEvent& key);
+  QPushButton* mnemonicButton(const QKeyEvent& key) const;
+  void focusNextField(QWidget* from);
+  void popupAtCurrentRow();
 
   ScreenContext context_;
   const master::Descriptor& descriptor_;

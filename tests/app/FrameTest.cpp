@@ -4,25 +4,31 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
 #include "data/MenuTable.h"
+#include "support/Keys.h"
 #include "support/ScopedScreen.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDb.h"
+#include "ui/ToolIcons.h"
 
 namespace rx {
 namespace {
@@ -189,6 +195,69 @@ TEST_F(Frame, OpeningAListScreenClosesTheOpenOne) {
   processDeletes();
   EXPECT_EQ(test::FakeListScreen::alive, before + 1);
   EXPECT_EQ(subWindows(), 1);
+}
+
+TEST_F(Frame, ListWindowsCarryTheProgramIconAndTheToolbarStays) {
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  unlockAll();
+  frame->show();
+  action("mnu200")->trigger();
+  ASSERT_NE(frame->openListScreen(), nullptr);
+  // Maximised, the list window's icon stands at the left of the menu bar.
+  QWidget* corner = frame->findChild<QMenuBar*>("MainMenu1")->cornerWidget(Qt::TopLeftCorner);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->windowIcon().pixmap(16).toImage(), ui::programIcon().pixmap(16).toImage());
+
+  // A right click on the toolbar offers nothing that could hide it.
+  QToolBar* tb = frame->findChild<QToolBar*>("ToolBar1");
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(700, 30),
+                          tb->mapToGlobal(QPoint(700, 30)));
+  QApplication::sendEvent(tb, &click);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(tb->isVisible());
+}
+
+// A list screen with the accelerators of the maintenance screens' command bar.
+class ListWithCommands : public test::FakeListScreen {
+ public:
+  explicit ListWithCommands(QWidget* parent) : FakeListScreen("commands", parent) {
+    auto* layout = new QVBoxLayout(this);
+    edit = new QLineEdit(this);
+    save = new QPushButton(QStringLiteral("保存（&S）"), this);
+    exit = new QPushButton(QStringLiteral("退出（&X）"), this);
+    for (QWidget* w :
+         {static_cast<QWidget*>(edit), static_cast<QWidget*>(save), static_cast<QWidget*>(exit)})
+      layout->addWidget(w);
+    connect(save, &QPushButton::clicked, this, [this] { ++saved; });
+  }
+  QLineEdit* edit;
+  QPushButton* save;
+  QPushButton* exit;
+  int saved = 0;
+};
+
+TEST_F(Frame, TheOpenListScreensAcceleratorsComeBeforeTheMenuBars) {
+  ListWithCommands* list = nullptr;
+  test::ScopedScreen ware("TfrmWare_Q", [&](const ui::ScreenContext&, QWidget* p) -> QWidget* {
+    return list = new ListWithCommands(p);
+  });
+  unlockAll();  // 统计【&S】 is there too
+  frame->show();
+  QApplication::setActiveWindow(frame.get());
+  action("mnu200")->trigger();
+  ASSERT_NE(list, nullptr);
+  list->edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), list->edit);
+
+  test::alt(list->edit, Qt::Key_S);
+  EXPECT_EQ(list->saved, 1);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // the 统计 menu did not open
+
+  // A disabled command leaves the letter to the menu bar.
+  list->save->setEnabled(false);
+  test::alt(list->edit, Qt::Key_S);
+  EXPECT_EQ(list->saved, 1);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 TEST_F(Frame, ModalScreensOpenWithNoListBehindThem) {
@@ -396,6 +465,35 @@ TEST_F(Frame, OverdueReminderOpensTheLoanListFiltered) {
   EXPECT_EQ(subWindows(), 1);
 }
 
+TEST_F(Frame, OverdueReminderWaitsForTheLoanList) {
+  t.db().exec("update SMRX set theTX=1 where ID=1");
+  test::ScopedScreen notBuilt("TfrmYLB_JC", {});
+  frame->show();
+  EXPECT_EQ(subWindows(), 0);
+  EXPECT_FALSE(frame->isOpen("TfrmYLB_JC"));
+  EXPECT_TRUE(prompt.errors.isEmpty());
+}
+
+TEST_F(Frame, ADialogAskedForByAListScreenOpensAboveIt) {
+  test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
+  test::ScopedScreen correction("TfrmXG", test::fakeDialog("correction"));
+  unlockAll();
+  frame->show();
+  action("mnu200")->trigger();
+  QWidget* list = frame->openListScreen();
+  ASSERT_NE(list, nullptr);
+  QWidget* behind = nullptr;
+  prompt.dialogs.push_back([&](QDialog*) {
+    behind = frame->openListScreen();
+    return int(QDialog::Accepted);
+  });
+  frame->context().openScreen("TfrmXG");
+  EXPECT_EQ(prompt.dialogs.size(), 0u);
+  EXPECT_EQ(behind, list);  // still there, to be refreshed by the dialog
+  EXPECT_EQ(frame->openListScreen(), list);
+  EXPECT_TRUE(frame->isOpen("TfrmWare_Q"));
+}
+
 TEST_F(Frame, HelpWebsiteAndAbout) {
   QTemporaryDir cache;
   qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
@@ -424,6 +522,21 @@ TEST_F(Frame, HelpWebsiteAndAbout) {
   });
   action("mnuAbout")->trigger();
   EXPECT_EQ(about, QStringList({"关于", "我的单位", "单机版", "5.0.0.920"}));
+}
+
+TEST_F(Frame, WithoutABrowserTheClerkIsToldWhereThePageIs) {
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+  prompt.browserWorks = false;
+  frame->show();
+  button("SpeedButton11")->click();
+  action("mnuWebsite")->trigger();
+  qunsetenv("XDG_CACHE_HOME");
+  ASSERT_EQ(prompt.opened.size(), 2);
+  ASSERT_EQ(prompt.messages.size(), 2u);
+  EXPECT_TRUE(prompt.messages[0].text.startsWith("无法打开浏览器，请在浏览器中打开："));
+  EXPECT_TRUE(prompt.messages[0].text.endsWith(prompt.opened[0].toLocalFile()));
+  EXPECT_TRUE(prompt.messages[1].text.endsWith(prompt.opened[1].toString()));
 }
 
 }  // namespace

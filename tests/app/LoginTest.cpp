@@ -15,6 +15,7 @@
 #include "app/TfrmLogin.h"
 #include "app/TfrmMain.h"
 #include "data/Passwords.h"
+#include "support/Keys.h"
 #include "support/ScopedScreen.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDb.h"
@@ -175,6 +176,20 @@ TEST_F(Login, WrongPasswordAndMissingNameKeepTheDialogOpen) {
   choose("张三");
   type("zs-123");
   pressEnter();
+  EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(Login, AfterAWrongPasswordTheNextTryTypesOverIt) {
+  login->activateWindow();
+  choose("张三");
+  login->Edit1->setFocus();
+  test::type(login->Edit1, "zs-124");
+  test::enter(login->Edit1);
+  ASSERT_EQ(prompt.lastMessage(), "密码错误，请重新录入密码！");
+  EXPECT_EQ(login->Edit1->text(), "zs-124");  // still there, but selected
+  test::type(login->Edit1, "zs-123");
+  EXPECT_EQ(login->Edit1->text(), "zs-123");
+  test::enter(login->Edit1);
   EXPECT_TRUE(frame->isVisible());
 }
 

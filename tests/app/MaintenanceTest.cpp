@@ -16,7 +16,8 @@ struct CommandRun {
   QString out, err;
 };
 
-CommandRun runProgram(const QString& home, const QString& lockDir, const QStringList& args) {
+CommandRun runProgram(const QString& home, const QString& lockDir, const QStringList& args,
+                      const QByteArray& input = {}) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("DISPLAY");  // the commands need no display
@@ -25,6 +26,8 @@ CommandRun runProgram(const QString& home, const QString& lockDir, const QString
   env.insert("TMPDIR", lockDir);
   p.setProcessEnvironment(env);
   p.start(RONGXI_BINARY, QStringList{"--home", home} + args);
+  p.write(input);
+  p.closeWriteChannel();
   p.waitForFinished(60000);
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
           QString::fromUtf8(p.readAllStandardError())};
@@ -84,6 +87,27 @@ TEST_F(Maintenance, RefusedWhileTheProgramRuns) {
   running.waitForFinished(10000);
   auto db = Db::open(home.path() + "/Data/db.edb", test::kKey);
   EXPECT_FALSE(db->tableNames().contains("SDJ"));
+}
+
+TEST_F(Maintenance, RekeyTakesTheNewKeyFromStandardInputAndKeepsItOutOfSight) {
+  const QString file = home.path() + "/Data/db.edb";
+  CommandRun r = runProgram(home.path(), locks.path(), {"--rekey"}, "\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.contains("数据库未改动")) << r.err.toStdString();
+  EXPECT_NO_THROW(Db::open(file, test::kKey));
+
+  const QByteArray newKey = "榕溪-new key 42";
+  r = runProgram(home.path(), locks.path(), {"--rekey"}, newKey + "\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_FALSE((r.out + r.err).contains(QString::fromUtf8(newKey)));
+  EXPECT_THROW(Db::open(file, test::kKey), DbOpenError);
+  EXPECT_EQ(Db::open(file, newKey)->scalar("select count(*) from SMenu").toInt(), 42);
+
+  // The program finds the new key in the settings file, which only its owner may read.
+  const QString ini = home.path() + "/rongxi.ini";
+  EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), 0);
+  r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
 TEST(MaintenanceCommand, MissingDatabaseIsReported) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "data/Movements.h"
 #include "data/StockBook.h"
 #include "support/TestDb.h"
@@ -152,6 +154,18 @@ TEST_F(StockBookTest, ReceivingOntoStockAddsAndTheLedgerRecordsTheStockAfterTheC
   EXPECT_EQ(rs.text(0, "l"), "realrealreal2024-03-15管理员");
 }
 
+TEST_F(StockBookTest, FractionsAddUpToTheQuantitiesTheClerkTyped) {
+  for (const char* q : {"0.1", "0.2"})
+    applySave(book, "UIn_CG", {"2403150001", "7", "2", "", ""}, q);
+  EXPECT_EQ(book.myRetKCCount("2", "7"), "0.3");
+  EXPECT_EQ(fieldInt(db.scalar("select WCount=0.3 from UWare")), 1);
+  applySave(book, "UOut_LY", {"2403150002", "7", "2", "", ""}, "0.3");
+  EXPECT_EQ(book.myRetKCCount("2", "7"), "0");
+  EXPECT_EQ(ledger(db).back().kc, 0);
+  applySave(book, "UIn_CG", {"2403150003", "7", "2", "", ""}, "123456.789");
+  EXPECT_EQ(book.myRetKCCount("2", "7"), "123456.789");
+}
+
 TEST_F(StockBookTest, FirstIssueFromAStorageCreatesTheRowWithNegativeStock) {
   EXPECT_EQ(book.myRetKCCount("3", "9"), "0");
   applySave(book, "UOut_LY", {"2403150001", "9", "3", "", ""}, "3");
@@ -299,6 +313,19 @@ TEST_F(StockBookTest, StockBookCorrectionWritesOneRowForTheDifference) {
     EXPECT_EQ(l[0].in, c.in);
     EXPECT_EQ(l[0].out, c.out);
     EXPECT_EQ(l[0].kc, c.wanted.toDouble());
+  }
+  // Stock built up from fractions carries binary noise (0.1 + 0.2 is 0.30000000000000004):
+  // setting the 0.3 the clerk sees is no change, and a real change books the shown difference.
+  for (const auto& [wanted, rowsAfter, in] : {std::tuple{"0.3", 0, 0.0}, {"0.7", 1, 0.4}}) {
+    db.exec("delete from UWList");
+    db.exec("delete from UWare");
+    book.SaveWare("6", "0.1", "2");
+    book.SaveWare("6", "0.2", "2");
+    correctStockBook(book, db.scalar("select ID from UWare").toString(), wanted);
+    ASSERT_EQ(rows(db, "UWList"), rowsAfter) << wanted;
+    if (rowsAfter) {
+      EXPECT_EQ(numberText(ledger(db)[0].in), numberText(in));
+    }
   }
   // A row deleted meanwhile (from another screen) is reported instead of booking a movement.
   EXPECT_THROW(correctStockBook(book, "999", "5"), StockError);

@@ -220,6 +220,16 @@ TEST_F(ArticleScreen, InformationAndPinyinDialogsSaveAndRefreshTheirCaller) {
   prompt.dialogs.push_back([&](QDialog* d) {
     auto* dialog = qobject_cast<TfrmA_M*>(d);
     EXPECT_EQ(dialog->windowTitle(), "物品信息");
+    // Tab order follows the layout: 物品分类, 物品编码, 物品名称, 规格, 单位, 单价, 备注.
+    const QList<QWidget*> order{dialog->DBLookupComboBox1,
+                                dialog->Edit1,
+                                dialog->Edit2,
+                                dialog->Edit3,
+                                dialog->Edit4,
+                                dialog->Edit5,
+                                dialog->Edit6};
+    for (int i = 1; i < order.size(); ++i)
+      EXPECT_EQ(order[i - 1]->nextInFocusChain(), order[i]) << i;
     EXPECT_EQ(dialog->Edit2->text(), "打印纸");
     EXPECT_EQ(dialog->DBLookupComboBox1->text(), "办公用品");
     dialog->Edit5->setText("");

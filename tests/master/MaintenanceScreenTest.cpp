@@ -284,5 +284,20 @@ TEST_F(ScreenFixture, PersonScreenSortsByTitleAndNeedsADepartment) {
   EXPECT_EQ(fieldText(db.scalar("select DName||thePY from SPerson where theNum='4'")), "办公室D");
 }
 
+TEST_F(ScreenFixture, ColumnsWithoutAWidthOfTheirOwnFitTheirText) {
+  const QString idCard = QStringLiteral("350102198001011234");
+  const QString address = QStringLiteral("福州市鼓楼区五一北路一百二十八号榕溪大厦十二层");
+  t.db().exec("insert into SPerson(theNum,DName,PName,theIDCard,theAddress) values(?,?,?,?,?)",
+              {"1", "财务部", "张三", idCard, address});
+  ASSERT_TRUE(open("TfrmPerson"));
+  auto* grid = screen->findChild<ui::ResultGrid*>("DBGrid1");
+  auto width = [&](const char* c) {
+    return grid->columnWidth(grid->resultModel()->result().column(QString::fromUtf8(c)));
+  };
+  EXPECT_GT(width("身份证号"), grid->fontMetrics().horizontalAdvance(idCard));
+  EXPECT_EQ(width("住址"), 160);  // the screen's own width stands
+  EXPECT_EQ(width("工号"), grid->horizontalHeader()->defaultSectionSize());
+}
+
 }  // namespace
 }  // namespace rx::test

@@ -38,6 +38,28 @@ inline void type(QWidget* w, const QString& text) {
 
 inline void enter(QWidget* w) { press(w, Qt::Key_Return, QStringLiteral("\r")); }
 inline void backspace(QWidget* w) { press(w, Qt::Key_Backspace, QStringLiteral("\b")); }
+
+}  // namespace rx::test
+
+// Qt's own entry into its shortcut machinery (menu bar letters, button accelerators, QShortcut),
+// the one its test library uses; true when a shortcut took the key.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
+namespace rx::test {
+
+// Alt+letter as the window system delivers it: shortcuts (accelerators of the menu bar and of
+// buttons) first, the focus widget only when no shortcut took the key. The test's window must be
+// the active one.
+inline void alt(QWidget* w, int key) {
+  QWidget* t = target(w);
+  if (qt_sendShortcutOverrideEvent(t, 0, key, Qt::AltModifier, QString(), false, 1)) return;
+  QKeyEvent down(QEvent::KeyPress, key, Qt::AltModifier);
+  QApplication::sendEvent(t, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, Qt::AltModifier);
+  QApplication::sendEvent(t, &up);
+}
 inline void escape(QWidget* w) { press(w, Qt::Key_Escape, QString(QChar(27))); }
 
 inline void doubleClick(QWidget* w, QPoint at) {

@@ -29,6 +29,7 @@ class ScriptedPrompt : public ui::Prompt {
   // the dialog is rejected.
   std::deque<std::function<int(QDialog*)>> dialogs;
   QList<QUrl> opened;
+  bool browserWorks = true;             // openUrl()'s answer
   std::vector<report::Report> reports;  // showReport() instead of the preview, in order
 
   ScriptedPrompt() { ui::Prompt::set(this); }
@@ -69,7 +70,7 @@ class ScriptedPrompt : public ui::Prompt {
   }
   bool openUrl(const QUrl& url) override {
     opened << url;
-    return true;
+    return browserWorks;
   }
   void showReport(QWidget*, const report::Report& report) override { reports.push_back(report); }
 
