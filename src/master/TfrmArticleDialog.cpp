@@ -26,15 +26,19 @@ TfrmArticleDialog::TfrmArticleDialog(const ui::ScreenContext& context, QWidget* 
   GroupBox1 = new QGroupBox(QStringLiteral("物品信息"), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   auto* g = new QGridLayout(GroupBox1);
+  // Wide enough for a usual article name (a dozen characters) without scrolling.
+  const int boxWidth = fontMetrics().horizontalAdvance(QString(12, QChar(0x4E2D)));
   auto edit = [&](const char* name, int maxLength) {
     auto* e = new QLineEdit(GroupBox1);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(maxLength);
+    e->setMinimumWidth(boxWidth);
     return e;
   };
   Edit1 = edit("Edit1", 16);
   DBLookupComboBox1 = new ui::LookupCombo(GroupBox1);
   DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+  DBLookupComboBox1->setMinimumWidth(boxWidth);
   DBLookupComboBox1->setLookup(Lookups(context.s().db()).DBComAType());  // FormCreate
   Edit2 = edit("Edit2", 50);
   Edit3 = edit("Edit3", 20);

@@ -19,6 +19,12 @@ class NumberKeyFilter : public QObject {
     if (text.isEmpty() || !text.at(0).isPrint()) return false;
     for (const QChar c : text)
       if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('.')) return true;
+    // One point at most: a second one can only make the number unreadable.
+    if (text.contains(QLatin1Char('.'))) {
+      const auto* box = qobject_cast<const QLineEdit*>(watched);
+      if (box && QString(box->text()).remove(box->selectedText()).contains(QLatin1Char('.')))
+        return true;
+    }
     return false;
   }
 };

@@ -1,4 +1,4 @@
-// Boxes for quantities, prices and thresholds take only the digits 0 to 9 and the point from the
+// Boxes for quantities, prices and thresholds take only the digits 0 to 9 and one point from the
 // keyboard (editing keys such as backspace, Enter and the arrows still work). Text pasted in can
 // still be anything, so the logic checks the number again before it writes.
 #pragma once

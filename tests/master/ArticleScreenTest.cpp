@@ -175,9 +175,9 @@ TEST_F(ArticleScreen, TypeThresholdsReachItsArticlesThroughTheDialog) {
   prompt.dialogs.push_back([&](QDialog* d) {
     auto* dialog = qobject_cast<TfrmMYJ*>(d);
     EXPECT_EQ(dialog->windowTitle(), "办公用品 修改库存预警");
-    // Only digits and the point get through from the keyboard.
+    // Only digits and one point get through from the keyboard.
     dialog->Edit1->clear();
-    for (const char* k : {"a", "0", "-", ".", "5", "x"}) {
+    for (const char* k : {"a", "0", "-", ".", "5", "x", "."}) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(k));
       QApplication::sendEvent(dialog->Edit1, &press);
     }
