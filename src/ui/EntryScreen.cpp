@@ -161,6 +161,21 @@ void EntryScreen::focusControl(const QString& objectName, int line, int column) 
 
 void EntryScreen::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) return;
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !(event->modifiers() & ~Qt::KeypadModifier)) {
+    // Enter reaches the screen when the box that has the focus does nothing with it (the plain
+    // header boxes, the date, the storage): it moves on like Tab, so a clerk can go through the
+    // whole document with Enter. On 保存 or 退出 it presses the button.
+    QWidget* focus = focusWidget();
+    if (focus == BitBtn1 || focus == BitBtn2) {
+      static_cast<QPushButton*>(focus)->click();
+      return;
+    }
+    if (focus && focus != StringGrid1 && !StringGrid1->isAncestorOf(focus)) {
+      focusNextChild();
+      return;
+    }
+  }
   QDialog::keyPressEvent(event);
 }
 

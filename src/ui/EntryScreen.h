@@ -76,7 +76,8 @@ class EntryScreen : public QDialog {
   // box takes the focus; then FormShow runs.
   void showEvent(QShowEvent* event) override;
   // Esc does not close the screen: a stray key would throw away a document being entered. "退出"
-  // and the title bar's close button do.
+  // and the title bar's close button do. Enter in a header box that has no use for it moves on
+  // to the next box; on a button it presses it.
   void keyPressEvent(QKeyEvent* event) override;
 
   ScreenContext context_;

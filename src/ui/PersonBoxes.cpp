@@ -54,14 +54,29 @@ void findPerson(QLineEdit* box, Db& db, const docs::PersonBox& person, QLabel* d
   QPointer<QLineEdit> target = box;
   QPointer<QLabel> department = departmentLabel;
   const bool setsDepartment = !person.departmentLabel.isEmpty();
+  bool picked = false;
   auto finder = std::make_unique<TfrmFindProson>(
       db, person.targetKey, box->text(),
-      [target, department, setsDepartment](const FinderDialog::Row& row) {
+      [target, department, setsDepartment, &picked](const FinderDialog::Row& row) {
         if (target) target->setText(row(QStringLiteral("人员姓名")));
         if (setsDepartment && department) department->setText(row(QStringLiteral("部门名称")));
+        picked = true;
       },
       box->window());
   Prompt::get().exec(finder.get());
+  // The person is chosen: the clerk goes on to the next box (Enter here again would only open
+  // the finder once more). Without a pick the box keeps the focus for another try.
+  if (picked && target) focusNextBox(target);
+}
+
+void focusNextBox(QWidget* box) {
+  for (QWidget* w = box->nextInFocusChain(); w && w != box; w = w->nextInFocusChain()) {
+    if (box->window() != w->window()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
 }
 
 }  // namespace rx::ui

@@ -21,4 +21,7 @@ void attachPersonFinder(QLineEdit* box, Db& db, const docs::PersonBox& person,
 // it from elsewhere.
 void findPerson(QLineEdit* box, Db& db, const docs::PersonBox& person, QLabel* departmentLabel);
 
+// Moves the focus from a box to the next box of its window in the focus order, as Tab would.
+void focusNextBox(QWidget* box);
+
 }  // namespace rx::ui

@@ -464,3 +464,51 @@ TEST_F(TfrmIN_CGTest, ANewArticleLineSaysNotFoundOnceWhileTheClerkWalksAlongIt) 
 
 }  // namespace
 }  // namespace rx::docs
+
+namespace rx::docs {
+namespace {
+
+// The whole header can be gone through with Enter: plain boxes move on, person boxes pick and
+// move on, and Enter on a button presses it.
+TEST_F(TfrmIN_CGTest, EnterWalksTheHeaderPicksPersonsAndPressesTheButtons) {
+  auto s = open();
+  const auto focusIn = [](QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return f == w || (f && w->isAncestorOf(f));
+  };
+  s->Edit2->setFocus();
+  enter(s->Edit2);
+  EXPECT_TRUE(focusIn(s->Edit3));
+  s->Edit5->setFocus();
+  enter(s->Edit5);
+  EXPECT_TRUE(focusIn(s->DateTimePicker1));
+  enter(s->DateTimePicker1);
+  EXPECT_TRUE(focusIn(s->DBLookupComboBox1));
+  EXPECT_EQ(s->DBLookupComboBox1->text(), "主仓库");
+  enter(s->DBLookupComboBox1);
+  EXPECT_TRUE(focusIn(s->Edit7));
+
+  onNextDialog([](ui::FinderDialog& f) { enter(f.DBGrid1); });
+  s->Edit7->clear();
+  type(s->Edit7, "zs");
+  enter(s->Edit7);
+  EXPECT_EQ(s->Edit7->text(), "张三");
+  EXPECT_TRUE(focusIn(s->Edit8));
+  // Closed without a pick, the finder leaves the focus where it was.
+  onNextDialog([](ui::FinderDialog& f) { test::escape(f.DBGrid1); });
+  enter(s->Edit8);
+  EXPECT_TRUE(prompt.dialogs.empty());
+  EXPECT_TRUE(focusIn(s->Edit8));
+
+  s->Edit6->setFocus();
+  enter(s->Edit6);
+  EXPECT_TRUE(focusIn(s->StringGrid1));
+  EXPECT_TRUE(prompt.messages.empty());  // nothing was searched or saved on the way
+
+  s->BitBtn2->setFocus();
+  enter(s->BitBtn2);
+  EXPECT_FALSE(s->isVisible());
+}
+
+}  // namespace
+}  // namespace rx::docs
