@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QStyle>
 
 #include "documents/TfrmFindArticle.h"
@@ -66,6 +67,16 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
   buttons->addStretch();
   layout->addLayout(buttons);
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  // 保存 from the keyboard wherever the clerk is: in the grid Tab walks the cells, so the button
+  // is out of reach of Tab. The button takes the focus first, so that an open cell editor hands
+  // over its text.
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  save->setObjectName(QStringLiteral("saveShortcut"));
+  connect(save, &QShortcut::activated, this, [this] {
+    BitBtn1->setFocus();
+    BitBtn1->click();
+  });
+  BitBtn1->setToolTip(QStringLiteral("保存（Ctrl+S）"));
 }
 
 void EntryScreen::lineEntered(int line, bool inCode) {

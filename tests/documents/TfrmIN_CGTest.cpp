@@ -512,3 +512,35 @@ TEST_F(TfrmIN_CGTest, EnterWalksTheHeaderPicksPersonsAndPressesTheButtons) {
 
 }  // namespace
 }  // namespace rx::docs
+
+#include <QShortcut>
+
+namespace rx::docs {
+namespace {
+
+// Ctrl+S saves from anywhere, also while a quantity is still being typed in its cell.
+TEST_F(TfrmIN_CGTest, CtrlSSavesWhileACellIsBeingTyped) {
+  auto s = open();
+  s->Edit1->setText("东方文具");
+  typeCell(*s, 1, ColCode, "dyz");
+  enter(s->StringGrid1);
+  enter(s->StringGrid1);
+  type(s->StringGrid1, "4");
+  const auto editing = [&] {
+    for (QLineEdit* e : s->StringGrid1->findChildren<QLineEdit*>())
+      if (e->isVisible()) return true;
+    return false;
+  };
+  ASSERT_TRUE(editing());
+  auto* save = s->findChild<QShortcut*>("saveShortcut");
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->key(), QKeySequence(QKeySequence::Save));
+  emit save->activated();
+  EXPECT_EQ(prompt.lastMessage(), "采购入库单 保存成功！");
+  EXPECT_EQ(db().scalar("select theCount from UIn_CG_Bill").toDouble(), 4);
+  EXPECT_FALSE(editing());
+  EXPECT_TRUE(s->lines().filledLines().empty());
+}
+
+}  // namespace
+}  // namespace rx::docs
