@@ -90,8 +90,8 @@ struct Bed {
   int fresh = 0;  // numbers the typed new articles and suppliers
 };
 
-const DemoSpec& spec() {
-  static const DemoSpec s = DemoSpec::standard();
+const DemoSize& demoSize() {
+  static const DemoSize s = DemoSize::standard();
   return s;
 }
 
@@ -99,9 +99,9 @@ Bed& bed() {
   static std::unique_ptr<Bed> b;
   if (b) return *b;
   b = std::make_unique<Bed>();
-  b->db = openDemoCopy(spec(), b->dir.path() + QStringLiteral("/db.edb"), say);
+  b->db = openDemoCopy(demoSize(), b->dir.path() + QStringLiteral("/db.edb"), say);
   b->session = std::make_unique<Session>(*b->db, b->dir.path() + QLatin1Char('/'));
-  b->session->clock = [] { return spec().lastDay; };
+  b->session->clock = [] { return demoSize().lastDay; };
   b->session->logIn(QString::fromUtf8(kAdministratorName));
   b->session->readSettings();
   b->storageName = demoStorageName(b->storage);
@@ -161,7 +161,7 @@ Bed& bed() {
 
 docs::PurchaseHeader header(Bed& b) {
   docs::PurchaseHeader h;
-  h.date = spec().lastDay;
+  h.date = demoSize().lastDay;
   h.supplierId = QString::number(b.supplier);
   h.merchantName = QStringLiteral("供应商");
   h.purchaser = demoPersonName(1);
@@ -173,7 +173,7 @@ docs::PurchaseHeader header(Bed& b) {
 
 void PurchaseSave99(benchmark::State& st) {
   Bed& b = bed();
-  b.session->myLoginDate = Session::dateText(spec().lastDay);
+  b.session->myLoginDate = Session::dateText(demoSize().lastDay);
   docs::PurchaseReceipt receipt(*b.session);
   const docs::PurchaseHeader h = header(b);
   for (auto _ : st) {
@@ -193,7 +193,7 @@ void rawReceipt(Bed& b, bool transaction) {
   b.count->step();
   const qint64 n = sqlite3_column_int64(**b.count, 0);
   b.count->reset();
-  const QByteArray number = (spec().lastDay.toString(QStringLiteral("yyMMdd")) +
+  const QByteArray number = (demoSize().lastDay.toString(QStringLiteral("yyMMdd")) +
                              QString::number(n + 1).rightJustified(4, QLatin1Char('0')))
                                 .toUtf8();
   const QByteArray user = b.session->myUserName.toUtf8();
@@ -223,7 +223,7 @@ void rawReceipt(Bed& b, bool transaction) {
 
 void PurchaseSave99Raw(benchmark::State& st) {
   Bed& b = bed();
-  b.session->myLoginDate = Session::dateText(spec().lastDay);
+  b.session->myLoginDate = Session::dateText(demoSize().lastDay);
   for (auto _ : st) rawReceipt(b, true);
   st.counters["lines/s"] = benchmark::Counter(static_cast<double>(st.iterations()) * kLines,
                                               benchmark::Counter::kIsRate);
@@ -231,7 +231,7 @@ void PurchaseSave99Raw(benchmark::State& st) {
 
 void PurchaseSave99Autocommit(benchmark::State& st) {
   Bed& b = bed();
-  b.session->myLoginDate = Session::dateText(spec().lastDay);
+  b.session->myLoginDate = Session::dateText(demoSize().lastDay);
   for (auto _ : st) rawReceipt(b, false);
   st.counters["lines/s"] = benchmark::Counter(static_cast<double>(st.iterations()) * kLines,
                                               benchmark::Counter::kIsRate);
@@ -241,7 +241,7 @@ void PurchaseSave99Autocommit(benchmark::State& st) {
 // supplier and every article (with their pinyin codes) inside its transaction.
 void PurchaseSave99NewArticles(benchmark::State& st) {
   Bed& b = bed();
-  b.session->myLoginDate = Session::dateText(spec().lastDay);
+  b.session->myLoginDate = Session::dateText(demoSize().lastDay);
   docs::PurchaseReceipt receipt(*b.session);
   docs::LineModel grid(docs::documentKind(docs::Kind::Purchase));
   for (auto _ : st) {
@@ -270,7 +270,7 @@ void PurchaseSave99NewArticles(benchmark::State& st) {
 // its own day, lines looked up as a clerk's picks would fill them.
 void DemoPurchaseThroughSave(benchmark::State& st) {
   Bed& b = bed();
-  DemoDocuments stream(spec());
+  DemoDocuments stream(demoSize());
   DemoDocument doc;
   qint64 lines = 0;
   for (auto _ : st) {
@@ -283,7 +283,7 @@ void DemoPurchaseThroughSave(benchmark::State& st) {
     saveDemoPurchase(*b.session, doc);
     lines += static_cast<qint64>(doc.lines.size());
   }
-  b.session->myLoginDate = Session::dateText(spec().lastDay);
+  b.session->myLoginDate = Session::dateText(demoSize().lastDay);
   st.counters["lines/doc"] = static_cast<double>(lines) / static_cast<double>(st.iterations());
   st.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
@@ -357,7 +357,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const DemoSpec& s = spec();
+  const DemoSize& s = demoSize();
   std::printf(
       "Full database: %d articles, %d storages, %d document headers over %d days, at least "
       "%lld ledger rows.\n",

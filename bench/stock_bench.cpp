@@ -64,8 +64,8 @@ struct Bed {
   const Pair& pair() { return pairs[next++ % pairs.size()]; }
 };
 
-const DemoSpec& spec() {
-  static const DemoSpec s = DemoSpec::standard();
+const DemoSize& demoSize() {
+  static const DemoSize s = DemoSize::standard();
   return s;
 }
 
@@ -76,13 +76,13 @@ Bed& bed(int full) {
   b = std::make_unique<Bed>();
   const QString path = b->dir.path() + QStringLiteral("/db.edb");
   if (full) {
-    b->db = openDemoCopy(spec(), path, say);
+    b->db = openDemoCopy(demoSize(), path, say);
   } else {
     b->db =
         openOrCreateDatabase(path, demoKey(), QString::fromLatin1(Config::kDefaultInitialPassword));
   }
   b->session = std::make_unique<Session>(*b->db, b->dir.path() + QLatin1Char('/'));
-  b->session->clock = [] { return spec().lastDay; };
+  b->session->clock = [] { return demoSize().lastDay; };
   b->session->logIn(QString::fromUtf8(kAdministratorName));
   b->loginDay = b->session->myLoginDate.toUtf8();
   b->book = std::make_unique<StockBook>(*b->session);
@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
           ->ReportAggregatesOnly(true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const rx::bench::DemoSpec& s = spec();
+  const rx::bench::DemoSize& s = demoSize();
   std::printf(
       "Full database: %d articles, %d storages, %d document headers over %d days, at least "
       "%lld ledger rows; login day %s with %d extra purchase receipts.\n",

@@ -119,15 +119,15 @@ QString demoDepartmentName(int i) {
   return QStringLiteral("第%1车间").arg(i - kDepartments.size() + 1);
 }
 
-DemoSpec DemoSpec::standard() {
-  DemoSpec s;
+DemoSize DemoSize::standard() {
+  DemoSize s;
   bool ok = false;
   const double f = qEnvironmentVariable("RONGXI_DEMO_SCALE").toDouble(&ok);
   return ok && f > 0 ? s.scaled(f) : s;
 }
 
-DemoSpec DemoSpec::scaled(double f) const {
-  DemoSpec s = *this;
+DemoSize DemoSize::scaled(double f) const {
+  DemoSize s = *this;
   auto scale = [f](auto v, decltype(v) least) {
     return std::max<decltype(v)>(least, static_cast<decltype(v)>(std::llround(v * f)));
   };
@@ -140,7 +140,7 @@ DemoSpec DemoSpec::scaled(double f) const {
   return s;
 }
 
-QString DemoSpec::fingerprint() const {
+QString DemoSize::fingerprint() const {
   const QString text = QStringLiteral("v%1 a%2 s%3 d%4 p%5 m%6 t%7 h%8 l%9 ")
                            .arg(kGeneratorVersion)
                            .arg(articles)
@@ -164,16 +164,16 @@ QString DemoSpec::fingerprint() const {
 // ---------------------------------------------------------------------------------------------
 // The document stream
 
-DemoDocuments::DemoDocuments(const DemoSpec& spec) : spec_(spec), rng_(spec.seed) {
-  for (int i = 0; i < spec.persons; ++i) persons_ << demoPersonName(i);
-  for (int i = 0; i < spec.departments; ++i) departments_ << demoDepartmentName(i);
+DemoDocuments::DemoDocuments(const DemoSize& demoSize) : size_(demoSize), rng_(demoSize.seed) {
+  for (int i = 0; i < demoSize.persons; ++i) persons_ << demoPersonName(i);
+  for (int i = 0; i < demoSize.departments; ++i) departments_ << demoDepartmentName(i);
   // Lines per document are drawn from 1..maxLines_, sized so the ledger reaches its target:
   // stock-moving kinds are 92% of the documents and a transfer line moves twice.
   const double ledgerPerLine = (0.84 * 1 + 0.08 * 2) / 0.92;
   const double meanLines =
-      1.08 * static_cast<double>(spec.ledgerRows) / (spec.headers * 0.92 * ledgerPerLine);
+      1.08 * static_cast<double>(demoSize.ledgerRows) / (demoSize.headers * 0.92 * ledgerPerLine);
   maxLines_ = std::max(1, static_cast<int>(std::ceil(2 * meanLines)) - 1);
-  busyLeft_ = spec.busyDayPurchases;
+  busyLeft_ = demoSize.busyDayPurchases;
 }
 
 QString DemoDocuments::pick(const QStringList& names) {
@@ -182,10 +182,10 @@ QString DemoDocuments::pick(const QStringList& names) {
 
 qint64 DemoDocuments::articleIn(qint64 storage) {
   // Most articles are kept in one storage of their own; some move anywhere.
-  const qint64 perStorage = spec_.articles / spec_.storages;
+  const qint64 perStorage = size_.articles / size_.storages;
   if (perStorage > 0 && rng_() % 100 < 85)
-    return static_cast<qint64>(rng_() % perStorage) * spec_.storages + storage;
-  return static_cast<qint64>(rng_() % spec_.articles) + 1;
+    return static_cast<qint64>(rng_() % perStorage) * size_.storages + storage;
+  return static_cast<qint64>(rng_() % size_.articles) + 1;
 }
 
 double DemoDocuments::quantity() {
@@ -194,20 +194,20 @@ double DemoDocuments::quantity() {
 }
 
 bool DemoDocuments::next(DemoDocument& doc) {
-  if (produced_ >= spec_.headers) return false;
-  const int usual = spec_.headers - spec_.busyDayPurchases;
+  if (produced_ >= size_.headers) return false;
+  const int usual = size_.headers - size_.busyDayPurchases;
   // Day by day: the usual documents spread evenly, then the busy day's extra purchases.
-  while (leftToday_ == 0 && dayIndex_ < spec_.days) {
-    leftToday_ = usual / spec_.days + (dayIndex_ < usual % spec_.days ? 1 : 0);
-    if (dayIndex_ == spec_.days - 1) leftToday_ += busyLeft_;
+  while (leftToday_ == 0 && dayIndex_ < size_.days) {
+    leftToday_ = usual / size_.days + (dayIndex_ < usual % size_.days ? 1 : 0);
+    if (dayIndex_ == size_.days - 1) leftToday_ += busyLeft_;
     ++dayIndex_;
   }
   if (leftToday_ == 0) return false;
   --leftToday_;
   ++produced_;
-  const bool busy = dayIndex_ == spec_.days && leftToday_ < busyLeft_;
+  const bool busy = dayIndex_ == size_.days && leftToday_ < busyLeft_;
   doc = DemoDocument{};
-  doc.entered = spec_.firstDay().addDays(dayIndex_ - 1);
+  doc.entered = size_.firstDay().addDays(dayIndex_ - 1);
   doc.dated = rng_() % 10 == 0 ? doc.entered.addDays(-static_cast<int>(rng_() % 5)) : doc.entered;
   if (busy) {
     doc.header = QStringLiteral("UIn_CG");
@@ -226,11 +226,11 @@ bool DemoDocuments::next(DemoDocument& doc) {
   doc.person = pick(persons_);
   doc.approver = pick(persons_);
   doc.department = pick(departments_);
-  doc.supplier = static_cast<qint64>(rng_() % spec_.suppliers) + 1;
-  doc.storage = static_cast<qint64>(rng_() % spec_.storages) + 1;
+  doc.supplier = static_cast<qint64>(rng_() % size_.suppliers) + 1;
+  doc.storage = static_cast<qint64>(rng_() % size_.storages) + 1;
   if (doc.header == QLatin1String("UDB")) {
     doc.source = doc.storage;
-    doc.destination = doc.source % spec_.storages + 1;
+    doc.destination = doc.source % size_.storages + 1;
   }
   const int lines = static_cast<int>(rng_() % maxLines_) + 1;
   for (int i = 0; i < lines; ++i) {
@@ -271,7 +271,7 @@ bool DemoDocuments::next(DemoDocument& doc) {
 // ---------------------------------------------------------------------------------------------
 // The fast writer
 
-void generateDemoData(Db& db, const DemoSpec& spec,
+void generateDemoData(Db& db, const DemoSize& demoSize,
                       const std::function<void(const QString&)>& progress) {
   auto say = [&](const QString& s) {
     if (progress) progress(s);
@@ -290,24 +290,24 @@ void generateDemoData(Db& db, const DemoSpec& spec,
   // Master data.
   {
     Statement storage(h, "insert into SStorage(SName, Remark, thePY) values(?,?,?)");
-    for (int i = 1; i <= spec.storages; ++i)
+    for (int i = 1; i <= demoSize.storages; ++i)
       storage.run(demoStorageName(i), QString(), pinyinCode(demoStorageName(i)));
     Statement dep(h, "insert into SDepartment(DName, Remark, thePY) values(?,?,?)");
-    for (int i = 0; i < spec.departments; ++i)
+    for (int i = 0; i < demoSize.departments; ++i)
       dep.run(demoDepartmentName(i), QString(), pinyinCode(demoDepartmentName(i)));
     Statement person(h,
                      "insert into SPerson(theNum, DName, PName, theJob, thePhone, theIDCard, "
                      "theAddress, Remark, thePY) values(?,?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < spec.persons; ++i)
+    for (int i = 0; i < demoSize.persons; ++i)
       person.run(QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')),
-                 demoDepartmentName(i % spec.departments), demoPersonName(i),
+                 demoDepartmentName(i % demoSize.departments), demoPersonName(i),
                  QStringLiteral("职员"),
                  QStringLiteral("1380000%1").arg(i % 10000, 4, 10, QLatin1Char('0')), QString(),
                  kCities[i % kCities.size()], QString(), pinyinCode(demoPersonName(i)));
     Statement merchant(h,
                        "insert into UMerchant(MName, MPhone, MProson, MAddress, Remark, thePY) "
                        "values(?,?,?,?,?,?)");
-    for (int i = 0; i < spec.suppliers; ++i) {
+    for (int i = 0; i < demoSize.suppliers; ++i) {
       const QString name = QStringLiteral("%1%2商贸有限公司")
                                .arg(kCities[i % kCities.size()])
                                .arg(i / kCities.size() + 1);
@@ -317,7 +317,7 @@ void generateDemoData(Db& db, const DemoSpec& spec,
     Statement type(h,
                    "insert into UAType(theName, Remark, theYJ, YJMin, YJMid, YJMax) "
                    "values(?,?,?,?,?,?)");
-    for (int i = 0; i < spec.types; ++i)
+    for (int i = 0; i < demoSize.types; ++i)
       type.run(kCategories[i % kCategories.size()] +
                    QStringLiteral("类%1").arg(i / kCategories.size() + 1),
                QString(), QStringLiteral("否"), 1, 50, 99);
@@ -326,18 +326,18 @@ void generateDemoData(Db& db, const DemoSpec& spec,
         "insert into UArticle(theNum, AType, AName, AStandard, AUnit, APrice, Remark, "
         "thePY, theDate, theYJ, YJMin, YJMid, YJMax) values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
     QHash<QString, QString> py;
-    std::mt19937_64 rng(spec.seed ^ 0xA11CE);
+    std::mt19937_64 rng(demoSize.seed ^ 0xA11CE);
     QDate day;
     int seq = 0;
-    for (int i = 0; i < spec.articles; ++i) {
+    for (int i = 0; i < demoSize.articles; ++i) {
       // Articles were entered over the two years, numbered by day like NewNum("UArticle").
-      const QDate d = spec.firstDay().addDays(static_cast<qint64>(i) * spec.days / spec.articles);
+      const QDate d = demoSize.firstDay().addDays(static_cast<qint64>(i) * demoSize.days / demoSize.articles);
       seq = d == day ? seq + 1 : 1;
       day = d;
       const QString name = kCategories[rng() % kCategories.size()] + kItems[rng() % kItems.size()];
       auto it = py.find(name);
       if (it == py.end()) it = py.insert(name, pinyinCode(name));
-      const int type = static_cast<int>(rng() % spec.types);
+      const int type = static_cast<int>(rng() % demoSize.types);
       article.run(
           d.toString(QStringLiteral("yyMMdd")) + QString::number(seq).rightJustified(4, '0'),
           kCategories[type % kCategories.size()] +
@@ -396,7 +396,7 @@ void generateDemoData(Db& db, const DemoSpec& spec,
   Statement returned(h, "update UOut_JC_Bill Set GHCount=GHCount+? Where ID=?");
 
   // The stock book in memory, in the order its rows were first used.
-  const qint64 stride = spec.storages + 1;
+  const qint64 stride = demoSize.storages + 1;
   std::unordered_map<qint64, std::size_t> wareIndex;
   std::vector<std::pair<qint64, double>> ware;  // key, quantity
   qint64 ledgerRows = 0;
@@ -417,7 +417,7 @@ void generateDemoData(Db& db, const DemoSpec& spec,
     qint64 id, article, storage;
   };
   std::vector<LoanLine> loans;
-  DemoDocuments docs(spec);
+  DemoDocuments docs(demoSize);
   DemoDocument doc;
   QDate day;
   while (docs.next(doc)) {
@@ -497,15 +497,15 @@ void generateDemoData(Db& db, const DemoSpec& spec,
     if (docs.produced() % 20000 == 0)
       say(QStringLiteral("单据 %1 / %2，流水 %3：%4 ms")
               .arg(docs.produced())
-              .arg(spec.headers)
+              .arg(demoSize.headers)
               .arg(ledgerRows)
               .arg(clock.elapsed()));
   }
 
   // Should the documents fall short of the ledger target, the last day brings stock-book
   // corrections (库存调整) until it is reached.
-  std::mt19937_64 rng(spec.seed ^ 0xC0FFEE);
-  while (ledgerRows < spec.ledgerRows && !ware.empty()) {
+  std::mt19937_64 rng(demoSize.seed ^ 0xC0FFEE);
+  while (ledgerRows < demoSize.ledgerRows && !ware.empty()) {
     auto& [key, stock] = ware[rng() % ware.size()];
     const double up = static_cast<double>(rng() % 5 + 1);
     stock += up;
@@ -528,12 +528,12 @@ void generateDemoData(Db& db, const DemoSpec& spec,
 
 QByteArray demoKey() { return QByteArray(Config::kDefaultKey); }
 
-QString cachedDemoDatabase(const DemoSpec& spec,
+QString cachedDemoDatabase(const DemoSize& demoSize,
                            const std::function<void(const QString&)>& progress) {
   QString dir = qEnvironmentVariable("RONGXI_BENCH_CACHE");
   if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/rongxi-bench-cache");
   QDir().mkpath(dir);
-  const QString path = dir + QStringLiteral("/demo-%1.edb").arg(spec.fingerprint());
+  const QString path = dir + QStringLiteral("/demo-%1.edb").arg(demoSize.fingerprint());
   QLockFile lock(path + QStringLiteral(".lock"));
   lock.setStaleLockTime(0);
   lock.lock();  // another run generating the same file: wait for it
@@ -544,16 +544,16 @@ QString cachedDemoDatabase(const DemoSpec& spec,
   {
     auto db =
         openOrCreateDatabase(temp, demoKey(), QString::fromLatin1(Config::kDefaultInitialPassword));
-    generateDemoData(*db, spec, progress);
+    generateDemoData(*db, demoSize, progress);
   }
   if (!QFile::rename(temp, path))
     throw DbOpenError(QStringLiteral("无法保存演示数据库 %1").arg(path));
   return path;
 }
 
-std::unique_ptr<Db> openDemoCopy(const DemoSpec& spec, const QString& copyPath,
+std::unique_ptr<Db> openDemoCopy(const DemoSize& demoSize, const QString& copyPath,
                                  const std::function<void(const QString&)>& progress) {
-  const QString source = cachedDemoDatabase(spec, progress);
+  const QString source = cachedDemoDatabase(demoSize, progress);
   QFile::remove(copyPath);
   if (!QFile::copy(source, copyPath))
     throw DbOpenError(QStringLiteral("无法复制演示数据库到 %1").arg(copyPath));

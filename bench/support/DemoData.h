@@ -6,7 +6,7 @@
 // writeDemoDocumentsFast() inserts them directly (stock book and ledger computed exactly as the
 // stock movements would leave them) to build a large file in seconds; a later loader can save the
 // same documents through the real entry logic instead. The finished file is cached, keyed by the
-// spec and the schema, so benchmark reruns start at once.
+// demoSize and the schema, so benchmark reruns start at once.
 #pragma once
 
 #include <QByteArray>
@@ -21,7 +21,7 @@
 
 namespace rx::bench {
 
-struct DemoSpec {
+struct DemoSize {
   int articles = 100000;
   int storages = 20;
   int departments = 40;
@@ -36,10 +36,10 @@ struct DemoSpec {
   quint64 seed = 20240315;
 
   // The size every benchmark uses. RONGXI_DEMO_SCALE (for example 0.05) shrinks it for trials.
-  static DemoSpec standard();
-  DemoSpec scaled(double factor) const;
+  static DemoSize standard();
+  DemoSize scaled(double factor) const;
   QDate firstDay() const { return lastDay.addDays(1 - days); }
-  // Names the cached file: changes with the spec, the generator and the schema.
+  // Names the cached file: changes with the demoSize, the generator and the schema.
   QString fingerprint() const;
 };
 
@@ -67,10 +67,10 @@ struct DemoDocument {
   std::vector<DemoLine> lines;
 };
 
-// The documents of a spec in the order they are entered, day by day.
+// The documents of a demoSize in the order they are entered, day by day.
 class DemoDocuments {
  public:
-  explicit DemoDocuments(const DemoSpec& spec);
+  explicit DemoDocuments(const DemoSize& demoSize);
   // False when every document was produced.
   bool next(DemoDocument& doc);
   int produced() const { return produced_; }
@@ -80,7 +80,7 @@ class DemoDocuments {
   qint64 articleIn(qint64 storage);
   double quantity();
 
-  DemoSpec spec_;
+  DemoSize size_;
   std::mt19937_64 rng_;
   int produced_ = 0;
   int dayIndex_ = 0;
@@ -100,18 +100,18 @@ QString demoDepartmentName(int i);
 // Fills an empty, seeded database: master data, then every document with its lines, stock book
 // and ledger, in one transaction with prepared inserts. Indexes are dropped while loading and
 // rebuilt at the end. progress (optional) receives short lines of text.
-void generateDemoData(Db& db, const DemoSpec& spec,
+void generateDemoData(Db& db, const DemoSize& demoSize,
                       const std::function<void(const QString&)>& progress = {});
 
-// The demo database of a spec in the cache folder ($RONGXI_BENCH_CACHE, else
+// The demo database of a demoSize in the cache folder ($RONGXI_BENCH_CACHE, else
 // <temp>/rongxi-bench-cache), generated when missing. Keyed with the program's default key, so it
 // can be copied into a home folder's Data/db.edb and opened by the program.
-QString cachedDemoDatabase(const DemoSpec& spec,
+QString cachedDemoDatabase(const DemoSize& demoSize,
                            const std::function<void(const QString&)>& progress = {});
 QByteArray demoKey();
 
 // A private copy of the cached file (benchmarks write into it), opened.
-std::unique_ptr<Db> openDemoCopy(const DemoSpec& spec, const QString& copyPath,
+std::unique_ptr<Db> openDemoCopy(const DemoSize& demoSize, const QString& copyPath,
                                  const std::function<void(const QString&)>& progress = {});
 
 }  // namespace rx::bench

@@ -48,11 +48,11 @@ QString saveDemoPurchase(Session& session, const DemoDocument& doc) {
   return r.number;
 }
 
-int savePurchasesThroughEntry(Session& session, const DemoSpec& spec, int limit,
+int savePurchasesThroughEntry(Session& session, const DemoSize& demoSize, int limit,
                               const std::function<void(const QString&)>& progress) {
   QElapsedTimer clock;
   clock.start();
-  DemoDocuments docs(spec);
+  DemoDocuments docs(demoSize);
   DemoDocument doc;
   int saved = 0;
   while ((limit < 0 || saved < limit) && docs.next(doc)) {

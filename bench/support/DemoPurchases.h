@@ -2,7 +2,7 @@
 // (docs::PurchaseReceipt: checks, numbering, header, lines, stock, ledger, article prices), the way
 // a clerk's entries reach the database, instead of the fast writer's direct inserts.
 //
-// Use it on a database whose master data was generated from the same spec: generateDemoData()
+// Use it on a database whose master data was generated from the same demoSize: generateDemoData()
 // with headers = 0 writes the master data alone; then savePurchasesThroughEntry() enters the
 // stream's purchase receipts day by day.
 #pragma once
@@ -26,9 +26,9 @@ void fillDemoPurchaseLines(Db& db, const DemoDocument& doc, docs::LineModel& lin
 // Returns the new number; throws when a check fails (demo data is complete, so that is a fault).
 QString saveDemoPurchase(Session& session, const DemoDocument& doc);
 
-// Enters the purchase receipts of spec's document stream through the save, at most limit of them
+// Enters the purchase receipts of demoSize's document stream through the save, at most limit of them
 // (all when limit < 0). Returns how many were saved.
-int savePurchasesThroughEntry(Session& session, const DemoSpec& spec, int limit = -1,
+int savePurchasesThroughEntry(Session& session, const DemoSize& demoSize, int limit = -1,
                               const std::function<void(const QString&)>& progress = {});
 
 }  // namespace rx::bench

@@ -126,7 +126,7 @@ qint64 PurchaseReceipt::NewMerchant(const QString& name, const QString& phone,
   return db.lastInsertId();
 }
 
-qint64 PurchaseReceipt::NewArticle(const QString& name, const QString& specification,
+qint64 PurchaseReceipt::NewArticle(const QString& name, const QString& standard,
                                    const QString& unit, double price, const QString& code) {
   Db& db = session_->db();
   const QVariant id = db.scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {code});
@@ -135,7 +135,7 @@ qint64 PurchaseReceipt::NewArticle(const QString& name, const QString& specifica
   db.exec(QStringLiteral("insert into UArticle(AName,AStandard,AUnit,APrice,thePY,"
                          "theNum,theDate,YJMin,YJMax,YJMid,"
                          "theYJ) values(?,?,?,?,?,?,?,?,?,?,?)"),
-          {name, specification, unit, price, pinyinCode(name), code, session_->myLoginDate,
+          {name, standard, unit, price, pinyinCode(name), code, session_->myLoginDate,
            s.YJMin.toLongLong(), s.YJMax.toLongLong(), s.YJMid.toLongLong(), s.theYJ});
   return db.lastInsertId();
 }

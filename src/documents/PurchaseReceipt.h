@@ -57,7 +57,7 @@ class PurchaseReceipt {
                      const QString& address, const QString& remark);
   // The article with exactly that code (unchanged), or a new one with the settings' warning
   // defaults and the pinyin code of its name.
-  qint64 NewArticle(const QString& name, const QString& specification, const QString& unit,
+  qint64 NewArticle(const QString& name, const QString& standard, const QString& unit,
                     double price, const QString& code);
   void SaveIn_CG(const QString& number, const QString& user, const QString& documentDate,
                  const QString& purchaser, const QString& handler, qint64 supplierId,

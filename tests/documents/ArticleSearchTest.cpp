@@ -40,7 +40,7 @@ TEST_F(ArticleSearchTest, ArticleFinderMatchesNamePinyinOrCodeAndLeavesOutLinesA
   struct Case {
     QString text;
     QStringList exclude;
-    Texts codes;  // in the finder's order: type, name, specification, unit (as the engine orders
+    Texts codes;  // in the finder's order: type, name, 规格, unit (as the engine orders
                   // text)
   };
   const Case cases[] = {
