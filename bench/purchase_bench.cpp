@@ -24,6 +24,7 @@
 #include "documents/PurchaseReceipt.h"
 #include "support/DemoData.h"
 #include "support/DemoPurchases.h"
+#include "support/RawStatement.h"
 
 namespace rx::bench {
 namespace {
@@ -32,43 +33,6 @@ void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
 
 constexpr int kLines = docs::kLineCount;
 constexpr int kPool = 8;  // receipts with different articles, used in turn
-
-class Raw {
- public:
-  Raw(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
-      throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromUtf8(sql));
-  }
-  ~Raw() { sqlite3_finalize(st_); }
-  Raw(const Raw&) = delete;
-  Raw& operator=(const Raw&) = delete;
-  sqlite3_stmt* operator*() { return st_; }
-  bool step() {
-    const int rc = sqlite3_step(st_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-      throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), QStringLiteral("raw step"));
-    return rc == SQLITE_ROW;
-  }
-  void reset() { sqlite3_reset(st_); }
-  // Binds the values in order and steps once, then resets.
-  template <class... Args>
-  void run(const Args&... args) {
-    int i = 0;
-    (bind(++i, args), ...);
-    step();
-    reset();
-  }
-
- private:
-  void bind(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
-  void bind(int i, int v) { sqlite3_bind_int64(st_, i, v); }
-  void bind(int i, double v) { sqlite3_bind_double(st_, i, v); }
-  void bind(int i, const QByteArray& v) {
-    sqlite3_bind_text(st_, i, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  }
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
-};
 
 struct Line {
   qint64 article;
@@ -84,8 +48,8 @@ struct Bed {
   QString storageName;
   std::vector<std::vector<Line>> receipts;  // kPool receipts of kLines lines
   std::vector<std::unique_ptr<docs::LineModel>> grids;
-  std::unique_ptr<Raw> count, header, findWare, updateWare, insertWare, line, price, readStock,
-      ledger;
+  std::unique_ptr<RawStatement> count, header, findWare, updateWare, insertWare, line, price,
+      readStock, ledger;
   int next = 0;
   int fresh = 0;  // numbers the typed new articles and suppliers
 };
@@ -137,22 +101,24 @@ Bed& bed() {
     b->grids.push_back(std::move(grid));
   }
   sqlite3* h = b->db->handle();
-  b->count = std::make_unique<Raw>(h, "select count(*) from UIn_CG Where theDate=?");
-  b->header = std::make_unique<Raw>(
+  b->count = std::make_unique<RawStatement>(h, "select count(*) from UIn_CG Where theDate=?");
+  b->header = std::make_unique<RawStatement>(
       h,
       "insert into UIn_CG(theNum,theUser,myDate,theCGPro,theBGPro,MID,SID,Remark,theDate,theDel,"
       "SName) Values(?,?,?,?,?,?,?,?,?,0,?)");
-  b->findWare = std::make_unique<Raw>(h, "select ID from UWare where AID=? AND SID=?");
+  b->findWare = std::make_unique<RawStatement>(h, "select ID from UWare where AID=? AND SID=?");
   b->updateWare =
-      std::make_unique<Raw>(h, "update UWare Set WCount=WCount+? Where AID=? AND SID=?");
-  b->insertWare = std::make_unique<Raw>(h, "insert into UWare(AID,WCount,SID) Values(?,?,?)");
-  b->line = std::make_unique<Raw>(
+      std::make_unique<RawStatement>(h, "update UWare Set WCount=WCount+? Where AID=? AND SID=?");
+  b->insertWare =
+      std::make_unique<RawStatement>(h, "insert into UWare(AID,WCount,SID) Values(?,?,?)");
+  b->line = std::make_unique<RawStatement>(
       h,
       "insert into UIn_CG_Bill(theNum,AID,APrice,theCount,SID,Remark,myID,theDel) "
       "Values(?,?,?,?,?,?,?,0)");
-  b->price = std::make_unique<Raw>(h, "Update UArticle Set APrice=? Where ID=?");
-  b->readStock = std::make_unique<Raw>(h, "select WCount from UWare Where sid=? and aid=?");
-  b->ledger = std::make_unique<Raw>(
+  b->price = std::make_unique<RawStatement>(h, "Update UArticle Set APrice=? Where ID=?");
+  b->readStock =
+      std::make_unique<RawStatement>(h, "select WCount from UWare Where sid=? and aid=?");
+  b->ledger = std::make_unique<RawStatement>(
       h,
       "INSERT INTO UWList(theType, theNum, SID, AID, theIn, theOut, theDate, UName, KCCount) "
       "VALUES(?,?,?,?,?,?,?,?,?)");

@@ -16,34 +16,12 @@
 #include "data/Movements.h"
 #include "data/StockBook.h"
 #include "support/DemoData.h"
+#include "support/RawStatement.h"
 
 namespace rx::bench {
 namespace {
 
 void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
-
-// A prepared statement on the raw connection: the baseline the operations are measured against.
-class Raw {
- public:
-  Raw(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
-      throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromUtf8(sql));
-  }
-  ~Raw() { sqlite3_finalize(st_); }
-  Raw(const Raw&) = delete;
-  Raw& operator=(const Raw&) = delete;
-  sqlite3_stmt* operator*() { return st_; }
-  // Steps once; true when a row came back. The statement stays positioned on it until reset().
-  bool step() {
-    const int rc = sqlite3_step(st_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(QStringLiteral("raw step"), QString());
-    return rc == SQLITE_ROW;
-  }
-  void reset() { sqlite3_reset(st_); }
-
- private:
-  sqlite3_stmt* st_ = nullptr;
-};
 
 struct Pair {
   qint64 article, storage;
@@ -57,7 +35,7 @@ struct Bed {
   std::unique_ptr<Session> session;
   std::unique_ptr<StockBook> book;
   std::vector<Pair> pairs;
-  std::unique_ptr<Raw> count, findWare, updateWare, insertWare, readStock, insertLedger;
+  std::unique_ptr<RawStatement> count, findWare, updateWare, insertWare, readStock, insertLedger;
   QByteArray loginDay;
   std::size_t next = 0;
 
@@ -98,13 +76,15 @@ Bed& bed(int full) {
     p.storageText = QString::number(p.storage);
   }
   sqlite3* h = b->db->handle();
-  b->count = std::make_unique<Raw>(h, "select count(*) from UIn_CG Where theDate=?");
-  b->findWare = std::make_unique<Raw>(h, "select ID from UWare where AID=? AND SID=?");
+  b->count = std::make_unique<RawStatement>(h, "select count(*) from UIn_CG Where theDate=?");
+  b->findWare = std::make_unique<RawStatement>(h, "select ID from UWare where AID=? AND SID=?");
   b->updateWare =
-      std::make_unique<Raw>(h, "update UWare Set WCount=WCount+? Where AID=? AND SID=?");
-  b->insertWare = std::make_unique<Raw>(h, "insert into UWare(AID,WCount,SID) Values(?,?,?)");
-  b->readStock = std::make_unique<Raw>(h, "select WCount from UWare Where sid=? and aid=?");
-  b->insertLedger = std::make_unique<Raw>(
+      std::make_unique<RawStatement>(h, "update UWare Set WCount=WCount+? Where AID=? AND SID=?");
+  b->insertWare =
+      std::make_unique<RawStatement>(h, "insert into UWare(AID,WCount,SID) Values(?,?,?)");
+  b->readStock =
+      std::make_unique<RawStatement>(h, "select WCount from UWare Where sid=? and aid=?");
+  b->insertLedger = std::make_unique<RawStatement>(
       h,
       "INSERT INTO UWList(theType, theNum, SID, AID, theIn, theOut, theDate, UName, KCCount) "
       "VALUES(?,?,?,?,?,?,?,?,?)");
@@ -121,7 +101,7 @@ void rawMovement(Bed& b, const Pair& p, double qty) {
   sqlite3_bind_int64(**b.findWare, 2, p.storage);
   const bool found = b.findWare->step() && !b.findWare->step();
   b.findWare->reset();
-  Raw& write = found ? *b.updateWare : *b.insertWare;
+  RawStatement& write = found ? *b.updateWare : *b.insertWare;
   if (found) {
     sqlite3_bind_double(*write, 1, qty);
     sqlite3_bind_int64(*write, 2, p.article);

@@ -1,5 +1,7 @@
 #include "support/DemoData.h"
 
+#include "support/RawStatement.h"
+
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
@@ -55,46 +57,6 @@ const KindShare kMix[] = {{"USQ", 80},    {"UIn_CG", 300}, {"UOut_LY", 300}, {"U
                           {"UIn_GH", 60}, {"UDB", 80},     {"UOut_BS", 40},  {"UIn_BY", 40}};
 
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
-// A prepared insert or update on the raw connection: the generator writes millions of rows.
-class Statement {
- public:
-  Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql) {
-    const QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, s.constData(), static_cast<int>(s.size()), &st_, nullptr) !=
-        SQLITE_OK)
-      throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), sql);
-  }
-  ~Statement() { sqlite3_finalize(st_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  template <class... Args>
-  qint64 run(const Args&... args) {
-    int i = 0;
-    (bind(++i, args), ...);
-    if (sqlite3_step(st_) != SQLITE_DONE) {
-      const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-      sqlite3_reset(st_);
-      throw DbError(msg, sql_);
-    }
-    sqlite3_reset(st_);
-    return sqlite3_last_insert_rowid(db_);
-  }
-
- private:
-  void bind(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
-  void bind(int i, int v) { sqlite3_bind_int64(st_, i, v); }
-  void bind(int i, double v) { sqlite3_bind_double(st_, i, v); }
-  void bind(int i, const QByteArray& v) {
-    sqlite3_bind_text(st_, i, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-  }
-  void bind(int i, const QString& v) { bind(i, v.toUtf8()); }
-
-  sqlite3* db_;
-  QString sql_;
-  sqlite3_stmt* st_ = nullptr;
-};
 
 QString schemaText() {
   QString s;
@@ -289,24 +251,24 @@ void generateDemoData(Db& db, const DemoSize& demoSize,
 
   // Master data.
   {
-    Statement storage(h, "insert into SStorage(SName, Remark, thePY) values(?,?,?)");
+    RawStatement storage(h, "insert into SStorage(SName, Remark, thePY) values(?,?,?)");
     for (int i = 1; i <= demoSize.storages; ++i)
       storage.run(demoStorageName(i), QString(), pinyinCode(demoStorageName(i)));
-    Statement dep(h, "insert into SDepartment(DName, Remark, thePY) values(?,?,?)");
+    RawStatement dep(h, "insert into SDepartment(DName, Remark, thePY) values(?,?,?)");
     for (int i = 0; i < demoSize.departments; ++i)
       dep.run(demoDepartmentName(i), QString(), pinyinCode(demoDepartmentName(i)));
-    Statement person(h,
-                     "insert into SPerson(theNum, DName, PName, theJob, thePhone, theIDCard, "
-                     "theAddress, Remark, thePY) values(?,?,?,?,?,?,?,?,?)");
+    RawStatement person(h,
+                        "insert into SPerson(theNum, DName, PName, theJob, thePhone, theIDCard, "
+                        "theAddress, Remark, thePY) values(?,?,?,?,?,?,?,?,?)");
     for (int i = 0; i < demoSize.persons; ++i)
       person.run(QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')),
                  demoDepartmentName(i % demoSize.departments), demoPersonName(i),
                  QStringLiteral("职员"),
                  QStringLiteral("1380000%1").arg(i % 10000, 4, 10, QLatin1Char('0')), QString(),
                  kCities[i % kCities.size()], QString(), pinyinCode(demoPersonName(i)));
-    Statement merchant(h,
-                       "insert into UMerchant(MName, MPhone, MProson, MAddress, Remark, thePY) "
-                       "values(?,?,?,?,?,?)");
+    RawStatement merchant(h,
+                          "insert into UMerchant(MName, MPhone, MProson, MAddress, Remark, thePY) "
+                          "values(?,?,?,?,?,?)");
     for (int i = 0; i < demoSize.suppliers; ++i) {
       const QString name = QStringLiteral("%1%2商贸有限公司")
                                .arg(kCities[i % kCities.size()])
@@ -314,14 +276,14 @@ void generateDemoData(Db& db, const DemoSize& demoSize,
       merchant.run(name, QStringLiteral("0591-8800%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
                    demoPersonName(i * 7), kCities[i % kCities.size()], QString(), pinyinCode(name));
     }
-    Statement type(h,
-                   "insert into UAType(theName, Remark, theYJ, YJMin, YJMid, YJMax) "
-                   "values(?,?,?,?,?,?)");
+    RawStatement type(h,
+                      "insert into UAType(theName, Remark, theYJ, YJMin, YJMid, YJMax) "
+                      "values(?,?,?,?,?,?)");
     for (int i = 0; i < demoSize.types; ++i)
       type.run(kCategories[i % kCategories.size()] +
                    QStringLiteral("类%1").arg(i / kCategories.size() + 1),
                QString(), QStringLiteral("否"), 1, 50, 99);
-    Statement article(
+    RawStatement article(
         h,
         "insert into UArticle(theNum, AType, AName, AStandard, AUnit, APrice, Remark, "
         "thePY, theDate, theYJ, YJMin, YJMid, YJMax) values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -331,7 +293,8 @@ void generateDemoData(Db& db, const DemoSize& demoSize,
     int seq = 0;
     for (int i = 0; i < demoSize.articles; ++i) {
       // Articles were entered over the two years, numbered by day like NewNum("UArticle").
-      const QDate d = demoSize.firstDay().addDays(static_cast<qint64>(i) * demoSize.days / demoSize.articles);
+      const QDate d =
+          demoSize.firstDay().addDays(static_cast<qint64>(i) * demoSize.days / demoSize.articles);
       seq = d == day ? seq + 1 : 1;
       day = d;
       const QString name = kCategories[rng() % kCategories.size()] + kItems[rng() % kItems.size()];
@@ -351,14 +314,14 @@ void generateDemoData(Db& db, const DemoSize& demoSize,
 
   // Documents, lines, stock book and ledger.
   struct Kind {
-    std::unique_ptr<Statement> header, line;
+    std::unique_ptr<RawStatement> header, line;
     int today = 0;
   };
   std::map<QString, Kind> kinds;
   auto prepare = [&](const char* table, const char* headerSql, const char* lineSql) {
     Kind& k = kinds[QString::fromLatin1(table)];
-    k.header = std::make_unique<Statement>(h, QString::fromUtf8(headerSql));
-    k.line = std::make_unique<Statement>(h, QString::fromUtf8(lineSql));
+    k.header = std::make_unique<RawStatement>(h, QString::fromUtf8(headerSql));
+    k.line = std::make_unique<RawStatement>(h, QString::fromUtf8(lineSql));
   };
   // Common header columns first: theNum, theUser, myDate, theBGPro, Remark, theDate, theDel.
 #define RX_HEAD "theNum, theUser, myDate, theBGPro, Remark, theDate, theDel"
@@ -390,10 +353,11 @@ void generateDemoData(Db& db, const DemoSize& demoSize,
           "insert into UIn_BY_Bill(" RX_LINE ", SID, thePrice) values(?,?,?,?,?,?,?,?)");
 #undef RX_HEAD
 #undef RX_LINE
-  Statement ledger(h,
-                   "INSERT INTO UWList(theType, theNum, SID, AID, theIn, theOut, theDate, UName, "
-                   "KCCount) VALUES(?,?,?,?,?,?,?,?,?)");
-  Statement returned(h, "update UOut_JC_Bill Set GHCount=GHCount+? Where ID=?");
+  RawStatement ledger(
+      h,
+      "INSERT INTO UWList(theType, theNum, SID, AID, theIn, theOut, theDate, UName, "
+      "KCCount) VALUES(?,?,?,?,?,?,?,?,?)");
+  RawStatement returned(h, "update UOut_JC_Bill Set GHCount=GHCount+? Where ID=?");
 
   // The stock book in memory, in the order its rows were first used.
   const qint64 stride = demoSize.storages + 1;
@@ -514,7 +478,7 @@ void generateDemoData(Db& db, const DemoSize& demoSize,
     ++ledgerRows;
   }
 
-  Statement wareRow(h, "insert into UWare(AID,WCount,SID) Values(?,?,?)");
+  RawStatement wareRow(h, "insert into UWare(AID,WCount,SID) Values(?,?,?)");
   for (const auto& [key, stock] : ware) wareRow.run(key / stride, stock, key % stride);
   tx.commit();
   say(QStringLiteral("写入完成：流水 %1，库存 %2：%3 ms")

@@ -40,7 +40,8 @@ QString fieldText(const QVariant& v) {
 qint64 fieldInt(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return 0;
   if (v.typeId() == QMetaType::Double) return static_cast<qint64>(std::llround(v.toDouble()));
-  if (v.typeId() == QMetaType::QString) return static_cast<qint64>(v.toString().trimmed().toDouble());
+  if (v.typeId() == QMetaType::QString)
+    return static_cast<qint64>(v.toString().trimmed().toDouble());
   return v.toLongLong();
 }
 
@@ -104,11 +105,13 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
     db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
   } catch (const DbError& e) {
     if (e.code() == SQLITE_NOTADB)
-      throw DbOpenError(openMessage(path, QStringLiteral("数据库密码错误，或者该文件不是本软件的数据库。")));
+      throw DbOpenError(
+          openMessage(path, QStringLiteral("数据库密码错误，或者该文件不是本软件的数据库。")));
     throw DbOpenError(openMessage(path, e.message()));
   }
   if (db->cipherVersion().isEmpty())
-    throw DbOpenError(openMessage(path, QStringLiteral("数据库加密模块不可用，拒绝以明文方式打开。")));
+    throw DbOpenError(
+        openMessage(path, QStringLiteral("数据库加密模块不可用，拒绝以明文方式打开。")));
   return db;
 }
 
@@ -150,8 +153,9 @@ sqlite3_stmt* Db::prepare(const QString& sql) {
 void Db::bind(sqlite3_stmt* st, const QVariantList& params) {
   const int expected = sqlite3_bind_parameter_count(st);
   if (expected != params.size())
-    throw DbError(QStringLiteral("参数个数不符：需要 %1 个，给出 %2 个").arg(expected).arg(params.size()),
-                  mySQL_);
+    throw DbError(
+        QStringLiteral("参数个数不符：需要 %1 个，给出 %2 个").arg(expected).arg(params.size()),
+        mySQL_);
   for (int i = 0; i < params.size(); ++i) {
     const QVariant& v = params[i];
     const int n = i + 1;
@@ -175,17 +179,30 @@ void Db::bind(sqlite3_stmt* st, const QVariantList& params) {
           break;
         case QMetaType::QByteArray: {
           const QByteArray b = v.toByteArray();
-          rc = sqlite3_bind_blob(st, n, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+          rc =
+              sqlite3_bind_blob(st, n, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
           break;
         }
         default: {
           const QByteArray s = v.toString().toUtf8();
-          rc = sqlite3_bind_text(st, n, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+          rc =
+              sqlite3_bind_text(st, n, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         }
       }
     }
     if (rc != SQLITE_OK) fail(mySQL_);
   }
+}
+
+void Db::finish(sqlite3_stmt* st, int rc, const QString& sql) {
+  if (rc != SQLITE_DONE) {
+    // Read the engine's message before the reset, which may replace it.
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int code = sqlite3_errcode(db_);
+    sqlite3_reset(st);
+    throw DbError(msg, sql, code);
+  }
+  sqlite3_reset(st);
 }
 
 void Db::exec(const QString& sql, const QVariantList& params) {
@@ -194,13 +211,7 @@ void Db::exec(const QString& sql, const QVariantList& params) {
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-    const int code = sqlite3_errcode(db_);
-    sqlite3_reset(st);
-    throw DbError(msg, sql, code);
-  }
-  sqlite3_reset(st);
+  finish(st, rc, sql);
 }
 
 namespace {
@@ -261,19 +272,14 @@ ResultSet Db::query(const QString& sql, const QVariantList& params) {
                                      sqlite3_column_bytes(st, i)));
           break;
         default:
-          row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                            sqlite3_column_bytes(st, i)));
+          row << QVariant(
+              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                sqlite3_column_bytes(st, i)));
       }
     }
     rs.rows.push_back(std::move(row));
   }
-  if (rc != SQLITE_DONE) {
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-    const int code = sqlite3_errcode(db_);
-    sqlite3_reset(st);
-    throw DbError(msg, sql, code);
-  }
-  sqlite3_reset(st);
+  finish(st, rc, sql);
   return rs;
 }
 
@@ -289,9 +295,10 @@ bool Db::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 QStringList Db::tableNames() {
   QStringList names;
-  const ResultSet rs = query(QStringLiteral(
-      "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-      "ORDER BY name"));
+  const ResultSet rs =
+      query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                           "'sqlite\\_%' ESCAPE '\\' "
+                           "ORDER BY name"));
   for (const auto& r : rs.rows) names << r.front().toString();
   return names;
 }
@@ -343,8 +350,9 @@ Transaction::~Transaction() {
   if (done_) return;
   --db_.depth_;
   // Rolling back must not throw while an exception unwinds the stack.
-  const QByteArray sql = level_ == 0 ? QByteArray("ROLLBACK")
-                                     : QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level_).toUtf8();
+  const QByteArray sql =
+      level_ == 0 ? QByteArray("ROLLBACK")
+                  : QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level_).toUtf8();
   sqlite3_exec(db_.db_, sql.constData(), nullptr, nullptr, nullptr);
 }
 

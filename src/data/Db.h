@@ -107,6 +107,8 @@ class Db {
   sqlite3_stmt* prepare(const QString& sql);
   void bind(sqlite3_stmt* st, const QVariantList& params);
   [[noreturn]] void fail(const QString& sql) const;
+  // Resets a stepped statement; throws DbError unless stepping ended with SQLITE_DONE.
+  void finish(sqlite3_stmt* st, int rc, const QString& sql);
   void clearCache();
 
   sqlite3* db_;
