@@ -1,14 +1,16 @@
+// The logic and data tests run without widgets: a QGuiApplication gives them fonts and painting
+// (printed forms are laid out with font metrics) and nothing more.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 
-#include "app/Startup.h"
+#include "report/Report.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
-  rx::setUpLanguageAndFonts(app);
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
+  rx::report::installFontSubstitutions();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -7,7 +7,7 @@
 
 #include "documents/PurchaseReceipt.h"
 #include "ui/DatePicker.h"
-#include "ui/EntryScreen.h"
+#include "documents/ui/EntryScreen.h"
 #include "ui/LookupCombo.h"
 
 class TfrmIN_CG : public rx::ui::EntryScreen {

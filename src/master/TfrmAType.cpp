@@ -3,7 +3,7 @@
 #include "master/Descriptors.h"
 #include "master/TfrmMYJ.h"
 #include "master/Thresholds.h"
-#include "ui/MaintenanceScreen.h"
+#include "master/ui/MaintenanceScreen.h"
 
 namespace rx {
 

@@ -10,7 +10,7 @@
 #include "master/Descriptors.h"
 #include "master/TfrmMYJ.h"
 #include "master/Thresholds.h"
-#include "ui/MaintenanceScreen.h"
+#include "master/ui/MaintenanceScreen.h"
 #include "ui/Prompt.h"
 #include "ui/ResultModel.h"
 

@@ -9,7 +9,7 @@
 
 #include "data/Db.h"
 #include "documents/DocumentKinds.h"
-#include "registers/Report.h"
+#include "report/Report.h"
 
 namespace rx::report {
 

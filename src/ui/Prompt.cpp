@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
-#include "registers/Report.h"
+#include "report/Report.h"
 #include "ui/ReportPreview.h"
 
 namespace rx::ui {

@@ -4,7 +4,7 @@
 
 #include <QPrintPreviewDialog>
 
-#include "registers/Report.h"
+#include "report/Report.h"
 
 class QAction;
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "registers/DocumentPrint.h"
-#include "registers/Report.h"
+#include "report/Report.h"
 #include "support/TestDb.h"
 
 namespace rx::report {

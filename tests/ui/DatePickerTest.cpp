@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-#include "support/Keys.h"
+#include "support/ui/Keys.h"
 #include "ui/DatePicker.h"
 
 namespace rx::ui {

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "support/ScriptedPrompt.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "ui/FolderChooser.h"
 #include "ui/LookupCombo.h"
 

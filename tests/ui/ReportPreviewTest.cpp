@@ -8,7 +8,7 @@
 #include <QToolBar>
 
 #include "registers/DocumentPrint.h"
-#include "support/ScriptedPrompt.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
 #include "ui/ReportPreview.h"
 

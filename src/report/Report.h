@@ -85,6 +85,9 @@ void setUpA4(QPagedPaintDevice& device);
 bool paint(const Report& report, QPagedPaintDevice& device);
 // Writes the report as an A4 PDF file; false when the file cannot be written.
 bool savePdf(const Report& report, const QString& path);
+// The forms name 宋体, SimSun and 黑体; where those fonts are missing (any Linux desktop) they are
+// drawn with the CJK faces installed with the program, so forms look alike everywhere.
+void installFontSubstitutions();
 // One page through an active painter (for devices that are not paged, e.g. an image).
 void paintPage(QPainter& painter, const Page& page, double dotsPerMm, QPointF originPx = {});
 

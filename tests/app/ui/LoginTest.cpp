@@ -15,9 +15,9 @@
 #include "app/TfrmLogin.h"
 #include "app/TfrmMain.h"
 #include "data/Passwords.h"
-#include "support/Keys.h"
-#include "support/ScopedScreen.h"
-#include "support/ScriptedPrompt.h"
+#include "support/ui/Keys.h"
+#include "support/ui/ScopedScreen.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
 
 namespace rx {

@@ -1,4 +1,4 @@
-#include "master/MaintenanceScreenTest.h"
+#include "master/ui/MaintenanceScreenTest.h"
 
 #include <QApplication>
 #include <QBrush>

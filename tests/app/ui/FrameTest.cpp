@@ -24,9 +24,9 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
 #include "data/MenuTable.h"
-#include "support/Keys.h"
-#include "support/ScopedScreen.h"
-#include "support/ScriptedPrompt.h"
+#include "support/ui/Keys.h"
+#include "support/ui/ScopedScreen.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
 #include "ui/ToolIcons.h"
 

@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "support/ScriptedPrompt.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
 #include "ui/LookupCombo.h"
-#include "ui/MaintenanceScreen.h"
+#include "master/ui/MaintenanceScreen.h"
 #include "ui/ResultModel.h"
 
 namespace rx::test {

@@ -14,7 +14,7 @@
 #include "documents/ArticleSearch.h"
 #include "documents/EntryCheck.h"
 #include "documents/LineModel.h"
-#include "ui/LineGrid.h"
+#include "documents/ui/LineGrid.h"
 #include "ui/Screens.h"
 
 namespace rx::ui {

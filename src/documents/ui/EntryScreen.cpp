@@ -1,4 +1,4 @@
-#include "ui/EntryScreen.h"
+#include "documents/ui/EntryScreen.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include "documents/TfrmFindArticle.h"
 #include "ui/ErrorBox.h"
 #include "ui/LookupCombo.h"
-#include "ui/PersonBoxes.h"
+#include "documents/ui/PersonBoxes.h"
 #include "ui/Prompt.h"
 
 namespace rx::ui {

@@ -11,9 +11,9 @@
 
 #include "app/TfrmMain.h"
 #include "master/TfrmMYJ.h"
-#include "support/ScriptedPrompt.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
-#include "ui/MaintenanceScreen.h"
+#include "master/ui/MaintenanceScreen.h"
 #include "ui/ResultModel.h"
 
 namespace rx {

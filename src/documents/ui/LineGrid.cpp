@@ -1,4 +1,4 @@
-#include "ui/LineGrid.h"
+#include "documents/ui/LineGrid.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -7,8 +7,8 @@
 
 #include "documents/DocFixtures.h"
 #include "documents/TfrmIN_CG.h"
-#include "support/Keys.h"
-#include "support/ScriptedPrompt.h"
+#include "support/ui/Keys.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
 #include "ui/FinderDialog.h"
 

@@ -7,10 +7,10 @@
 #include "documents/FinderQueries.h"
 #include "documents/TfrmFind.h"
 #include "documents/TfrmFindArticle.h"
-#include "support/Keys.h"
-#include "support/ScriptedPrompt.h"
+#include "support/ui/Keys.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
-#include "ui/PersonBoxes.h"
+#include "documents/ui/PersonBoxes.h"
 
 namespace rx::docs {
 namespace {

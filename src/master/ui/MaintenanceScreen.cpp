@@ -1,4 +1,4 @@
-#include "ui/MaintenanceScreen.h"
+#include "master/ui/MaintenanceScreen.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 
-#include "support/Keys.h"
-#include "ui/LineGrid.h"
+#include "support/ui/Keys.h"
+#include "documents/ui/LineGrid.h"
 
 namespace rx::ui {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "data/Lookups.h"
 #include "documents/DocFixtures.h"
-#include "support/Keys.h"
-#include "support/ScriptedPrompt.h"
+#include "support/ui/Keys.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
-#include "ui/EntryScreen.h"
+#include "documents/ui/EntryScreen.h"
 #include "ui/FinderDialog.h"
 #include "ui/LookupCombo.h"
 

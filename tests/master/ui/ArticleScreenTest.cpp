@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "master/MaintenanceScreenTest.h"
+#include "master/ui/MaintenanceScreenTest.h"
 #include "master/TfrmAPY.h"
 #include "master/TfrmA_M.h"
 #include "master/TfrmMYJ.h"

@@ -10,9 +10,9 @@
 
 #include "app/TfrmMain.h"
 #include "data/MenuTable.h"
-#include "support/ScriptedPrompt.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
-#include "ui/MaintenanceScreen.h"
+#include "master/ui/MaintenanceScreen.h"
 #include "ui/ResultModel.h"
 
 namespace rx {

@@ -1,4 +1,4 @@
-#include "registers/Report.h"
+#include "report/Report.h"
 
 #include <zint.h>
 
@@ -178,6 +178,13 @@ bool savePdf(const Report& report, const QString& path) {
   writer.setCreator(QStringLiteral("榕溪物品管理软件"));
   setUpA4(writer);
   return paint(report, writer);
+}
+
+void installFontSubstitutions() {
+  const QStringList serif{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")};
+  QFont::insertSubstitutions(QStringLiteral("宋体"), serif);
+  QFont::insertSubstitutions(QStringLiteral("SimSun"), serif);
+  QFont::insertSubstitutions(QStringLiteral("黑体"), {QStringLiteral("Noto Sans CJK SC")});
 }
 
 }  // namespace rx::report

@@ -1,4 +1,4 @@
-#include "ui/PersonBoxes.h"
+#include "documents/ui/PersonBoxes.h"
 
 #include <QEvent>
 #include <QKeyEvent>

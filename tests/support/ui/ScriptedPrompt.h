@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "registers/Report.h"
+#include "report/Report.h"
 #include "ui/Prompt.h"
 
 namespace rx::test {
