@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "data/Session.h"
-#include "documents/EntryCheck.h"
+#include "data/Check.h"
 #include "documents/LineModel.h"
 
 namespace rx {

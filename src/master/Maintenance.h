@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/Check.h"
 #include "data/Db.h"
 #include "data/Session.h"
 
@@ -19,12 +20,6 @@ namespace rx::master {
 // The values of one row as the user sees and types them, by list field name (the Chinese alias,
 // e.g. 部门名称; plain column names such as thePY and ID where the list gives no alias).
 using Record = QHash<QString, QString>;
-
-// A refused command: the text to show and the field (list field name) that takes the focus.
-struct Check {
-  QString message;
-  QString focus;
-};
 
 // One test of an entered value. Checks run in the order declared; the first failure wins.
 struct FieldCheck {

@@ -156,7 +156,7 @@ QString EntryScreen::controlFor(const QString& role) const {
   return role;
 }
 
-void EntryScreen::showCheck(const docs::Check& check) {
+void EntryScreen::showCheck(const Check& check) {
   Prompt::get().message(this, check.message);
   focusControl(check.focus, check.line, check.column);
 }

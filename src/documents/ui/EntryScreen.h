@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "documents/ArticleSearch.h"
-#include "documents/EntryCheck.h"
+#include "data/Check.h"
 #include "documents/LineModel.h"
 #include "documents/ui/LineGrid.h"
 #include "ui/Screens.h"
@@ -69,7 +69,7 @@ class EntryScreen : public QDialog {
   // The header area above the grid.
   QVBoxLayout* headerLayout() const { return header_; }
   // Shows a failed check's message and moves the focus to its control (or grid cell).
-  void showCheck(const docs::Check& check);
+  void showCheck(const Check& check);
   void focusControl(const QString& objectName, int line = 0, int column = 0);
 
   // On the first showing the focus order becomes header, lines, buttons, and the first header
