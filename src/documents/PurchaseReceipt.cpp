@@ -31,13 +31,13 @@ Check PurchaseReceipt::check(const PurchaseHeader& h, const LineModel& lines) co
   const DocumentKind& kind = purchase();
   if (h.supplierId.isEmpty() && h.merchantName.isEmpty())
     return Check{QStringLiteral("商家名称 不能为空！请录入 商家名称！"), QStringLiteral("Edit1")};
-  if (h.purchaser.isEmpty()) return Check{kind.persons[0].emptyMessage, kind.persons[0].control};
-  if (h.handler.isEmpty()) return Check{kind.persons[1].emptyMessage, kind.persons[1].control};
+  if (h.purchaser.isEmpty()) return Check{kind.entry.persons[0].emptyMessage, kind.entry.persons[0].control};
+  if (h.handler.isEmpty()) return Check{kind.entry.persons[1].emptyMessage, kind.entry.persons[1].control};
   if (h.storageName.isEmpty())
     return Check{QStringLiteral("入库仓库 不能为空！请选择 入库仓库！"),
                  QStringLiteral("DBLookupComboBox1")};
   const std::vector<int> filled = lines.filledLines();
-  if (filled.empty()) return Check{kind.noLinesMessage, kGrid, 1, ColCode};
+  if (filled.empty()) return Check{kind.entry.noLinesMessage, kGrid, 1, ColCode};
 
   for (int line : filled) {
     const QString code = lines.cell(line, ColCode);
