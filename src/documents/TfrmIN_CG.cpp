@@ -6,10 +6,8 @@
 #include <QKeyEvent>
 #include <memory>
 
-#include "data/Lookups.h"
-#include "documents/RequestTakeover.h"
 #include "documents/TfrmFind.h"
-#include "registers/DocumentPrint.h"
+#include "ui/DatePicker.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompt.h"
 
@@ -36,7 +34,11 @@ QLabel* caption(QWidget* parent, const QString& text) {
 
 TfrmIN_CG::TfrmIN_CG(const rx::ui::ScreenContext& context, QWidget* parent)
     : EntryScreen(context, documentKind(Kind::Purchase), parent) {
-  // 供应商信息
+  Edit7 = personBoxes().at(0);
+  Edit8 = personBoxes().at(1);
+  Edit6 = remarkBox;
+
+  // 供应商信息, above the receipt's own group.
   auto* supplier = new QGroupBox(QStringLiteral("供应商信息"), this);
   supplier->setObjectName(QStringLiteral("GroupBox1"));
   auto* s = new QGridLayout(supplier);
@@ -64,66 +66,11 @@ TfrmIN_CG::TfrmIN_CG(const rx::ui::ScreenContext& context, QWidget* parent)
   s->addWidget(Edit5, 2, 1, 1, 4);
   s->setColumnStretch(1, 2);
   s->setColumnStretch(4, 3);
+  headerLayout()->insertWidget(0, supplier);
 
-  // 保存信息
-  auto* document = new QGroupBox(kind().entry.headerGroup, this);
-  document->setObjectName(QStringLiteral("GroupBox2"));
-  auto* d = new QGridLayout(document);
-  DateTimePicker1 = new rx::ui::DatePicker(document);
-  DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-  DBLookupComboBox1 = new rx::ui::LookupCombo(document);
-  DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-  Edit7 = box(document, "Edit7");
-  Edit8 = box(document, "Edit8");
-  Edit6 = box(document, "Edit6", 100);
-  d->addWidget(caption(document, kind().entry.dateLabel), 0, 0);
-  d->addWidget(DateTimePicker1, 0, 1);
-  d->addWidget(caption(document, kind().entry.storageLabel), 0, 2);
-  d->addWidget(DBLookupComboBox1, 0, 3);
-  d->addWidget(caption(document, kind().entry.persons[0].label), 1, 0);
-  d->addWidget(Edit7, 1, 1);
-  d->addWidget(caption(document, kind().entry.persons[1].label), 1, 2);
-  d->addWidget(Edit8, 1, 3);
-  d->addWidget(caption(document, QStringLiteral("备        注：")), 2, 0);
-  d->addWidget(Edit6, 2, 1, 1, 3);
-  d->setColumnStretch(1, 1);
-  d->setColumnStretch(3, 1);
-
-  headerLayout()->addWidget(supplier);
-  headerLayout()->addWidget(document);
-
-  attachPersonBoxes({Edit7, Edit8});
   Edit1->installEventFilter(this);
   connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-
-  FormCreate();
   resize(860, 640);
-}
-
-void TfrmIN_CG::FormCreate() {
-  DateTimePicker1->setDate(session().today());
-  DBLookupComboBox1->setLookup(rx::Lookups(session().db()).DBComStorage());
-  myStringLoad();
-}
-
-void TfrmIN_CG::myStringLoad() {
-  lines().clearAll();
-  StringGrid1->setCurrentCell(1, rx::docs::ColCode);
-  DBLookupComboBox1->setKeyValue(session().settings.theCK);
-  setPersonDefaults({Edit7, Edit8});
-}
-
-void TfrmIN_CG::FormShow() {
-  const QString number = sourceRequest();
-  if (number.isEmpty()) return;
-  if (const auto request = rx::docs::readRequestHeader(session().db(), number)) {
-    DateTimePicker1->setDateText(request->myDate);
-    Edit7->setText(request->theSQPro);
-    Edit8->setText(request->theBGPro);
-    Edit6->setText(request->Remark);
-  }
-  rx::docs::takeOverRequestLines(session(), lines(), number, StringGrid1->currentLine());
 }
 
 bool TfrmIN_CG::eventFilter(QObject* object, QEvent* event) {
@@ -140,19 +87,22 @@ bool TfrmIN_CG::eventFilter(QObject* object, QEvent* event) {
 }
 
 void TfrmIN_CG::myFindJXS() {
+  bool picked = false;
   auto finder = std::make_unique<TfrmFind>(
       session().db(), Edit1->text(),
-      [this](const rx::ui::FinderDialog::Row& row) {
+      [this, &picked](const rx::ui::FinderDialog::Row& row) {
         LabJSSID->setText(row(QStringLiteral("FindID")));
         Edit1->setText(row(QStringLiteral("商家名称")));
         Edit2->setText(row(QStringLiteral("电话号码")));
         Edit3->setText(row(QStringLiteral("联系人")));
         Edit4->setText(row(QStringLiteral("地址")));
         Edit5->setText(row(QStringLiteral("备注")));
-        StringGrid1->setFocus();
+        picked = true;
       },
       this);
   Prompt::get().exec(finder.get());
+  // The supplier's details came with the pick: the clerk goes on to the receipt's own boxes.
+  if (picked) DateTimePicker1->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmIN_CG::Edit1Change() {
@@ -162,8 +112,9 @@ void TfrmIN_CG::Edit1Change() {
 }
 
 rx::docs::PurchaseHeader TfrmIN_CG::purchaseHeader() const {
+  const rx::docs::DocumentHeader d = documentHeader();
   rx::docs::PurchaseHeader h;
-  h.date = DateTimePicker1->date();
+  h.date = d.date;
   h.supplierId = LabJSSID->text();
   h.merchantName = Edit1->text();
   h.merchantPhone = Edit2->text();
@@ -172,31 +123,21 @@ rx::docs::PurchaseHeader TfrmIN_CG::purchaseHeader() const {
   h.merchantRemark = Edit5->text();
   h.purchaser = Edit7->text();
   h.handler = Edit8->text();
-  h.storageId = DBLookupComboBox1->keyValue();
-  h.storageName = DBLookupComboBox1->text();
-  h.remark = Edit6->text();
+  h.storageId = d.storageId;
+  h.storageName = d.storageName;
+  h.remark = d.remark;
   return h;
 }
 
-void TfrmIN_CG::BitBtn1Click() {
-  rx::docs::PurchaseResult result;
-  const bool saved = rx::ui::guarded(
-      this, [&] { result = rx::docs::PurchaseReceipt(session()).save(purchaseHeader(), lines()); });
-  if (!saved) return;
-  if (result.check.failed()) {
-    showCheck(result.check);
-    return;
-  }
-  Prompt::get().message(this, kind().entry.successMessage);
-  // The receipt goes to the preview at once; a failing print does not undo the saved receipt.
-  rx::ui::guarded(this, [&] {
-    Prompt::get().showReport(this, rx::report::PrintIn_CG(session().db(), result.number));
-  });
-  // The next document starts empty, with the default storage and persons; the date stays.
+rx::docs::SaveResult TfrmIN_CG::saveDocument(const rx::docs::DocumentHeader&) {
+  const rx::docs::PurchaseResult r =
+      rx::docs::PurchaseReceipt(session()).save(purchaseHeader(), lines());
+  return rx::docs::SaveResult{r.check, r.number};
+}
+
+void TfrmIN_CG::resetExtra() {
   LabJSSID->clear();
-  Edit1->setFocus();
-  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8}) e->clear();
-  myStringLoad();
+  for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->clear();
 }
 
 RX_REGISTER_SCREEN(TfrmIN_CG);

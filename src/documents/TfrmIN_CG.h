@@ -1,14 +1,13 @@
-// 采购入库单: goods bought from a supplier and received into one storage. The screen gathers the
-// supplier, the document header and the lines; docs::PurchaseReceipt checks and saves them.
+// 采购入库单: goods bought from a supplier and received into one storage. The entry screen of the
+// kind gives the header, the lines and the save sequence; this screen adds the supplier group
+// above them, and docs::PurchaseReceipt adds the supplier and the new articles to the save.
 #pragma once
 
 #include <QLabel>
 #include <QLineEdit>
 
 #include "documents/PurchaseReceipt.h"
-#include "ui/DatePicker.h"
 #include "documents/ui/EntryScreen.h"
-#include "ui/LookupCombo.h"
 
 class TfrmIN_CG : public rx::ui::EntryScreen {
   Q_OBJECT
@@ -23,28 +22,20 @@ class TfrmIN_CG : public rx::ui::EntryScreen {
   QLineEdit* Edit4 = nullptr;  // 地址
   QLineEdit* Edit5 = nullptr;  // 备注 about the supplier
   QLabel* LabJSSID = nullptr;  // the supplier's id once identified (invisible)
-  // 保存信息
-  rx::ui::DatePicker* DateTimePicker1 = nullptr;
-  rx::ui::LookupCombo* DBLookupComboBox1 = nullptr;  // 入库仓库
-  QLineEdit* Edit7 = nullptr;                        // 采购人
-  QLineEdit* Edit8 = nullptr;                        // 经办人
-  QLineEdit* Edit6 = nullptr;                        // document remark
+  // 保存信息: the kind's boxes, by their names on this screen.
+  QLineEdit* Edit7 = nullptr;  // 采购人
+  QLineEdit* Edit8 = nullptr;  // 经办人
+  QLineEdit* Edit6 = nullptr;  // document remark
 
-  // Empties the lines and sets the header defaults from the settings record.
-  void myStringLoad();
   // The supplier finder for the text of 商家名称.
   void myFindJXS();
   // 商家名称 emptied: the supplier is no longer identified.
   void Edit1Change();
-  // 保存.
-  void BitBtn1Click();
   // What the boxes hold, as the save takes it.
   rx::docs::PurchaseHeader purchaseHeader() const;
 
  protected:
-  void FormShow() override;
+  rx::docs::SaveResult saveDocument(const rx::docs::DocumentHeader& header) override;
+  void resetExtra() override;
   bool eventFilter(QObject* object, QEvent* event) override;
-
- private:
-  void FormCreate();
 };

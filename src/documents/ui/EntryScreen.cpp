@@ -1,21 +1,47 @@
 #include "documents/ui/EntryScreen.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStyle>
+#include <algorithm>
 
+#include "data/Lookups.h"
+#include "documents/DocumentParts.h"
+#include "documents/RequestTakeover.h"
 #include "documents/TfrmFindArticle.h"
+#include "documents/ui/PersonBoxes.h"
+#include "registers/DocumentPrint.h"
+#include "ui/DatePicker.h"
 #include "ui/ErrorBox.h"
 #include "ui/LookupCombo.h"
-#include "documents/ui/PersonBoxes.h"
 #include "ui/Prompt.h"
 
 namespace rx::ui {
 
+namespace {
+
+QLabel* caption(QWidget* parent, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+void inform(QWidget* parent, const QString& text) {
+  Prompt::get().message(parent, text, QString(), Prompt::Icon::Information);
+}
+
+}  // namespace
+
 EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind& kind,
                          QWidget* parent)
-    : QDialog(parent), context_(context), kind_(&kind), lines_(kind) {
+    : QDialog(parent),
+      context_(context),
+      kind_(&kind),
+      lines_(std::make_unique<docs::LineModel>(kind)),
+      part_(docs::makeDocumentPart(kind.kind)) {
   setObjectName(kind.entry.entryForm);
   setWindowTitle(kind.entry.caption);
   Qt::WindowFlags flags =
@@ -27,13 +53,14 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
   auto* layout = new QVBoxLayout(this);
   header_ = new QVBoxLayout;
   layout->addLayout(header_);
+  buildHeader();
 
-  StringGrid1 = new LineGrid(lines_, this);
+  StringGrid1 = new LineGrid(*lines_, this);
   layout->addWidget(StringGrid1, 1);
   connect(StringGrid1, &LineGrid::findRequested, this, &EntryScreen::lineEntered);
-  connect(&lines_, &docs::LineModel::linesChanged, this, [this](int first, int last) {
+  connect(lines_.get(), &docs::LineModel::linesChanged, this, [this](int first, int last) {
     for (int line = first; line <= last; ++line)
-      if (lines_.cell(line, docs::ColCode).isEmpty()) notFound_.remove(line);
+      if (lines_->cell(line, docs::ColCode).isEmpty()) notFound_.remove(line);
   });
 
   hintLine = new QLabel(kind.entry.hintLine, this);
@@ -66,10 +93,10 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
   }
   buttons->addStretch();
   layout->addLayout(buttons);
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  // 保存 from the keyboard wherever the clerk is: in the grid Tab walks the cells, so the button
-  // is out of reach of Tab. The button takes the focus first, so that an open cell editor hands
-  // over its text.
+  // 保存 from the keyboard wherever the clerk is. The button takes the focus first, so that an
+  // open cell editor hands over its text.
   auto* save = new QShortcut(QKeySequence::Save, this);
   save->setObjectName(QStringLiteral("saveShortcut"));
   connect(save, &QShortcut::activated, this, [this] {
@@ -77,6 +104,163 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
     BitBtn1->click();
   });
   BitBtn1->setToolTip(QStringLiteral("保存（Ctrl+S）"));
+
+  // FormCreate: the date is today, the storages are listed, the defaults are set.
+  DateTimePicker1->setDate(session().today());
+  const LookupList storages = Lookups(session().db()).DBComStorage();
+  for (LookupCombo* box : {DBLookupComboBox1, DBLookupComboBox2})
+    if (box) box->setLookup(storages);
+  myStringLoad();
+  resize(860, 600);
+}
+
+// The grid shows the line model: it goes first, while the model is still there.
+EntryScreen::~EntryScreen() { delete StringGrid1; }
+
+void EntryScreen::buildHeader() {
+  const docs::EntryPart& e = kind().entry;
+  auto* group = new QGroupBox(e.headerGroup, this);
+  group->setObjectName(QStringLiteral("GroupBox2"));
+  auto* grid = new QGridLayout(group);
+  // The boxes stand two to a row, in the order a clerk fills them; the focus follows that order.
+  int cell = 0;
+  const auto place = [&](const QString& label, QWidget* box) {
+    grid->addWidget(caption(group, label), cell / 2, (cell % 2) * 2);
+    grid->addWidget(box, cell / 2, (cell % 2) * 2 + 1);
+    ++cell;
+  };
+  DateTimePicker1 = new DatePicker(group);
+  DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+  place(e.dateLabel, DateTimePicker1);
+  if (!e.storageLabel.isEmpty()) {
+    DBLookupComboBox1 = new LookupCombo(group);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    place(e.storageLabel, DBLookupComboBox1);
+  }
+  if (!e.destinationLabel.isEmpty()) {
+    DBLookupComboBox2 = new LookupCombo(group);
+    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    place(e.destinationLabel, DBLookupComboBox2);
+  }
+  departmentLabel = new QLabel(group);
+  departmentLabel->hide();
+  for (const docs::PersonBox& p : e.persons) {
+    auto* box = new QLineEdit(group);
+    box->setObjectName(p.control);
+    if (!p.departmentLabel.isEmpty()) departmentLabel->setObjectName(p.departmentLabel);
+    attachPersonFinder(box, session().db(), p,
+                       p.departmentLabel.isEmpty() ? nullptr : departmentLabel);
+    persons_.push_back(box);
+    place(p.label, box);
+  }
+  remarkBox = new QLineEdit(this);
+  remarkBox->setObjectName(e.remarkControl);
+  remarkBox->setMaxLength(100);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+  header_->addWidget(group);
+  // The purchase receipt keeps its remark in the header group; the others have "其他信息".
+  if (kind().kind == docs::Kind::Purchase) {
+    remarkBox->setParent(group);
+    const int row = (cell + 1) / 2;
+    grid->addWidget(caption(group, QStringLiteral("备        注：")), row, 0);
+    grid->addWidget(remarkBox, row, 1, 1, 3);
+  } else {
+    auto* other = new QGroupBox(QStringLiteral("其他信息"), this);
+    other->setObjectName(QStringLiteral("GroupBox3"));
+    auto* o = new QHBoxLayout(other);
+    remarkBox->setParent(other);
+    o->addWidget(caption(other, QStringLiteral("备        注：")));
+    o->addWidget(remarkBox, 1);
+    header_->addWidget(other);
+  }
+
+  // What makes the lines void: another storage (they carry its stock), another returner (they
+  // are his loan lines).
+  if (e.clearLinesOn == docs::ClearLinesOn::StorageChoice && DBLookupComboBox1)
+    connect(DBLookupComboBox1, &QComboBox::activated, this, [this] { lines_->clearAll(); });
+  if (e.clearLinesOn == docs::ClearLinesOn::ReturnerChange && !persons_.empty())
+    connect(persons_.front(), &QLineEdit::textChanged, this, [this] { lines_->clearAll(); });
+}
+
+void EntryScreen::myStringLoad() {
+  lines_->clearAll();
+  StringGrid1->setCurrentCell(1, docs::ColCode);
+  // Without a default the storage box starts empty: the key "0" names no storage.
+  if (DBLookupComboBox1)
+    DBLookupComboBox1->setKeyValue(kind().entry.storageDefault ? session().settings.theCK
+                                                               : QStringLiteral("0"));
+  if (DBLookupComboBox2) DBLookupComboBox2->setKeyValue(QStringLiteral("0"));
+  const SettingsRecord& s = session().settings;
+  for (std::size_t i = 0; i < persons_.size(); ++i) {
+    const QString& from = kind().entry.persons[i].defaultFrom;
+    if (from == QLatin1String("theJBR"))
+      persons_[i]->setText(s.theJBR);
+    else if (from == QLatin1String("theCGR"))
+      persons_[i]->setText(s.theCGR);
+  }
+}
+
+docs::DocumentHeader EntryScreen::documentHeader() const {
+  docs::DocumentHeader h;
+  h.date = DateTimePicker1->date();
+  if (DBLookupComboBox1) {
+    h.storageId = DBLookupComboBox1->keyValue();
+    h.storageName = DBLookupComboBox1->text();
+  }
+  if (DBLookupComboBox2) {
+    h.destinationId = DBLookupComboBox2->keyValue();
+    h.destinationName = DBLookupComboBox2->text();
+  }
+  for (QLineEdit* p : persons_) h.persons << p->text();
+  h.department = departmentLabel->text();
+  h.remark = remarkBox->text();
+  return h;
+}
+
+docs::SaveResult EntryScreen::saveDocument(const docs::DocumentHeader& header) {
+  return docs::DocumentSave(session(), kind(), part_.get()).save(header, *lines_);
+}
+
+void EntryScreen::BitBtn1Click() {
+  docs::SaveResult result;
+  const bool saved = guarded(this, [&] { result = saveDocument(documentHeader()); });
+  if (!saved) return;
+  if (result.check.failed()) {
+    showCheck(result.check);
+    return;
+  }
+  inform(this, kind().entry.successMessage);
+  // The document goes to the preview at once; a failing print does not undo the saved document.
+  guarded(this, [&] {
+    Prompt::get().showReport(this,
+                             report::printDocument(session().db(), kind().kind, result.number));
+  });
+  // The next document starts empty, with the defaults again; the date and the department label
+  // keep their values.
+  remarkBox->clear();
+  for (QLineEdit* p : persons_) p->clear();
+  resetExtra();
+  myStringLoad();
+  focusControl(kind().entry.resetFocus);
+}
+
+void EntryScreen::FormShow() {
+  const QString number = sourceRequest();
+  if (number.isEmpty() || !kind().entry.takesOverRequest) return;
+  if (const auto request = docs::readRequestHeader(session().db(), number)) {
+    DateTimePicker1->setDateText(request->myDate);
+    const auto& persons = kind().entry.persons;
+    for (std::size_t i = 0; i < persons.size(); ++i) {
+      if (i == 0) persons_[i]->setText(request->theSQPro);
+      if (persons[i].headerColumn == QLatin1String("theBGPro"))
+        persons_[i]->setText(request->theBGPro);
+    }
+    if (!persons.empty() && !persons.front().departmentLabel.isEmpty())
+      departmentLabel->setText(request->DName);
+    remarkBox->setText(request->Remark);
+  }
+  docs::takeOverRequestLines(session(), *lines_, number, StringGrid1->currentLine());
 }
 
 void EntryScreen::lineEntered(int line, bool inCode) {
@@ -84,26 +268,37 @@ void EntryScreen::lineEntered(int line, bool inCode) {
   // its 单价 and 数量 with Enter, and each Enter there would only repeat "物品不存在…" for the
   // same text. Enter in 物品编码 or a double-click still searches again, and so does any Enter
   // once the code was changed.
-  const bool walkingNewArticle = kind().grid.filledByCode && !inCode && !lines_.hasArticle(line) &&
+  const bool walkingNewArticle = kind().grid.filledByCode && !inCode && !lines_->hasArticle(line) &&
                                  notFound_.contains(line) &&
-                                 notFound_.value(line) == lines_.cell(line, docs::ColCode);
+                                 notFound_.value(line) == lines_->cell(line, docs::ColCode);
   if (walkingNewArticle) return;
   guarded(this, [&] { myFindWP(line); });
 }
 
+docs::SearchHeader EntryScreen::searchHeader() const {
+  docs::SearchHeader h;
+  if (DBLookupComboBox1) {
+    h.storageId = DBLookupComboBox1->keyValue();
+    h.storageText = DBLookupComboBox1->text();
+  }
+  if (kind().entry.clearLinesOn == docs::ClearLinesOn::ReturnerChange && !persons_.empty())
+    h.returner = persons_.front()->text();
+  return h;
+}
+
 void EntryScreen::myFindWP(int line) {
-  docs::ArticleSearch search(session(), lines_);
+  docs::ArticleSearch search(session(), *lines_);
   const docs::SearchHeader header = searchHeader();
   docs::FindOutcome out = search.myFindWP(line, header);
   using R = docs::FindOutcome::Result;
   switch (out.result) {
     case R::Stopped:
-      Prompt::get().message(this, out.message);
+      inform(this, out.message);
       focusControl(controlFor(out.focus));
       break;
     case R::NotFound:
-      notFound_.insert(line, lines_.cell(line, docs::ColCode));
-      Prompt::get().message(this, out.message);
+      notFound_.insert(line, lines_->cell(line, docs::ColCode));
+      inform(this, out.message);
       break;
     case R::Choose: {
       // The finder writes its pick into this screen's line, whatever screen opened one last.
@@ -119,45 +314,14 @@ void EntryScreen::myFindWP(int line) {
   }
 }
 
-void EntryScreen::attachPersonBoxes(const std::vector<QLineEdit*>& boxes, QLabel* departmentLabel) {
-  for (std::size_t i = 0; i < boxes.size() && i < kind().entry.persons.size(); ++i) {
-    const docs::PersonBox& person = kind().entry.persons[i];
-    attachPersonFinder(boxes[i], session().db(), person,
-                       person.departmentLabel.isEmpty() ? nullptr : departmentLabel);
-  }
-}
-
-void EntryScreen::setPersonDefaults(const std::vector<QLineEdit*>& boxes) const {
-  const SettingsRecord& s = session().settings;
-  for (std::size_t i = 0; i < boxes.size() && i < kind().entry.persons.size(); ++i) {
-    const QString& from = kind().entry.persons[i].defaultFrom;
-    if (from == QLatin1String("theJBR"))
-      boxes[i]->setText(s.theJBR);
-    else if (from == QLatin1String("theCGR"))
-      boxes[i]->setText(s.theCGR);
-  }
-}
-
-void EntryScreen::emptyLinesOnStorageChoice(LookupCombo* storageBox) {
-  if (kind().entry.clearLinesOn != docs::ClearLinesOn::StorageChoice) return;
-  // The lines carry the stock of the storage they were picked in: another storage voids them.
-  connect(storageBox, &QComboBox::activated, this, [this] { lines_.clearAll(); });
-}
-
-void EntryScreen::emptyLinesOnReturnerChange(QLineEdit* returnerBox) {
-  if (kind().entry.clearLinesOn != docs::ClearLinesOn::ReturnerChange) return;
-  // The lines are the returner's loan lines: another person's do not belong here.
-  connect(returnerBox, &QLineEdit::textChanged, this, [this] { lines_.clearAll(); });
-}
-
 QString EntryScreen::controlFor(const QString& role) const {
   if (role == QLatin1String("storage")) return QStringLiteral("DBLookupComboBox1");
-  if (role == QLatin1String("returner")) return QStringLiteral("Edit2");
+  if (role == QLatin1String("returner") && !persons_.empty()) return persons_.front()->objectName();
   return role;
 }
 
 void EntryScreen::showCheck(const Check& check) {
-  Prompt::get().message(this, check.message);
+  inform(this, check.message);
   focusControl(check.focus, check.line, check.column);
 }
 
@@ -191,9 +355,8 @@ void EntryScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void EntryScreen::orderFocusHeaderFirst() {
-  // A clerk fills a document from the top: the header boxes, then the lines, then 保存 or 退出.
-  // The grid and the buttons exist before a screen adds its header, so they would come first in
-  // the focus order (and take the first focus); they are moved behind the header instead.
+  // A clerk fills a document from the top: the header groups as they stand, each box in the
+  // order it was made (row by row), then the lines, then 保存 or 退出.
   QList<QWidget*> header;
   for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
     if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(this)) continue;
@@ -205,6 +368,15 @@ void EntryScreen::orderFocusHeaderFirst() {
     if (!inner) header << w;
   }
   if (header.isEmpty()) return;
+  // Groups a screen inserted above the kind's own come first, as they stand on the screen.
+  const auto groupTop = [this](QWidget* w) {
+    QWidget* g = w;
+    while (g->parentWidget() && g->parentWidget() != this) g = g->parentWidget();
+    return g->mapTo(this, QPoint(0, 0)).y();
+  };
+  std::stable_sort(header.begin(), header.end(),
+                   [&](QWidget* a, QWidget* b) { return groupTop(a) < groupTop(b); });
+  for (qsizetype i = 1; i < header.size(); ++i) QWidget::setTabOrder(header[i - 1], header[i]);
   QWidget::setTabOrder(header.last(), StringGrid1);
   QWidget::setTabOrder(StringGrid1, BitBtn1);
   QWidget::setTabOrder(BitBtn1, BitBtn2);

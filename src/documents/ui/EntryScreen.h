@@ -1,7 +1,16 @@
-// What the eight document entry screens share: a modal dialog with the kind's caption, a header
-// area the screen fills, the line grid with its article search (myFindWP) and finders, the two
-// hint lines, and the buttons "保存" and "退出". A screen adds its header boxes, its save
-// (BitBtn1Click) and, where it has them, the storage and returner that the search needs.
+// The entry screen of a document kind, built from the kind's row of the kinds table: a modal
+// dialog with the kind's caption; the header group (date, storage, destination, person boxes with
+// their finders and department label), the remark; the line grid with its article search
+// (myFindWP) and finders; the two hint lines; and the buttons "保存" and "退出". It runs the save
+// the same way for every kind: the shared document save, then the failed check shown with its
+// focus, or the success message, the printed document and the reset for the next document.
+//
+// A concrete screen adds only what differs: the purchase receipt its supplier group and its save.
+//
+// The keyboard path a clerk takes without the mouse: the first header box has the focus; Enter
+// and Tab walk the header boxes (a person or supplier pick moves on by itself), then the grid,
+// where Tab walks the cells that take typing and leaves after the last filled line for the
+// buttons, and Shift+Tab from the first cell goes back to the header; Ctrl+S saves from anywhere.
 #pragma once
 
 #include <QDialog>
@@ -10,15 +19,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <vector>
 
 #include "documents/ArticleSearch.h"
-#include "data/Check.h"
+#include "documents/DocumentSave.h"
 #include "documents/LineModel.h"
 #include "documents/ui/LineGrid.h"
 #include "ui/Screens.h"
 
 namespace rx::ui {
 
+class DatePicker;
 class LookupCombo;
 
 class EntryScreen : public QDialog {
@@ -28,9 +40,10 @@ class EntryScreen : public QDialog {
 
  public:
   EntryScreen(const ScreenContext& context, const docs::DocumentKind& kind, QWidget* parent);
+  ~EntryScreen() override;
 
   const docs::DocumentKind& kind() const { return *kind_; }
-  docs::LineModel& lines() { return lines_; }
+  docs::LineModel& lines() { return *lines_; }
   Session& session() const { return context_.s(); }
 
   QString sourceRequest() const { return sourceRequest_; }
@@ -39,6 +52,21 @@ class EntryScreen : public QDialog {
   // The article search for a line of the grid: fills it, says that nothing was found, or shows
   // the kind's finder; a pick in the finder fills the line.
   void myFindWP(int line);
+  // Empties the lines and sets the header defaults from the settings record.
+  void myStringLoad();
+  // 保存: the save, then the check with its focus, or success message, print and reset.
+  void BitBtn1Click();
+  // What the header boxes hold, as the save takes it.
+  docs::DocumentHeader documentHeader() const;
+
+  // The header boxes the kind has (nullptr where it has none).
+  DatePicker* DateTimePicker1 = nullptr;
+  LookupCombo* DBLookupComboBox1 = nullptr;  // storage (the transfer's source)
+  LookupCombo* DBLookupComboBox2 = nullptr;  // the transfer's destination
+  QLabel* departmentLabel = nullptr;         // invisible: the department a person pick fills
+  QLineEdit* remarkBox = nullptr;            // the document remark (Edit1, Edit2 or Edit6)
+  // The person boxes in the kind's order.
+  const std::vector<QLineEdit*>& personBoxes() const { return persons_; }
 
   LineGrid* StringGrid1 = nullptr;
   QLabel* hintLine = nullptr;      // "温馨提示：…": how the person boxes work on this screen
@@ -47,26 +75,14 @@ class EntryScreen : public QDialog {
   QPushButton* BitBtn2 = nullptr;  // 退出
 
  protected:
-  // The header values the search needs (storage, returner); none on the purchase receipt.
-  virtual docs::SearchHeader searchHeader() const { return {}; }
-  // The control that stands for a role the search names ("storage", "returner").
-  virtual QString controlFor(const QString& role) const;
-  // Runs when the screen is first shown: the request takeover of the screens that have one.
-  virtual void FormShow() {}
+  // The kind's save; the purchase receipt adds its supplier.
+  virtual docs::SaveResult saveDocument(const docs::DocumentHeader& header);
+  // Empties what a concrete screen adds to the header after a save.
+  virtual void resetExtra() {}
+  // Runs when the screen is first shown: takes over the source request on the screens that can.
+  virtual void FormShow();
 
-  // Wires the header's person boxes, in the order of the kind's persons: Enter or a double-click
-  // opens the person finder; the boxes that carry a department fill the department label.
-  void attachPersonBoxes(const std::vector<QLineEdit*>& boxes, QLabel* departmentLabel = nullptr);
-  // Gives the person boxes their defaults from the settings record (经办人 ← theJBR, 采购人 ←
-  // theCGR); boxes without a default are left as they are.
-  void setPersonDefaults(const std::vector<QLineEdit*>& boxes) const;
-  // Empties every line when the kind's lines stop being valid: a storage chosen in the box (on
-  // the transfer, write-off and surplus screens) or any change of the returner (return receipt).
-  // Kinds that keep their lines are not wired.
-  void emptyLinesOnStorageChoice(LookupCombo* storageBox);
-  void emptyLinesOnReturnerChange(QLineEdit* returnerBox);
-
-  // The header area above the grid.
+  // The header area above the grid: a screen may insert its own groups (before the kind's).
   QVBoxLayout* headerLayout() const { return header_; }
   // Shows a failed check's message and moves the focus to its control (or grid cell).
   void showCheck(const Check& check);
@@ -83,13 +99,18 @@ class EntryScreen : public QDialog {
   ScreenContext context_;
 
  private:
+  void buildHeader();
   void orderFocusHeaderFirst();
-
+  docs::SearchHeader searchHeader() const;
+  QString controlFor(const QString& role) const;
   // Enter along a line of the grid.
   void lineEntered(int line, bool inCode);
 
   const docs::DocumentKind* kind_;
-  docs::LineModel lines_;
+  // Owned here and destroyed after the grid that shows it.
+  std::unique_ptr<docs::LineModel> lines_;
+  std::unique_ptr<docs::DocumentPart> part_;
+  std::vector<QLineEdit*> persons_;
   // Per line, the 物品编码 text whose search found nothing (purchase receipt: such a line
   // becomes a new article).
   QHash<int, QString> notFound_;

@@ -293,4 +293,69 @@ void LineGrid::doubleClicked(const QModelIndex& index) {
   if (index.isValid()) emit findRequested(index.row() + 1, true);
 }
 
+bool LineGrid::tabStop(int line, int column) const {
+  if (column <= docs::ColNo || column == docs::ColAmount || column >= lines_->visibleColumns())
+    return false;
+  switch (lines_->kind().grid.keyFilter[column]) {
+    case docs::KeyFilter::Fixed:
+    case docs::KeyFilter::BackspaceOnly:
+      return false;
+    case docs::KeyFilter::CodeOnceFilled:
+    case docs::KeyFilter::Any:
+    case docs::KeyFilter::Digits:
+    case docs::KeyFilter::WholeDigits:
+      break;
+  }
+  return line >= 1 && line <= docs::kLineCount;
+}
+
+bool LineGrid::focusNextPrevChild(bool next) {
+  const int columns = lines_->visibleColumns();
+  const int line = currentLine();
+  const int column = currentColumn();
+  const std::vector<int> filled = lines_->filledLines();
+  const int lastFilled = filled.empty() ? 0 : filled.back();
+  if (next) {
+    for (int c = column + 1; c < columns; ++c)
+      if (tabStop(line, c)) {
+        setCurrentCell(line, c);
+        return true;
+      }
+    if (line < lastFilled) {
+      for (int c = 1; c < columns; ++c)
+        if (tabStop(line + 1, c)) {
+          setCurrentCell(line + 1, c);
+          return true;
+        }
+    }
+  } else {
+    for (int c = column - 1; c >= 1; --c)
+      if (tabStop(line, c)) {
+        setCurrentCell(line, c);
+        return true;
+      }
+    if (line > 1) {
+      for (int c = columns - 1; c >= 1; --c)
+        if (tabStop(line - 1, c)) {
+          setCurrentCell(line - 1, c);
+          return true;
+        }
+    }
+  }
+  // Out of the grid, past the view's own Tab handling that would wrap around the 99 lines.
+  return QWidget::focusNextPrevChild(next);
+}
+
+void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (hint != QAbstractItemDelegate::EditNextItem &&
+      hint != QAbstractItemDelegate::EditPreviousItem) {
+    QTableView::closeEditor(editor, hint);
+    return;
+  }
+  // Tab in an open cell: the text is handed over, then Tab goes on as it does between cells.
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  setFocus(Qt::TabFocusReason);
+  focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
 }  // namespace rx::ui

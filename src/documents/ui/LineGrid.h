@@ -47,6 +47,11 @@ class LineGrid : public QTableView {
   // what it commits arrive (full-width digits as their ASCII forms).
   void inputMethodEvent(QInputMethodEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  // Tab walks the cells that take typing (not 序号, not the computed 金额, not the picked values
+  // that only shorten), line by line; after the last cell of the last filled line it leaves the
+  // grid for the buttons, and Shift+Tab from the first cell goes back to the header.
+  bool focusNextPrevChild(bool next) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   friend class LineGridDelegate;
@@ -60,6 +65,7 @@ class LineGrid : public QTableView {
   // What of an input method's text the current cell's filter lets through.
   QString filtered(const QString& text) const;
   void lineKeyReleased();
+  bool tabStop(int line, int column) const;
   void doubleClicked(const QModelIndex& index);
 
   docs::LineModel* lines_;

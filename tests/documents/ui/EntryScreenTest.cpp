@@ -4,46 +4,28 @@
 
 #include "data/Lookups.h"
 #include "documents/DocFixtures.h"
+#include "documents/ui/EntryScreen.h"
+#include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
-#include "support/TestDb.h"
-#include "documents/ui/EntryScreen.h"
 #include "ui/FinderDialog.h"
 #include "ui/LookupCombo.h"
 
 namespace rx::ui {
 namespace {
 
-// The header a stock screen (write-off issue, return receipt …) gives its grid: the shared entry
-// behaviour is tried here ahead of those screens.
+// A stock screen (write-off issue, return receipt …) as the kinds table builds it.
 class StockScreen : public EntryScreen {
  public:
   StockScreen(const ScreenContext& c, docs::Kind kind)
       : EntryScreen(c, docs::documentKind(kind), nullptr) {
-    storage = new LookupCombo(this);
-    storage->setObjectName("DBLookupComboBox1");
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName("Edit2");
-    Edit3 = new QLineEdit(this);
-    department = new QLabel(this);
-    headerLayout()->addWidget(storage);
-    headerLayout()->addWidget(Edit2);
-    headerLayout()->addWidget(Edit3);
-    storage->setLookup(Lookups(session().db()).DBComStorage());
-    attachPersonBoxes({Edit2, Edit3}, department);
-    setPersonDefaults({Edit2, Edit3});
-    emptyLinesOnStorageChoice(storage);
-    emptyLinesOnReturnerChange(Edit2);
+    storage = DBLookupComboBox1;
+    Edit2 = findChild<QLineEdit*>("Edit2");
+    Edit3 = findChild<QLineEdit*>("Edit3");
   }
   LookupCombo* storage;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
-  QLabel* department;
-
- protected:
-  docs::SearchHeader searchHeader() const override {
-    return {storage->keyValue(), storage->text(), Edit2->text()};
-  }
 };
 
 class EntryScreenTest : public ::testing::Test {

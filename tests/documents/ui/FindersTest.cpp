@@ -7,10 +7,10 @@
 #include "documents/FinderQueries.h"
 #include "documents/TfrmFind.h"
 #include "documents/TfrmFindArticle.h"
+#include "documents/ui/PersonBoxes.h"
+#include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
-#include "support/TestDb.h"
-#include "documents/ui/PersonBoxes.h"
 
 namespace rx::docs {
 namespace {

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 
-#include "support/ui/Keys.h"
 #include "documents/ui/LineGrid.h"
+#include "support/ui/Keys.h"
 
 namespace rx::ui {
 namespace {

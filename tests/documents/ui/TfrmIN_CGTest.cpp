@@ -7,10 +7,12 @@
 
 #include "documents/DocFixtures.h"
 #include "documents/TfrmIN_CG.h"
+#include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
-#include "support/TestDb.h"
+#include "ui/DatePicker.h"
 #include "ui/FinderDialog.h"
+#include "ui/LookupCombo.h"
 
 namespace rx::docs {
 namespace {
@@ -413,6 +415,42 @@ TEST_F(TfrmIN_CGTest, OpensOnTheSupplierAndTabWalksTheHeaderIntoTheLines) {
   test::press(s->DateTimePicker1, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), s->DBLookupComboBox1);
   EXPECT_EQ(s->DateTimePicker1->date(), date);
+}
+
+// In the lines Tab walks the cells a clerk types into, skips the computed 金额, goes on to the next
+// filled line and leaves after the last one for 保存; Shift+Tab from the first cell goes back to
+// the header instead of wrapping round to line 99.
+TEST_F(TfrmIN_CGTest, TabWalksTheLinesAndLeavesTheGridAtBothEnds) {
+  auto s = open();
+  s->lines().setCell(1, ColCode, "0001");
+  s->lines().setCell(2, ColCode, "0002");
+  s->StringGrid1->setFocus();
+  s->StringGrid1->setCurrentCell(1, ColCount);
+  test::press(s->StringGrid1, Qt::Key_Tab);
+  EXPECT_EQ(s->StringGrid1->currentColumn(), ColRemark);  // not 金额
+  test::press(s->StringGrid1, Qt::Key_Tab);
+  EXPECT_EQ(s->StringGrid1->currentLine(), 2);
+  EXPECT_EQ(s->StringGrid1->currentColumn(), ColCode);
+  s->StringGrid1->setCurrentCell(2, ColRemark);
+  test::press(s->StringGrid1, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), s->BitBtn1);
+
+  // An open cell hands over its text and Tab goes on from it.
+  s->StringGrid1->setFocus();
+  s->StringGrid1->setCurrentCell(2, ColRemark);
+  test::type(s->StringGrid1, "x");
+  test::press(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(s->lines().cell(2, ColRemark), "x");
+  EXPECT_EQ(QApplication::focusWidget(), s->BitBtn1);
+
+  s->StringGrid1->setFocus();
+  s->StringGrid1->setCurrentCell(2, ColCode);
+  test::press(s->StringGrid1, Qt::Key_Backtab);
+  EXPECT_EQ(s->StringGrid1->currentLine(), 1);
+  EXPECT_EQ(s->StringGrid1->currentColumn(), ColRemark);
+  s->StringGrid1->setCurrentCell(1, ColCode);
+  test::press(s->StringGrid1, Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), s->Edit6);
 }
 
 }  // namespace
