@@ -236,5 +236,39 @@ TEST_F(DocumentScreensTest, RequestWriteOffAndSurplusSaveThroughTheirScreens) {
   EXPECT_EQ(db().scalar("select count(*) from UWList").toInt(), 2);
 }
 
+// A request saved on its screen is taken over by the loan issue: header values, department and
+// lines with the default return days; the loan then saves against the stock there now.
+TEST_F(DocumentScreensTest, ASavedRequestIsTakenOverIntoALoan) {
+  {
+    auto s = open("TfrmSQ_In");
+    pickPerson(*s, "Edit2", "zs");
+    pickArticle(*s, "物品 查找", 2);
+    typeQuantity(*s, 1, "3");
+    s->remarkBox->setText("会议用");
+    save(*s);
+    ASSERT_EQ(prompt.lastMessage(), "物品申请单 保存成功！");
+  }
+  const QString request = db().scalar("select theNum from USQ").toString();
+  ui::ScreenContext context;
+  context.session = &t.session();
+  std::unique_ptr<ui::EntryScreen> s(
+      static_cast<ui::EntryScreen*>(ui::findScreen("TfrmOut_JC")(context, nullptr)));
+  s->setSourceRequest(request);
+  s->show();
+  QApplication::setActiveWindow(s.get());
+  EXPECT_EQ(s->findChild<QLineEdit*>("Edit2")->text(), "张三");
+  EXPECT_EQ(s->findChild<QLabel*>("Label4")->text(), "行政部");
+  EXPECT_EQ(s->remarkBox->text(), "会议用");
+  EXPECT_EQ(s->lines().cell(1, ColName), "中性笔");
+  EXPECT_EQ(s->lines().cell(1, ColCount), "3");
+  EXPECT_EQ(s->lines().cell(1, ColReturnDays), "7");
+  pickPerson(*s, "Edit3", "ww");
+  save(*s);
+  EXPECT_EQ(prompt.lastMessage(), "借用出库单 保存成功！");
+  EXPECT_EQ(stock(pen, main), 7);
+  // The request itself is unchanged.
+  EXPECT_EQ(db().scalar("select count(*) from USQ_Bill where theDel=0").toInt(), 1);
+}
+
 }  // namespace
 }  // namespace rx::docs
