@@ -9,6 +9,7 @@
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/Db.h"
+#include "data/LedgerCheck.h"
 #include "data/SchemaUpgrade.h"
 
 #ifdef Q_OS_UNIX
@@ -20,7 +21,7 @@ namespace rx {
 
 namespace {
 
-const char* const kCommands[] = {"--upgrade-db", "--rebuild-menu", "--rekey"};
+const char* const kCommands[] = {"--upgrade-db", "--rebuild-menu", "--rekey", "--check-ledger"};
 
 void print(const QString& line) { std::printf("%s\n", qUtf8Printable(line)); }
 
@@ -113,6 +114,33 @@ int rekey(const Home& home, Db& db) {
   return 0;
 }
 
+// Prints every break of the ledger chain, the ones the program makes on purpose marked as such.
+int checkLedgerCommand(Db& db) {
+  const LedgerReport report = checkLedger(db);
+  const auto name = [&](const char* sql, qint64 id) {
+    const ResultSet rs = db.query(QString::fromLatin1(sql), {id});
+    return rs.empty() ? QStringLiteral("（已删除，ID %1）").arg(id)
+                      : rs.text(0, rs.columns.first()) +
+                            (rs.columns.size() > 1 ? QLatin1Char(' ') + rs.text(0, rs.columns.at(1))
+                                                   : QString());
+  };
+  for (const LedgerFinding& f : report.findings) {
+    const bool error = f.kind == LedgerFinding::Kind::Error;
+    print(QStringLiteral("%1 物品 %2，仓库 %3%4：%5")
+              .arg(error ? QStringLiteral("错误") : QStringLiteral("说明"),
+                   name("select theNum, AName from UArticle where ID=?", f.article),
+                   name("select SName from SStorage where ID=?", f.storage),
+                   f.ledgerRow ? QStringLiteral("，出入库记录 ID %1").arg(f.ledgerRow) : QString(),
+                   f.text));
+  }
+  print(QStringLiteral("共检查 %1 个物品仓库组合、%2 条出入库记录：%3 处不符，%4 处为已知的断点。")
+            .arg(report.pairs)
+            .arg(report.rows)
+            .arg(report.errors())
+            .arg(report.known()));
+  return report.errors() == 0 ? 0 : 3;
+}
+
 }  // namespace
 
 bool isMaintenanceCommand(int argc, char** argv) {
@@ -136,6 +164,10 @@ int runMaintenance(const QStringList& args, const Home& home) {
     Config config(home.settingsFile());
     auto db = openInstallationDatabase(home.databaseFile(), config);
     if (args.contains(QStringLiteral("--rekey"))) return rekey(home, *db);
+    if (args.contains(QStringLiteral("--check-ledger"))) {
+      print(QStringLiteral("数据库：%1").arg(home.databaseFile()));
+      return checkLedgerCommand(*db);
+    }
     print(QStringLiteral("数据库：%1").arg(home.databaseFile()));
     if (args.contains(QStringLiteral("--upgrade-db"))) {
       const QStringList changes = SchemaUpgrade(*db).myUpdate();

@@ -195,6 +195,33 @@ TEST_F(Maintenance, UpgradeRefusesAFileThatIsNotOurs) {
   }
 }
 
+TEST_F(Maintenance, CheckLedgerTellsKnownBreaksFromErrors) {
+  {
+    auto db = Db::open(home.path() + "/Data/db.edb", test::kKey);
+    db->exec("insert into SStorage(SName) values('主仓库')");
+    db->exec("insert into UArticle(theNum, AName) values('0001', '中性笔')");
+    db->exec("insert into UWare(AID, WCount, SID) values(1, 10, 1)");  // imported opening stock
+  }
+  CommandRun r = runProgram(home.path(), locks.path(), {"--check-ledger"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("说明 物品 0001 中性笔，仓库 主仓库：库存数量 10 没有出入库记录"))
+      << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("0 处不符，1 处为已知的断点")) << r.out.toStdString();
+
+  Db::open(home.path() + "/Data/db.edb", test::kKey)
+      ->exec(
+          "insert into UWList(theType, theNum, SID, AID, theIn, theOut, theDate, UName, "
+          "KCCount) values('采购入库', '1', 1, 1, 5, 0, '2024-03-15', '管理员', 15)");
+  r = runProgram(home.path(), locks.path(), {"--check-ledger"});
+  EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("说明 物品 0001 中性笔，仓库 主仓库，出入库记录 ID 1：期初库存 10"))
+      << r.out.toStdString();
+  EXPECT_TRUE(
+      r.out.contains("错误 物品 0001 中性笔，仓库 主仓库：库存数量 10（1 "
+                     "条库存记录）与出入库记录的最后结存 15 不符"))
+      << r.out.toStdString();
+}
+
 TEST(MaintenanceCommand, MissingDatabaseIsReported) {
   QTemporaryDir home, locks;
   const CommandRun r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
