@@ -33,7 +33,7 @@ void fillDemoPurchaseLines(Db& db, const DemoDocument& doc, docs::LineModel& lin
     lines.setCell(line, docs::ColUnit, a.text(0, QStringLiteral("AUnit")));
     lines.setCell(line, docs::ColPrice, numberText(l.price));
     lines.setCell(line, docs::ColCount, numberText(l.quantity));
-    lines.setCell(line, lines.kind().articleIdColumn, QString::number(l.article));
+    lines.setCell(line, lines.kind().grid.articleIdColumn, QString::number(l.article));
     lines.keyReleased(line);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "data/Config.h"
 
+#include "data/DocumentTitles.h"
 #include "data/MenuTable.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
@@ -27,12 +28,9 @@ void seedNewDatabase(Db& db, const QString& administratorPassword) {
               "YJMax, theGH) VALUES(1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           {QStringLiteral("0"), QString(), QString(), 1, 0, QStringLiteral("否"), 1, 50, 99, 7});
   db.exec(QStringLiteral("INSERT INTO SUnit(UName) VALUES(?)"), {QStringLiteral("我的单位")});
-  const QList<std::pair<QString, QString>> titles{
-      {"USQ", "物品申请单"},         {"UIn_CG", "物品采购入库单"}, {"UOut_LY", "物品领用出库单"},
-      {"UOut_JC", "物品借用出库单"}, {"UIn_GH", "物品归还入库单"}, {"UDB", "物品调拨单"},
-      {"UOut_BS", "物品报损出库单"}, {"UIn_BY", "物品报溢入库单"}};
-  for (const auto& [t, name] : titles)
-    db.exec(QStringLiteral("INSERT INTO SDJ(theT, theName) VALUES(?, ?)"), {t, name});
+  for (const DocumentTitle& t : documentTitles())
+    db.exec(QStringLiteral("INSERT INTO SDJ(theT, theName) VALUES(?, ?)"),
+            {t.headerTable, t.title});
   const auto catalogue = menu::catalogue();
   for (const auto& row : catalogue)
     db.exec(QStringLiteral("INSERT INTO SMenu (MNum, MName) VALUES (?, ?)"), {row.mnum, row.mname});

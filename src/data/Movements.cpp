@@ -135,6 +135,11 @@ void applySave(StockBook& book, const QString& header, const LineStock& line,
   apply(book, rows, line, q, 0, 0);
 }
 
+void applySave(StockBook& book, const QString& header, const LineStock& line, double quantity) {
+  checkKind(header);
+  apply(book, movementsFor(header, MovementAction::Save), line, quantity, 0, 0);
+}
+
 void applyDelete(StockBook& book, const QString& header, const LineStock& line,
                  const QString& storedQuantity) {
   checkKind(header);

@@ -65,6 +65,7 @@ struct LineStock {
 // anything is written (InputError). Call inside the command's Transaction.
 void applySave(StockBook& book, const QString& header, const LineStock& line,
                const QString& quantity);
+void applySave(StockBook& book, const QString& header, const LineStock& line, double quantity);
 void applyDelete(StockBook& book, const QString& header, const LineStock& line,
                  const QString& storedQuantity);
 // Reverses the old quantity and enters the new one: two ledger rows with the same text, even when

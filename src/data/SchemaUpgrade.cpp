@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "data/DocumentTitles.h"
 #include "data/MenuTable.h"
 #include "data/Schema.h"
 
@@ -25,17 +26,6 @@ void requireDeclaredColumn(const QString& table, const QString& column) {
     throw std::invalid_argument("not a declared column: " + table.toStdString() + "." +
                                 column.toStdString());
 }
-
-struct DocumentTitle {
-  const char* table;
-  const char* title;
-};
-// The titles printed above each kind's documents, in menu order.
-constexpr DocumentTitle kTitles[] = {
-    {"USQ", "物品申请单"},         {"UIn_CG", "物品采购入库单"}, {"UOut_LY", "物品领用出库单"},
-    {"UOut_JC", "物品借用出库单"}, {"UIn_GH", "物品归还入库单"}, {"UDB", "物品调拨单"},
-    {"UOut_BS", "物品报损出库单"}, {"UIn_BY", "物品报溢入库单"},
-};
 
 }  // namespace
 
@@ -157,8 +147,7 @@ QStringList SchemaUpgrade::myUpdate() {
     NewTable(QStringLiteral("SDJ"));
     add("SDJ", "theT", "VARCHAR(20) WITH COMP", "");
     add("SDJ", "theName", "VARCHAR(20) WITH COMP", "");
-    for (const DocumentTitle& d : kTitles)
-      mySaveDJ(QString::fromLatin1(d.table), QString::fromUtf8(d.title));
+    for (const DocumentTitle& d : documentTitles()) mySaveDJ(d.headerTable, d.title);
   }
   if (!has("UWList")) {
     NewTable(QStringLiteral("UWList"));

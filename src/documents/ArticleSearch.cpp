@@ -16,9 +16,9 @@ const QString kFinder4 = QStringLiteral("TfrmFindArticle4");
 ResultSet ArticleSearch::search(const QString& text, const SearchHeader& header) const {
   Db& db = session_->db();
   const QStringList inUse = lines_->articleIdsInUse();
-  if (kind().finderClass == kFinder7)
-    return findArticle7(db, text, requireKey(header.storageId, kind().storageLabel), inUse);
-  if (kind().finderClass == kFinder4) return findArticle4(db, text, header.returner, inUse);
+  if (kind().entry.finderClass == kFinder7)
+    return findArticle7(db, text, requireKey(header.storageId, kind().entry.storageLabel), inUse);
+  if (kind().entry.finderClass == kFinder4) return findArticle4(db, text, header.returner, inUse);
   return findArticle6(db, text, inUse);
 }
 
@@ -26,15 +26,15 @@ FindOutcome ArticleSearch::myFindWP(int line, const SearchHeader& header) {
   FindOutcome out;
   // Articles in stock are found per storage, loan lines per borrower: without them there is
   // nothing to search in.
-  if (kind().finderClass == kFinder7 && header.storageText.isEmpty()) {
+  if (kind().entry.finderClass == kFinder7 && header.storageText.isEmpty()) {
     out.result = FindOutcome::Result::Stopped;
-    out.message = kind().searchMessage;
+    out.message = kind().entry.searchMessage;
     out.focus = QStringLiteral("storage");
     return out;
   }
-  if (kind().finderClass == kFinder4 && header.returner.isEmpty()) {
+  if (kind().entry.finderClass == kFinder4 && header.returner.isEmpty()) {
     out.result = FindOutcome::Result::Stopped;
-    out.message = kind().searchMessage;
+    out.message = kind().entry.searchMessage;
     out.focus = QStringLiteral("returner");
     return out;
   }
@@ -42,7 +42,7 @@ FindOutcome ArticleSearch::myFindWP(int line, const SearchHeader& header) {
 
   out.rows = search(lines_->cell(line, ColCode), header);
   // The return receipt always shows its finder, even empty, so the clerk sees what is on loan.
-  if (kind().finderClass == kFinder4) {
+  if (kind().entry.finderClass == kFinder4) {
     out.result = FindOutcome::Result::Choose;
   } else if (out.rows.empty()) {
     out.result = FindOutcome::Result::NotFound;
@@ -70,12 +70,12 @@ void ArticleSearch::pick(int line, const RowFields& field) {
   l.setCell(line, ColUnit, field(QStringLiteral("单位")));
   l.setCell(line, ColPrice, price);
 
-  if (kind().finderClass == kFinder4) {
+  if (kind().entry.finderClass == kFinder4) {
     // A return starts with everything still owed on the loan line.
     const QString owed = field(QStringLiteral("SYCount"));
     l.setCell(line, ColCount, owed);
     l.setCell(line, ColAmount, LineModel::amountText(price, owed));
-    l.setCell(line, kind().articleIdColumn, field(QStringLiteral("AID")));
+    l.setCell(line, kind().grid.articleIdColumn, field(QStringLiteral("AID")));
     l.setCell(line, ColOutstanding, owed);
     l.setCell(line, ColLoanStorage, field(QStringLiteral("SID")));
     l.setCell(line, ColLoanTable, QStringLiteral("UOut_JC_Bill"));
@@ -85,20 +85,20 @@ void ArticleSearch::pick(int line, const RowFields& field) {
 
   l.setCell(line, ColCount, QStringLiteral("1"));
   l.setCell(line, ColAmount, price);
-  if (kind().finderClass == kFinder7) {
-    l.setCell(line, kind().articleIdColumn, field(QStringLiteral("AID")));
-    if (kind().stockColumn >= 0)
-      l.setCell(line, kind().stockColumn, field(QStringLiteral("库存数量")));
+  if (kind().entry.finderClass == kFinder7) {
+    l.setCell(line, kind().grid.articleIdColumn, field(QStringLiteral("AID")));
+    if (kind().grid.stockColumn >= 0)
+      l.setCell(line, kind().grid.stockColumn, field(QStringLiteral("库存数量")));
   } else {
-    l.setCell(line, kind().articleIdColumn, field(QStringLiteral("ID")));
+    l.setCell(line, kind().grid.articleIdColumn, field(QStringLiteral("ID")));
   }
-  if (kind().visibleColumns > ColReturnDays)
+  if (kind().grid.visibleColumns > ColReturnDays)
     l.setCell(line, ColReturnDays, session_->settings.theGH);
 }
 
 QString ArticleSearch::finderCaption(const SearchHeader& header) const {
-  if (kind().finderClass == kFinder7) return header.storageText + QStringLiteral(" 物品 查找");
-  if (kind().finderClass == kFinder4) return header.returner + QStringLiteral(" 借用 物品 查找");
+  if (kind().entry.finderClass == kFinder7) return header.storageText + QStringLiteral(" 物品 查找");
+  if (kind().entry.finderClass == kFinder4) return header.returner + QStringLiteral(" 借用 物品 查找");
   return QStringLiteral("物品 查找");
 }
 

@@ -1,5 +1,6 @@
 #include "documents/DocumentKinds.h"
 
+#include "data/DocumentTitles.h"
 #include "data/Movements.h"
 
 namespace rx::docs {
@@ -21,34 +22,8 @@ constexpr KeyFilterRow kLoanKeys{
     F::Fixed,         F::CodeOnceFilled, F::BackspaceOnly, F::BackspaceOnly, F::BackspaceOnly,
     F::BackspaceOnly, F::Digits,         F::BackspaceOnly, F::Any,           F::WholeDigits};
 
-const QString kHandlerEmpty = QStringLiteral("经办人 不能为空！请选择 经办人！");
-const QString kHandlerLabel = QStringLiteral("经  办  人：");
-const QString kApproverEmpty = QStringLiteral("审批人 不能为空！请选择 审批人！");
-const QString kApproverLabel = QStringLiteral("审  批  人：");
 const QString kIssueStorage = QStringLiteral("出库仓库 不能为空！请选择 出库仓库！");
 const QString kReceiptStorage = QStringLiteral("入库仓库 不能为空！请选择 入库仓库！");
-
-PersonBox handler(const QString& form, const QString& control) {
-  return PersonBox{control,
-                   kHandlerLabel,
-                   QStringLiteral("theBGPro"),
-                   form + QLatin1Char('.') + control + QStringLiteral(".Text"),
-                   kHandlerEmpty,
-                   QStringLiteral("theJBR"),
-                   {},
-                   {}};
-}
-
-PersonBox approver(const QString& form, const QString& control) {
-  return PersonBox{control,
-                   kApproverLabel,
-                   QStringLiteral("thePZPro"),
-                   form + QLatin1Char('.') + control + QStringLiteral(".Text"),
-                   kApproverEmpty,
-                   {},
-                   {},
-                   {}};
-}
 
 // The movements come from the stock book's movement table, so they are declared only there.
 Movement movement(const MovementRow& r) {
@@ -58,7 +33,34 @@ Movement movement(const MovementRow& r) {
   return Movement{r.text, QString::fromLatin1(column), r.sign};
 }
 
-void addMovements(DocumentKind& k) {
+// "UOut_LY" → "LY", "USQ" → "SQ": the short name the print names are made of.
+QString shortName(const QString& headerTable) {
+  const int underscore = headerTable.indexOf(QLatin1Char('_'));
+  return underscore >= 0 ? headerTable.mid(underscore + 1) : headerTable.mid(1);
+}
+
+// Fills what follows from the rest, leaving what a kind stated itself.
+void derive(DocumentKind& k) {
+  k.lineTable = k.headerTable + QStringLiteral("_Bill");
+  k.numberTable = k.headerTable;
+  if (k.entry.entryForm.isEmpty()) k.entry.entryForm = k.entry.entryClass.mid(1);
+  if (k.entry.resetFocus.isEmpty() && !k.entry.persons.empty())
+    k.entry.resetFocus = k.entry.persons.front().control;
+  if (k.grid.articleIdColumn < 0) k.grid.articleIdColumn = k.grid.visibleColumns;
+  if (k.entry.finderClass == QLatin1String("TfrmFindArticle7"))
+    k.grid.stockColumn = k.grid.articleIdColumn + 1;
+  for (PersonBox& p : k.entry.persons)
+    p.targetKey = k.entry.entryForm + QLatin1Char('.') + p.control + QStringLiteral(".Text");
+
+  const QString shortTable = shortName(k.headerTable);
+  if (k.print.printOperation.isEmpty())
+    k.print.printOperation = QStringLiteral("Print") + k.headerTable.mid(1);
+  if (k.print.titleKey.isEmpty()) k.print.titleKey = k.headerTable;
+  if (k.print.defaultTitle.isEmpty()) k.print.defaultTitle = defaultDocumentTitle(k.headerTable);
+  if (k.print.reportName.isEmpty()) k.print.reportName = QStringLiteral("frxR_") + shortTable;
+  if (k.print.templateName.isEmpty())
+    k.print.templateName = QStringLiteral("Print/") + shortTable.toLower() + QStringLiteral(".rf3");
+
   for (const MovementRow& r : movementsFor(k.headerTable, MovementAction::Save))
     k.saveMovements.push_back(movement(r));
   for (const MovementRow& r : movementsFor(k.headerTable, MovementAction::Delete))
@@ -67,416 +69,212 @@ void addMovements(DocumentKind& k) {
   if (!corrections.empty()) k.adjustText = corrections.front().text;
 }
 
+PersonBox person(const char* control, const char* label, const char* column, const char* empty,
+                 const char* departmentLabel = nullptr, const char* departmentMessage = nullptr) {
+  return PersonBox{QString::fromLatin1(control),
+                   QString::fromUtf8(label),
+                   QString::fromLatin1(column),
+                   {},
+                   QString::fromUtf8(empty),
+                   {},
+                   departmentLabel ? QString::fromLatin1(departmentLabel) : QString(),
+                   departmentMessage ? QString::fromUtf8(departmentMessage) : QString()};
+}
+
+PersonBox handler(const char* control) {
+  PersonBox p = person(control, "经  办  人：", "theBGPro", "经办人 不能为空！请选择 经办人！");
+  p.defaultFrom = QStringLiteral("theJBR");
+  return p;
+}
+
+PersonBox approver(const char* control) {
+  return person(control, "审  批  人：", "thePZPro", "审批人 不能为空！请选择 审批人！");
+}
+
 std::vector<DocumentKind> build() {
   std::vector<DocumentKind> k;
-
-  k.push_back(DocumentKind{
-      .kind = Kind::Request,
-      .headerTable = "USQ",
-      .lineTable = "USQ_Bill",
-      .documentName = "物品申请单",
-      .entryClass = "TfrmSQ_In",
-      .entryForm = "frmSQ_In",
-      .caption = "物品申请单",
-      .callerTag = "sq",
-      .headerGroup = "申请信息",
-      .dateLabel = "申请日期：",
-      .storageLabel = {},
-      .destinationLabel = {},
-      .storageDefault = false,
-      .searchMessage = {},
-      .hintLine =
-          "温馨提示：申请人，经办人 按回车或鼠标双击即可选择，如申请人为 张三 ，录入 ZS 按回车",
-      .noLinesMessage = "申请物品明细 不能为空！",
-      .successMessage = "物品申请单 保存成功！",
-      .finderClass = "TfrmFindArticle6",
-      .minMaxButtons = false,
-      .takesOverRequest = false,
-      .clearLinesOn = ClearLinesOn::Never,
-      .persons = {PersonBox{"Edit2",
-                            "申  请  人：",
-                            "theSQPro",
-                            "frmSQ_In.Edit2.Text",
-                            "申请人 不能为空！请选择 申请人！",
-                            {},
-                            "Label3",
-                            "请按回车选择 申请人！"},
-                  handler("frmSQ_In", "Edit3")},
-      .visibleColumns = 9,
-      .articleIdColumn = 9,
-      .stockColumn = -1,
-      .priceTypeable = false,
-      .filledByCode = false,
-      .keyFilter = kPickedKeys,
-      .linePriceColumn = "APrice",
-      .numberTable = "USQ",
-      .printOperation = "PrintSQ",
-      .titleKey = "USQ",
-      .defaultTitle = "物品申请单",
-      .reportName = "frxR_SQ",
-      .templateName = "Print/sq.rf3",
-      .registerClass = "TfrmSQ_Q",
-      .registerCaption = "物品申请查询",
-      .registerDateLabel = "申请日期：",
-      .deleteGuardMessage = "当前选中物品申请单 有明细信息，不能删除！",
-      .deleteInfoMessage = "当前选中物品申请单编号为 ",
-      .exportCaption = "申请表",
-      .modifyQuantityItem = "M1",
+  // clang-format off
+  k.push_back({
+      .kind = Kind::Request, .headerTable = "USQ", .documentName = "物品申请单",
+      .entry = {
+          .entryClass = "TfrmSQ_In", .caption = "物品申请单", .callerTag = "sq",
+          .headerGroup = "申请信息", .dateLabel = "申请日期：", .storageDefault = false,
+          .hintLine = "温馨提示：申请人，经办人 按回车或鼠标双击即可选择，如申请人为 张三 ，录入 ZS 按回车",
+          .noLinesMessage = "申请物品明细 不能为空！", .successMessage = "物品申请单 保存成功！",
+          .finderClass = "TfrmFindArticle6",
+          .persons = {person("Edit2", "申  请  人：", "theSQPro", "申请人 不能为空！请选择 申请人！",
+                             "Label3", "请按回车选择 申请人！"),
+                      handler("Edit3")},
+          .resetFocus = "DateTimePicker1"},
+      .grid = {.keyFilter = kPickedKeys, .linePriceColumn = "APrice"},
+      .save = {.headerColumns = "theNum,theUser,myDate,theSQPro,theBGPro,Remark,theDate,DName,theDel",
+               .lineColumns = "theNum,AID,APrice,theCount,Remark,myID,theDel"},
+      .reg = {.registerClass = "TfrmSQ_Q", .registerCaption = "物品申请查询",
+              .registerDateLabel = "申请日期：",
+              .deleteGuardMessage = "当前选中物品申请单 有明细信息，不能删除！",
+              .deleteInfoMessage = "当前选中物品申请单编号为 ", .exportCaption = "申请表",
+              .modifyQuantityItem = "M1"},
   });
 
-  k.push_back(DocumentKind{
-      .kind = Kind::Purchase,
-      .headerTable = "UIn_CG",
-      .lineTable = "UIn_CG_Bill",
-      .documentName = "采购入库单",
-      .entryClass = "TfrmIN_CG",
-      .entryForm = "frmIN_CG",
-      .caption = "采购入库单",
-      .callerTag = "cg",
-      .headerGroup = "保存信息",
-      .dateLabel = "采购日期：",
-      .storageLabel = "入库仓库：",
-      .destinationLabel = {},
-      .storageDefault = true,
-      .searchMessage = {},
-      .hintLine =
-          "温馨提示：采购人，经办人 按回车或鼠标双击即可选择，如采购人为 张三 ，录入 ZS 按回车",
-      .noLinesMessage = "采购入库明细 不能为空！",
-      .successMessage = "采购入库单 保存成功！",
-      .finderClass = "TfrmFindArticle6",
-      .minMaxButtons = false,
-      .takesOverRequest = true,
-      .clearLinesOn = ClearLinesOn::Never,
-      .persons = {PersonBox{"Edit7",
-                            "采  购  人：",
-                            "theCGPro",
-                            "frmIN_CG.Edit7.Text",
-                            "采购人 不能为空！请选择 采购人！",
-                            "theCGR",
-                            {},
-                            {}},
-                  handler("frmIN_CG", "Edit8")},
-      .visibleColumns = 9,
-      .articleIdColumn = 9,
-      .stockColumn = -1,
-      .priceTypeable = true,
-      .filledByCode = true,
-      .keyFilter = kPurchaseKeys,
-      .linePriceColumn = "APrice",
-      .numberTable = "UIn_CG",
-      .printOperation = "PrintIn_CG",
-      .titleKey = "UIn_CG",
-      .defaultTitle = "物品采购入库单",
-      .reportName = "frxR_CG",
-      .templateName = "Print/cg.rf3",
-      .registerClass = "TfrmIn_CG_Q",
-      .registerCaption = "采购入库查询",
-      .registerDateLabel = "采购日期：",
-      .deleteGuardMessage = "当前选中采购入库单 有明细信息，不能删除！",
-      .deleteInfoMessage = "当前选中采购入库单编号为 ",
-      .exportCaption = "采购表",
-      .modifyQuantityItem = "N3",
+  k.push_back({
+      .kind = Kind::Purchase, .headerTable = "UIn_CG", .documentName = "采购入库单",
+      .entry = {
+          .entryClass = "TfrmIN_CG", .caption = "采购入库单", .callerTag = "cg",
+          .headerGroup = "保存信息", .dateLabel = "采购日期：", .storageLabel = "入库仓库：",
+          .hintLine = "温馨提示：采购人，经办人 按回车或鼠标双击即可选择，如采购人为 张三 ，录入 ZS 按回车",
+          .noLinesMessage = "采购入库明细 不能为空！", .successMessage = "采购入库单 保存成功！",
+          .finderClass = "TfrmFindArticle6", .takesOverRequest = true,
+          .persons = {[] {
+                        PersonBox p = person("Edit7", "采  购  人：", "theCGPro",
+                                             "采购人 不能为空！请选择 采购人！");
+                        p.defaultFrom = QStringLiteral("theCGR");
+                        return p;
+                      }(),
+                      handler("Edit8")},
+          .remarkControl = "Edit6", .resetFocus = "Edit1"},
+      .grid = {.priceTypeable = true, .filledByCode = true, .keyFilter = kPurchaseKeys,
+               .linePriceColumn = "APrice"},
+      .save = {.headerColumns = "theNum,theUser,myDate,theCGPro,theBGPro,MID,SID,Remark,theDate,theDel,SName",
+               .lineColumns = "theNum,AID,APrice,theCount,SID,Remark,myID,theDel"},
+      .reg = {.registerClass = "TfrmIn_CG_Q", .registerCaption = "采购入库查询",
+              .registerDateLabel = "采购日期：",
+              .deleteGuardMessage = "当前选中采购入库单 有明细信息，不能删除！",
+              .deleteInfoMessage = "当前选中采购入库单编号为 ", .exportCaption = "采购表",
+              .modifyQuantityItem = "N3"},
   });
 
-  k.push_back(DocumentKind{
-      .kind = Kind::Requisition,
-      .headerTable = "UOut_LY",
-      .lineTable = "UOut_LY_Bill",
-      .documentName = "领用出库单",
-      .entryClass = "TfrmOut_LY",
-      .entryForm = "frmOut_LY",
-      .caption = "领用出库单",
-      .callerTag = "ly",
-      .headerGroup = "领用信息",
-      .dateLabel = "领用日期：",
-      .storageLabel = "出库仓库：",
-      .destinationLabel = {},
-      .storageDefault = true,
-      .searchMessage = kIssueStorage,
-      .hintLine =
-          "温馨提示：领用人，经办人 按回车或鼠标双击即可选择，如领用人为 张三 ，录入 ZS 按回车",
-      .noLinesMessage = "领用出库明细 不能为空！",
-      .successMessage = "领用出库单 保存成功！",
-      .finderClass = "TfrmFindArticle7",
-      .minMaxButtons = false,
-      .takesOverRequest = true,
-      .clearLinesOn = ClearLinesOn::Never,
-      .persons = {PersonBox{"Edit2",
-                            "领  用  人：",
-                            "theLYPro",
-                            "frmOut_LY.Edit2.Text",
-                            "领用人 不能为空！请选择 领用人！",
-                            {},
-                            "Label3",
-                            "请按回车选择 领用人！"},
-                  handler("frmOut_LY", "Edit3")},
-      .visibleColumns = 9,
-      .articleIdColumn = 9,
-      .stockColumn = 10,
-      .priceTypeable = false,
-      .filledByCode = false,
-      .keyFilter = kIssueKeys,
-      .linePriceColumn = "thePrice",
-      .numberTable = "UOut_LY",
-      .printOperation = "PrintOut_LY",
-      .titleKey = "UOut_LY",
-      .defaultTitle = "物品领用出库单",
-      .reportName = "frxR_LY",
-      .templateName = "Print/ly.rf3",
-      .registerClass = "TfrmOut_LY_Q",
-      .registerCaption = "领用出库查询",
-      .registerDateLabel = "领用日期：",
-      .deleteGuardMessage = "当前选中领用出库单 有明细信息，不能删除！",
-      .deleteInfoMessage = "当前选中领用出库单编号为 ",
-      .exportCaption = "领用表",
-      .modifyQuantityItem = "M1",
+  k.push_back({
+      .kind = Kind::Requisition, .headerTable = "UOut_LY", .documentName = "领用出库单",
+      .entry = {
+          .entryClass = "TfrmOut_LY", .caption = "领用出库单", .callerTag = "ly",
+          .headerGroup = "领用信息", .dateLabel = "领用日期：", .storageLabel = "出库仓库：",
+          .searchMessage = kIssueStorage,
+          .hintLine = "温馨提示：领用人，经办人 按回车或鼠标双击即可选择，如领用人为 张三 ，录入 ZS 按回车",
+          .noLinesMessage = "领用出库明细 不能为空！", .successMessage = "领用出库单 保存成功！",
+          .takesOverRequest = true,
+          .persons = {person("Edit2", "领  用  人：", "theLYPro", "领用人 不能为空！请选择 领用人！",
+                             "Label3", "请按回车选择 领用人！"),
+                      handler("Edit3")}},
+      .grid = {.keyFilter = kIssueKeys},
+      .save = {.headerColumns = "theNum,theLYPro,theBGPro,myDate,theUser,Remark,DName,theDate,theDel,SName",
+               .lineColumns = "theNum,AID,SID,theCount,Remark,myID,thePrice,theDel,GHCount",
+               .stockVerb = "领用"},
+      .reg = {.registerClass = "TfrmOut_LY_Q", .registerCaption = "领用出库查询",
+              .registerDateLabel = "领用日期：",
+              .deleteGuardMessage = "当前选中领用出库单 有明细信息，不能删除！",
+              .deleteInfoMessage = "当前选中领用出库单编号为 ", .exportCaption = "领用表",
+              .modifyQuantityItem = "M1"},
   });
 
-  k.push_back(DocumentKind{
-      .kind = Kind::Loan,
-      .headerTable = "UOut_JC",
-      .lineTable = "UOut_JC_Bill",
-      .documentName = "借用出库单",
-      .entryClass = "TfrmOut_JC",
-      .entryForm = "frmOut_JC",
-      .caption = "借用出库单",
-      .callerTag = "jy",
-      .headerGroup = "借用信息",
-      .dateLabel = "借用日期：",
-      .storageLabel = "出库仓库：",
-      .destinationLabel = {},
-      .storageDefault = true,
-      .searchMessage = kIssueStorage,
-      .hintLine =
-          "温馨提示：借用人，审批人，经办人 按回车即可选择，如审批人为 张三 ，录入 ZS 按回车",
-      .noLinesMessage = "借出出库明细 不能为空！",
-      .successMessage = "借用出库单 保存成功！",
-      .finderClass = "TfrmFindArticle7",
-      .minMaxButtons = false,
-      .takesOverRequest = true,
-      .clearLinesOn = ClearLinesOn::Never,
-      .persons = {PersonBox{"Edit2",
-                            "借  用  人：",
-                            "theLYPro",
-                            "frmOut_JC.Edit2.Text",
-                            "借用人 不能为空！请选择 借出人！",
-                            {},
-                            "Label4",
-                            "请按回车选择 借用人！"},
-                  approver("frmOut_JC", "Edit3"), handler("frmOut_JC", "Edit4")},
-      .visibleColumns = 10,
-      .articleIdColumn = 10,
-      .stockColumn = 11,
-      .priceTypeable = false,
-      .filledByCode = false,
-      .keyFilter = kLoanKeys,
-      .linePriceColumn = "thePrice",
-      .numberTable = "UOut_JC",
-      .printOperation = "PrintOut_JC",
-      .titleKey = "UOut_JC",
-      .defaultTitle = "物品借用出库单",
-      .reportName = "frxR_JC",
-      .templateName = "Print/jc.rf3",
-      .registerClass = "TfrmOut_JC_Q",
-      .registerCaption = "借用出库查询",
-      .registerDateLabel = "借出日期：",
-      .deleteGuardMessage = "当前选中借用出库单 有明细信息，不能删除！",
-      .deleteInfoMessage = "当前选中借出出库单编号为 ",
-      .exportCaption = "借用表",
-      .modifyQuantityItem = "M1",
+  k.push_back({
+      .kind = Kind::Loan, .headerTable = "UOut_JC", .documentName = "借用出库单",
+      .entry = {
+          .entryClass = "TfrmOut_JC", .caption = "借用出库单", .callerTag = "jy",
+          .headerGroup = "借用信息", .dateLabel = "借用日期：", .storageLabel = "出库仓库：",
+          .searchMessage = kIssueStorage,
+          .hintLine = "温馨提示：借用人，审批人，经办人 按回车即可选择，如审批人为 张三 ，录入 ZS 按回车",
+          .noLinesMessage = "借出出库明细 不能为空！", .successMessage = "借用出库单 保存成功！",
+          .takesOverRequest = true,
+          .persons = {person("Edit2", "借  用  人：", "theLYPro", "借用人 不能为空！请选择 借出人！",
+                             "Label4", "请按回车选择 借用人！"),
+                      approver("Edit3"), handler("Edit4")}},
+      .grid = {.visibleColumns = 10, .keyFilter = kLoanKeys},
+      .save = {.headerColumns = "theNum,theLYPro,thePZPro,myDate,theUser,Remark,theBGPro,DName,theDate,theDel,SName",
+               .lineColumns = "theNum,AID,SID,theCount,Remark,myID,thePrice,theDel,GHCount,theGH",
+               .stockVerb = "借用"},
+      .reg = {.registerClass = "TfrmOut_JC_Q", .registerCaption = "借用出库查询",
+              .registerDateLabel = "借出日期：",
+              .deleteGuardMessage = "当前选中借用出库单 有明细信息，不能删除！",
+              .deleteInfoMessage = "当前选中借出出库单编号为 ", .exportCaption = "借用表",
+              .modifyQuantityItem = "M1"},
   });
 
-  k.push_back(DocumentKind{
-      .kind = Kind::Return,
-      .headerTable = "UIn_GH",
-      .lineTable = "UIn_GH_Bill",
-      .documentName = "归还入库单",
-      .entryClass = "TfrmIn_GH",
-      .entryForm = "frmIN_GH",
-      .caption = "归还入库单",
-      .callerTag = {},
-      .headerGroup = "归还信息",
-      .dateLabel = "归还日期：",
-      .storageLabel = {},
-      .destinationLabel = {},
-      .storageDefault = false,
-      .searchMessage = "归还人 不能为空！请选择 归还人！",
-      .hintLine =
-          "温馨提示：归还人，经办人 按回车或鼠标双击即可选择，如归还人为 张三 ，录入 ZS 按回车",
-      .noLinesMessage = "归还明细 不能为空！",
-      .successMessage = "归还入库单 保存成功！",
-      .finderClass = "TfrmFindArticle4",
-      .minMaxButtons = false,
-      .takesOverRequest = false,
-      .clearLinesOn = ClearLinesOn::ReturnerChange,
-      .persons = {PersonBox{"Edit2",
-                            "归  还  人：",
-                            "theGHPro",
-                            "frmIN_GH.Edit2.Text",
-                            "归还人 不能为空！请选择 归还人！",
-                            {},
-                            {},
-                            {}},
-                  handler("frmIN_GH", "Edit3")},
-      .visibleColumns = 9,
-      .articleIdColumn = 9,
-      .stockColumn = -1,
-      .priceTypeable = false,
-      .filledByCode = false,
-      .keyFilter = kIssueKeys,
-      .linePriceColumn = {},
-      .numberTable = "UIn_GH",
-      .printOperation = "PrintIn_GH",
-      .titleKey = "UIn_GH",
-      .defaultTitle = "物品归还入库单",
-      .reportName = "frxR_GH",
-      .templateName = "Print/gh.rf3",
-      .registerClass = "TfrmIn_GH_Q",
-      .registerCaption = "归还入库单查询",
-      .registerDateLabel = "归还日期：",
-      .deleteGuardMessage = "当前选中归还单 有明细信息，不能删除！",
-      .deleteInfoMessage = "当前选中归还单编号为 ",
-      .exportCaption = "归还表",
-      .modifyQuantityItem = {},
+  k.push_back({
+      .kind = Kind::Return, .headerTable = "UIn_GH", .documentName = "归还入库单",
+      .entry = {
+          .entryClass = "TfrmIn_GH", .entryForm = "frmIN_GH", .caption = "归还入库单",
+          .headerGroup = "归还信息", .dateLabel = "归还日期：", .storageDefault = false,
+          .searchMessage = "归还人 不能为空！请选择 归还人！",
+          .hintLine = "温馨提示：归还人，经办人 按回车或鼠标双击即可选择，如归还人为 张三 ，录入 ZS 按回车",
+          .noLinesMessage = "归还明细 不能为空！", .successMessage = "归还入库单 保存成功！",
+          .finderClass = "TfrmFindArticle4", .clearLinesOn = ClearLinesOn::ReturnerChange,
+          .persons = {person("Edit2", "归  还  人：", "theGHPro", "归还人 不能为空！请选择 归还人！"),
+                      handler("Edit3")}},
+      .grid = {.keyFilter = kIssueKeys, .linePriceColumn = {}},
+      .save = {.headerColumns = "theNum,theGHPro,theBGPro,myDate,theUser,Remark,theDate,theDel",
+               .lineColumns = "theNum,AID,SID,theCount,Remark,myID,theDel"},
+      .reg = {.registerClass = "TfrmIn_GH_Q", .registerCaption = "归还入库单查询",
+              .registerDateLabel = "归还日期：",
+              .deleteGuardMessage = "当前选中归还单 有明细信息，不能删除！",
+              .deleteInfoMessage = "当前选中归还单编号为 ", .exportCaption = "归还表",
+              .modifyQuantityItem = {}},
   });
 
-  k.push_back(DocumentKind{
-      .kind = Kind::Transfer,
-      .headerTable = "UDB",
-      .lineTable = "UDB_Bill",
-      .documentName = "物品调拨单",
-      .entryClass = "TfrmDB_In",
-      .entryForm = "frmDB_In",
-      .caption = "物品调拨单",
-      .callerTag = "db",
-      .headerGroup = "调拨信息",
-      .dateLabel = "调拨日期：",
-      .storageLabel = "调拨仓库：",
-      .destinationLabel = "入库名称：",
-      .storageDefault = false,
-      .searchMessage = "调拨仓库 不能为空！请选择 调拨仓库！",
-      .hintLine = "温馨提示：经办人 按回车或鼠标双击即可选择，如经办人为 张三 ，录入 ZS 按回车",
-      .noLinesMessage = "调拨物品明细 不能为空！",
-      .successMessage = "物品调拨单 保存成功！",
-      .finderClass = "TfrmFindArticle7",
-      .minMaxButtons = false,
-      .takesOverRequest = false,
-      .clearLinesOn = ClearLinesOn::StorageChoice,
-      .persons = {handler("frmDB_In", "Edit1")},
-      .visibleColumns = 9,
-      .articleIdColumn = 9,
-      .stockColumn = 10,
-      .priceTypeable = false,
-      .filledByCode = false,
-      .keyFilter = kPickedKeys,
-      .linePriceColumn = "thePrice",
-      .numberTable = "UDB",
-      .printOperation = "PrintDB",
-      .titleKey = "UDB",
-      .defaultTitle = "物品调拨单",
-      .reportName = "frxR_DB",
-      .templateName = "Print/db.rf3",
-      .registerClass = "TfrmDB_Q",
-      .registerCaption = "物品调拨查询",
-      .registerDateLabel = "调拨日期：",
-      .deleteGuardMessage = "当前选中物品调拨单 有明细信息，不能删除！",
-      .deleteInfoMessage = {},  // the transfer register shows the bare number
-      .exportCaption = "调拨表",
-      .modifyQuantityItem = {},
+  k.push_back({
+      .kind = Kind::Transfer, .headerTable = "UDB", .documentName = "物品调拨单",
+      .entry = {
+          .entryClass = "TfrmDB_In", .caption = "物品调拨单", .callerTag = "db",
+          .headerGroup = "调拨信息", .dateLabel = "调拨日期：", .storageLabel = "调拨仓库：",
+          .destinationLabel = "入库名称：", .storageDefault = false,
+          .searchMessage = "调拨仓库 不能为空！请选择 调拨仓库！",
+          .hintLine = "温馨提示：经办人 按回车或鼠标双击即可选择，如经办人为 张三 ，录入 ZS 按回车",
+          .noLinesMessage = "调拨物品明细 不能为空！", .successMessage = "物品调拨单 保存成功！",
+          .clearLinesOn = ClearLinesOn::StorageChoice,
+          .persons = {handler("Edit1")},
+          .remarkControl = "Edit2", .resetFocus = "DBLookupComboBox1"},
+      .grid = {.keyFilter = kPickedKeys},
+      .save = {.headerColumns = "theNum,theUser,myDate,theBGPro,DBName,RKName,Remark,theDate,theDel",
+               .lineColumns = "theNum,AID,theCount,thePrice,Remark,myID,DBID,RKID,theDel",
+               .stockVerb = "调拨", .quantityMessageNamesArticle = false},
+      .reg = {.registerClass = "TfrmDB_Q", .registerCaption = "物品调拨查询",
+              .registerDateLabel = "调拨日期：",
+              .deleteGuardMessage = "当前选中物品调拨单 有明细信息，不能删除！",
+              .deleteInfoMessage = {},  // the transfer register shows the bare number
+              .exportCaption = "调拨表", .modifyQuantityItem = {}},
   });
 
-  k.push_back(DocumentKind{
-      .kind = Kind::WriteOff,
-      .headerTable = "UOut_BS",
-      .lineTable = "UOut_BS_Bill",
-      .documentName = "报损出库单",
-      .entryClass = "TfrmOut_BS",
-      .entryForm = "frmOut_BS",
-      .caption = "报损出库单",
-      .callerTag = "bs",
-      .headerGroup = "报损信息",
-      .dateLabel = "报损日期：",
-      .storageLabel = "出库仓库：",
-      .destinationLabel = {},
-      .storageDefault = true,
-      .searchMessage = kIssueStorage,
-      .hintLine =
-          "温馨提示：审批人，经办人 按回车或鼠标双击即可选择，如审批人为 张三 ，录入 ZS 按回车",
-      .noLinesMessage = "报损明细 不能为空！",
-      .successMessage = "报损单 保存成功！",
-      .finderClass = "TfrmFindArticle7",
-      .minMaxButtons = false,
-      .takesOverRequest = false,
-      .clearLinesOn = ClearLinesOn::StorageChoice,
-      .persons = {approver("frmOut_BS", "Edit2"), handler("frmOut_BS", "Edit3")},
-      .visibleColumns = 9,
-      .articleIdColumn = 9,
-      .stockColumn = 10,
-      .priceTypeable = false,
-      .filledByCode = false,
-      .keyFilter = kIssueKeys,
-      .linePriceColumn = "thePrice",
-      .numberTable = "UOut_BS",
-      .printOperation = "PrintOut_BS",
-      .titleKey = "UOut_BS",
-      .defaultTitle = "物品报损出库单",
-      .reportName = "frxR_BS",
-      .templateName = "Print/bs.rf3",
-      .registerClass = "TfrmOut_BS_Q",
-      .registerCaption = "报损单查询",
-      .registerDateLabel = "报损日期：",
-      .deleteGuardMessage = "当前选中报损单 有明细信息，不能删除！",
-      .deleteInfoMessage = "当前选中报损单编号为 ",
-      .exportCaption = "报损表",
-      .modifyQuantityItem = {},
+  k.push_back({
+      .kind = Kind::WriteOff, .headerTable = "UOut_BS", .documentName = "报损出库单",
+      .entry = {
+          .entryClass = "TfrmOut_BS", .caption = "报损出库单", .callerTag = "bs",
+          .headerGroup = "报损信息", .dateLabel = "报损日期：", .storageLabel = "出库仓库：",
+          .searchMessage = kIssueStorage,
+          .hintLine = "温馨提示：审批人，经办人 按回车或鼠标双击即可选择，如审批人为 张三 ，录入 ZS 按回车",
+          .noLinesMessage = "报损明细 不能为空！", .successMessage = "报损单 保存成功！",
+          .clearLinesOn = ClearLinesOn::StorageChoice,
+          .persons = {approver("Edit2"), handler("Edit3")}},
+      .grid = {.keyFilter = kIssueKeys},
+      .save = {.headerColumns = "theNum,thePZPro,theBGPro,myDate,theUser,Remark,theDate,theDel,SName",
+               .lineColumns = "theNum,AID,SID,theCount,Remark,myID,thePrice,theDel",
+               .stockVerb = "报损"},
+      .reg = {.registerClass = "TfrmOut_BS_Q", .registerCaption = "报损单查询",
+              .registerDateLabel = "报损日期：",
+              .deleteGuardMessage = "当前选中报损单 有明细信息，不能删除！",
+              .deleteInfoMessage = "当前选中报损单编号为 ", .exportCaption = "报损表",
+              .modifyQuantityItem = {}},
   });
 
-  k.push_back(DocumentKind{
-      .kind = Kind::Surplus,
-      .headerTable = "UIn_BY",
-      .lineTable = "UIn_BY_Bill",
-      .documentName = "报溢入库单",
-      .entryClass = "TfrmIn_BY",
-      .entryForm = "frmIn_BY",
-      .caption = "报溢入库单",
-      .callerTag = "by",
-      .headerGroup = "报溢信息",
-      .dateLabel = "报溢日期：",
-      .storageLabel = "入库仓库：",
-      .destinationLabel = {},
-      .storageDefault = true,
-      .searchMessage = kReceiptStorage,
-      .hintLine =
-          "温馨提示：审批人，经办人 按回车或鼠标双击即可选择，如审批人为 张三 ，录入 ZS 按回车",
-      .noLinesMessage = "报溢明细 不能为空！",
-      .successMessage = "报溢单 保存成功！",
-      .finderClass = "TfrmFindArticle7",
-      .minMaxButtons = true,
-      .takesOverRequest = false,
-      .clearLinesOn = ClearLinesOn::StorageChoice,
-      .persons = {approver("frmIn_BY", "Edit2"), handler("frmIn_BY", "Edit3")},
-      .visibleColumns = 9,
-      .articleIdColumn = 9,
-      .stockColumn = 10,
-      .priceTypeable = false,
-      .filledByCode = false,
-      .keyFilter = kIssueKeys,
-      .linePriceColumn = "thePrice",
-      .numberTable = "UIn_BY",
-      .printOperation = "PrintIn_BY",
-      .titleKey = "UIn_BY",
-      .defaultTitle = "物品报溢入库单",
-      .reportName = "frxR_BY",
-      .templateName = "Print/by.rf3",
-      .registerClass = "TfrmIn_BY_Q",
-      .registerCaption = "报溢入库查询",
-      .registerDateLabel = "报溢日期：",
-      .deleteGuardMessage = "当前选中报溢单 有明细信息，不能删除！",
-      .deleteInfoMessage = "当前选中报溢单编号为 ",
-      .exportCaption = "报溢表",
-      .modifyQuantityItem = {},
+  k.push_back({
+      .kind = Kind::Surplus, .headerTable = "UIn_BY", .documentName = "报溢入库单",
+      .entry = {
+          .entryClass = "TfrmIn_BY", .caption = "报溢入库单", .callerTag = "by",
+          .headerGroup = "报溢信息", .dateLabel = "报溢日期：", .storageLabel = "入库仓库：",
+          .searchMessage = kReceiptStorage,
+          .hintLine = "温馨提示：审批人，经办人 按回车或鼠标双击即可选择，如审批人为 张三 ，录入 ZS 按回车",
+          .noLinesMessage = "报溢明细 不能为空！", .successMessage = "报溢单 保存成功！",
+          .minMaxButtons = true, .clearLinesOn = ClearLinesOn::StorageChoice,
+          .persons = {approver("Edit2"), handler("Edit3")}},
+      .grid = {.keyFilter = kIssueKeys},
+      .save = {.headerColumns = "theNum,thePZPro,theBGPro,myDate,theUser,Remark,theDate,theDel,SName",
+               .lineColumns = "theNum,AID,SID,theCount,Remark,myID,thePrice,theDel"},
+      .reg = {.registerClass = "TfrmIn_BY_Q", .registerCaption = "报溢入库查询",
+              .registerDateLabel = "报溢日期：",
+              .deleteGuardMessage = "当前选中报溢单 有明细信息，不能删除！",
+              .deleteInfoMessage = "当前选中报溢单编号为 ", .exportCaption = "报溢表",
+              .modifyQuantityItem = {}},
   });
-  for (DocumentKind& kind : k) addMovements(kind);
+  // clang-format on
+  for (DocumentKind& kind : k) derive(kind);
   return k;
 }
 
@@ -528,14 +326,14 @@ const DocumentKind* findByLineTable(const QString& table) {
       [&](const DocumentKind& k) { return k.lineTable.compare(table, Qt::CaseInsensitive) == 0; });
 }
 const DocumentKind* findByEntryClass(const QString& className) {
-  return findIf([&](const DocumentKind& k) { return k.entryClass == className; });
+  return findIf([&](const DocumentKind& k) { return k.entry.entryClass == className; });
 }
 const DocumentKind* findByCallerTag(const QString& tag) {
   if (tag.isEmpty()) return nullptr;
-  return findIf([&](const DocumentKind& k) { return k.callerTag == tag; });
+  return findIf([&](const DocumentKind& k) { return k.entry.callerTag == tag; });
 }
 const DocumentKind* findByPrintOperation(const QString& operation) {
-  return findIf([&](const DocumentKind& k) { return k.printOperation == operation; });
+  return findIf([&](const DocumentKind& k) { return k.print.printOperation == operation; });
 }
 
 }  // namespace rx::docs

@@ -55,58 +55,67 @@ struct PersonBox {
 // When the entry screen empties all its lines.
 enum class ClearLinesOn { Never, StorageChoice, ReturnerChange };
 
-struct DocumentKind {
-  Kind kind;
-  QString headerTable;  // "UIn_CG"
-  QString lineTable;    // "UIn_CG_Bill"
-  QString documentName;  // 采购入库单: the kind's name in register menus ("打印" + name + " &P")
+// The entry screen of a kind: its header boxes, texts and behaviour.
+struct EntryPart {
+  QString entryClass;      // "TfrmIN_CG"
+  QString entryForm{};     // "frmIN_CG": the person finder's target-key prefix (class minus T)
+  QString caption;         // "采购入库单"
+  QString callerTag{};     // the article finders' caller tag; empty for the return receipt
+  QString headerGroup;     // "保存信息"
+  QString dateLabel;       // "采购日期："
+  QString storageLabel{};  // "入库仓库：" (the source storage on the transfer); empty without one
+  QString destinationLabel{};  // transfer only: "入库名称："
+  bool storageDefault = true;  // the storage box starts at the settings' theCK
+  QString searchMessage{};     // myFindWP's message when its storage (or returner) is empty
+  QString hintLine;            // the "温馨提示：" line under the grid
+  QString noLinesMessage;      // "采购入库明细 不能为空！"
+  QString successMessage;      // "采购入库单 保存成功！"
+  QString finderClass = QStringLiteral("TfrmFindArticle7");  // 6, 7 or 4
+  bool minMaxButtons = false;     // the title bar also offers minimise and maximise
+  bool takesOverRequest = false;  // can start from a request (FormShow)
+  ClearLinesOn clearLinesOn = ClearLinesOn::Never;
+  std::vector<PersonBox> persons{};
+  QString remarkControl = QStringLiteral("Edit1");  // the document remark box
+  // The box that takes the focus after a save: the first person box when empty.
+  QString resetFocus{};
+};
 
-  // Entry screen.
-  QString entryClass;    // "TfrmIN_CG"
-  QString entryForm;     // "frmIN_CG": the prefix of the person finder's target keys
-  QString caption;       // "采购入库单"
-  QString callerTag;     // the article finders' caller tag; empty for the return receipt
-  QString headerGroup;   // "保存信息"
-  QString dateLabel;     // "采购日期："
-  QString storageLabel;  // "入库仓库：" (the source storage on the transfer); empty without one
-  QString destinationLabel;  // transfer only: "入库名称："
-  bool storageDefault;       // the storage box starts at the settings' theCK
-  QString searchMessage;     // myFindWP's message when its storage (or returner) is empty
-  QString hintLine;          // the "温馨提示：" line under the grid
-  QString noLinesMessage;    // "采购入库明细 不能为空！"
-  QString successMessage;    // "采购入库单 保存成功！"
-  QString finderClass;       // TfrmFindArticle6, TfrmFindArticle7 or TfrmFindArticle4
-  bool minMaxButtons;        // the title bar also offers minimise and maximise
-  bool takesOverRequest;     // can start from a request (FormShow)
-  ClearLinesOn clearLinesOn;
-  std::vector<PersonBox> persons;
+// The line grid of a kind.
+struct GridPart {
+  int visibleColumns = 9;      // 9, or 10 with 归还天数
+  int articleIdColumn = -1;    // hidden cell with the article id: the first hidden column
+  int stockColumn = -1;        // hidden cell with the stock at pick time (stock finder), else -1
+  bool priceTypeable = false;  // 单价 can be typed (Enter moves 物品编码 → 单价 → 数量)
+  bool filledByCode = false;  // a line counts as filled by its 物品编码, not by its article id
+  KeyFilterRow keyFilter{};
+  QString linePriceColumn = QStringLiteral("thePrice");  // empty when the line stores no price
+};
 
-  // Line grid.
-  int visibleColumns;   // 9, or 10 with 归还天数
-  int articleIdColumn;  // hidden cell with the article id
-  int stockColumn;      // hidden cell with the stock at pick time, -1 when none
-  bool priceTypeable;   // 单价 can be typed (Enter moves 物品编码 → 单价 → 数量)
-  bool filledByCode;    // a line counts as filled by its 物品编码, not by its article id
-  KeyFilterRow keyFilter;
+// The rows a saved document writes. Each column of the two statements takes its value from the
+// column's name (theNum the number, a person column its box, SName the storage's name, SID the
+// line's storage, …), so a kind states only its column lists, in the order its statements have.
+struct SavePart {
+  QString headerColumns;
+  QString lineColumns;
+  // The verb of the stock message ("领用": "… 的库存不足，不能领用！"); empty without a stock
+  // check.
+  QString stockVerb{};
+  // The 数量-not-positive message names the article after its code (all but the transfer).
+  bool quantityMessageNamesArticle = true;
+};
 
-  // Rows and stock.
-  QString linePriceColumn;  // "APrice" or "thePrice"; empty when the line stores no price
-  QString numberTable;      // the table NewNum counts (the header table)
-  // Filled from the stock book's movement table (apply them with rx::applySave & co.):
-  std::vector<Movement> saveMovements{};    // per saved line, in this order
-  std::vector<Movement> deleteMovements{};  // per line deleted in the register, in this order
-  // Quantity correction: two rows with this text, reversing the old quantity against the save's
-  // direction, then booking the new one in it. Empty where a correction moves no stock.
-  QString adjustText{};
+// Printing: every name follows from the header table (UOut_LY → PrintOut_LY, frxR_LY,
+// Print/ly.rf3, the SDJ title row UOut_LY).
+struct PrintPart {
+  QString printOperation{};
+  QString titleKey{};
+  QString defaultTitle{};
+  QString reportName{};
+  QString templateName{};  // recorded with the report, never read
+};
 
-  // Printing.
-  QString printOperation;  // "PrintIn_CG"
-  QString titleKey;        // SDJ.theT whose theName is the printed title
-  QString defaultTitle;    // the title a new database seeds for it
-  QString reportName;      // "frxR_CG"
-  QString templateName;    // "Print/cg.rf3"
-
-  // Register.
+// The register of a kind.
+struct RegisterPart {
   QString registerClass;    // "TfrmIn_CG_Q"
   QString registerCaption;  // "采购入库查询"
   QString registerDateLabel;
@@ -114,6 +123,27 @@ struct DocumentKind {
   QString deleteInfoMessage;   // shown with the number before the confirmation
   QString exportCaption;       // "采购表"
   QString modifyQuantityItem;  // "N3", "M1" or empty
+};
+
+struct DocumentKind {
+  Kind kind;
+  QString headerTable;  // "UIn_CG"; the line table, the numbered table and the print names follow
+  QString documentName;  // 采购入库单: the kind's name in register menus ("打印" + name + " &P")
+  EntryPart entry;
+  GridPart grid;
+  SavePart save;
+  PrintPart print{};
+  RegisterPart reg;
+
+  // Derived when the table is built.
+  QString lineTable{};    // "UIn_CG_Bill"
+  QString numberTable{};  // the table NewNum counts: the header table
+  // From the stock book's movement table (apply them with rx::applySave & co.):
+  std::vector<Movement> saveMovements{};    // per saved line, in this order
+  std::vector<Movement> deleteMovements{};  // per line deleted in the register, in this order
+  // Quantity correction: two rows with this text, reversing the old quantity against the save's
+  // direction, then booking the new one in it. Empty where a correction moves no stock.
+  QString adjustText{};
 };
 
 // All eight, in Kind order.

@@ -44,7 +44,7 @@ void LineModel::setCell(int line, int column, const QString& text) {
 }
 
 bool LineModel::isFilled(int line) const {
-  return kind_->filledByCode ? !cell(line, ColCode).isEmpty() : hasArticle(line);
+  return kind_->grid.filledByCode ? !cell(line, ColCode).isEmpty() : hasArticle(line);
 }
 
 std::vector<int> LineModel::filledLines() const {
@@ -64,7 +64,7 @@ QStringList LineModel::articleIdsInUse() const {
 bool LineModel::acceptsKey(int line, int column, QChar c) const {
   if (!validLine(line) || column < 0 || column >= kGridColumns || column >= visibleColumns())
     return false;
-  return keyAccepted(kind_->keyFilter[column], c, hasArticle(line));
+  return keyAccepted(kind_->grid.keyFilter[column], c, hasArticle(line));
 }
 
 void LineModel::keyReleased(int line) {
@@ -86,7 +86,7 @@ void LineModel::keyReleased(int line) {
 std::optional<Cell> LineModel::enterMove(const Cell& from) const {
   if (!validLine(from.line)) return std::nullopt;
   const int next = from.line < kLineCount ? from.line + 1 : from.line;
-  if (kind_->priceTypeable) {
+  if (kind_->grid.priceTypeable) {
     // The purchase receipt walks 物品编码 → 单价 → 数量 → next line, since the price is typed.
     if (cell(from.line, ColCode).isEmpty()) return std::nullopt;
     if (from.column == ColCode) return Cell{from.line, ColPrice};

@@ -56,7 +56,7 @@ class LineModel : public QObject {
   const DocumentKind& kind() const { return *kind_; }
 
   // Titles and pixel widths of the visible columns of this kind's grid.
-  int visibleColumns() const { return kind_->visibleColumns; }
+  int visibleColumns() const { return kind_->grid.visibleColumns; }
   QString title(int column) const;
   int width(int column) const;
 
@@ -64,7 +64,7 @@ class LineModel : public QObject {
   QString cell(int line, int column) const;
   void setCell(int line, int column, const QString& text);
 
-  QString articleId(int line) const { return cell(line, kind_->articleIdColumn); }
+  QString articleId(int line) const { return cell(line, kind_->grid.articleIdColumn); }
   bool hasArticle(int line) const { return !articleId(line).isEmpty(); }
   // Lines the save writes, in line order: those with an article id, or on the purchase receipt
   // those with a 物品编码 (a typed code that matched nothing becomes a new article).

@@ -9,8 +9,8 @@
 #include <QDate>
 #include <QString>
 
-#include "data/Session.h"
 #include "data/Check.h"
+#include "data/Session.h"
 #include "documents/LineModel.h"
 
 namespace rx {
@@ -40,6 +40,9 @@ struct PurchaseResult {
   qint64 supplierId = 0;
 };
 
+// The purchase receipt's part of the shared document save (documents/DocumentSave.h): the
+// supplier it names or creates, the new articles its lines may create, and the article prices it
+// updates. Everything else is the shared save.
 class PurchaseReceipt {
  public:
   explicit PurchaseReceipt(Session& session);
@@ -50,22 +53,6 @@ class PurchaseReceipt {
   // Checks, then writes the receipt in one transaction. Database errors roll everything back and
   // propagate.
   PurchaseResult save(const PurchaseHeader& header, const LineModel& lines);
-
-  // The steps of the save; each must run inside the save's transaction.
-  // The supplier with exactly that name (its stored details unchanged), or a new one.
-  qint64 NewMerchant(const QString& name, const QString& phone, const QString& contact,
-                     const QString& address, const QString& remark);
-  // The article with exactly that code (unchanged), or a new one with the settings' warning
-  // defaults and the pinyin code of its name.
-  qint64 NewArticle(const QString& name, const QString& standard, const QString& unit,
-                    double price, const QString& code);
-  void SaveIn_CG(const QString& number, const QString& user, const QString& documentDate,
-                 const QString& purchaser, const QString& handler, qint64 supplierId,
-                 qint64 storageId, const QString& remark, const QString& storageName);
-  void SaveIn_CG_Bill(const QString& number, qint64 articleId, double price, double count,
-                      qint64 storageId, const QString& remark, int lineNumber);
-  // The article's current price becomes the price just paid.
-  void MedDJ(double price, qint64 articleId);
 
  private:
   Session* session_;

@@ -29,8 +29,8 @@ int takeOverRequestLines(Session& session, LineModel& lines, const QString& numb
   for (int r = 0; r < rs.size() && line <= kLineCount; ++r, ++line, ++written) {
     for (int c = 0; c < 8; ++c)
       lines.setCell(line, ColCode + c, rs.text(r, QString::fromUtf8(kCells[c])));
-    lines.setCell(line, kind.articleIdColumn, rs.text(r, QStringLiteral("AID")));
-    if (kind.visibleColumns > ColReturnDays)
+    lines.setCell(line, kind.grid.articleIdColumn, rs.text(r, QStringLiteral("AID")));
+    if (kind.grid.visibleColumns > ColReturnDays)
       lines.setCell(line, ColReturnDays, session.settings.theGH);
   }
   return written;

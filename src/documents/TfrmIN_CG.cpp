@@ -66,7 +66,7 @@ TfrmIN_CG::TfrmIN_CG(const rx::ui::ScreenContext& context, QWidget* parent)
   s->setColumnStretch(4, 3);
 
   // 保存信息
-  auto* document = new QGroupBox(kind().headerGroup, this);
+  auto* document = new QGroupBox(kind().entry.headerGroup, this);
   document->setObjectName(QStringLiteral("GroupBox2"));
   auto* d = new QGridLayout(document);
   DateTimePicker1 = new rx::ui::DatePicker(document);
@@ -76,13 +76,13 @@ TfrmIN_CG::TfrmIN_CG(const rx::ui::ScreenContext& context, QWidget* parent)
   Edit7 = box(document, "Edit7");
   Edit8 = box(document, "Edit8");
   Edit6 = box(document, "Edit6", 100);
-  d->addWidget(caption(document, kind().dateLabel), 0, 0);
+  d->addWidget(caption(document, kind().entry.dateLabel), 0, 0);
   d->addWidget(DateTimePicker1, 0, 1);
-  d->addWidget(caption(document, kind().storageLabel), 0, 2);
+  d->addWidget(caption(document, kind().entry.storageLabel), 0, 2);
   d->addWidget(DBLookupComboBox1, 0, 3);
-  d->addWidget(caption(document, kind().persons[0].label), 1, 0);
+  d->addWidget(caption(document, kind().entry.persons[0].label), 1, 0);
   d->addWidget(Edit7, 1, 1);
-  d->addWidget(caption(document, kind().persons[1].label), 1, 2);
+  d->addWidget(caption(document, kind().entry.persons[1].label), 1, 2);
   d->addWidget(Edit8, 1, 3);
   d->addWidget(caption(document, QStringLiteral("备        注：")), 2, 0);
   d->addWidget(Edit6, 2, 1, 1, 3);
@@ -187,7 +187,7 @@ void TfrmIN_CG::BitBtn1Click() {
     showCheck(result.check);
     return;
   }
-  Prompt::get().message(this, kind().successMessage);
+  Prompt::get().message(this, kind().entry.successMessage);
   // The receipt goes to the preview at once; a failing print does not undo the saved receipt.
   rx::ui::guarded(this, [&] {
     Prompt::get().showReport(this, rx::report::PrintIn_CG(session().db(), result.number));

@@ -379,12 +379,12 @@ Report printDocument(Db& db, Kind kind, const QString& number) {
   const docs::DocumentKind& k = docs::documentKind(kind);
   const Layout& layout = layoutOf(kind);
   Report report;
-  report.name = k.reportName;
+  report.name = k.print.reportName;
   report.number = number;
-  report.title = PrintUnit(db) + PrintDJ(db, k.titleKey);
+  report.title = PrintUnit(db) + PrintDJ(db, k.print.titleKey);
   const ResultSet header = db.query(u(layout.headerSql), {number});
   const ResultSet lines = db.query(u(layout.lineSql), {number});
-  report.templateName = k.templateName;
+  report.templateName = k.print.templateName;
   report.pages = FormBuilder(layout, report.title, header, lines).build();
   return report;
 }

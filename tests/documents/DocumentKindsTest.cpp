@@ -23,23 +23,23 @@ TEST(DocumentKinds, EightKindsInMenuOrderEachFoundByItsNames) {
     EXPECT_EQ(findByHeaderTable(k.headerTable), &k);
     EXPECT_EQ(findByHeaderTable(k.headerTable.toLower()), &k);
     EXPECT_EQ(findByLineTable(k.lineTable), &k);
-    EXPECT_EQ(findByEntryClass(k.entryClass), &k);
-    EXPECT_EQ(findByPrintOperation(k.printOperation), &k);
+    EXPECT_EQ(findByEntryClass(k.entry.entryClass), &k);
+    EXPECT_EQ(findByPrintOperation(k.print.printOperation), &k);
     EXPECT_EQ(&documentKind(k.kind), &k);
-    EXPECT_EQ(k.titleKey, k.headerTable);
+    EXPECT_EQ(k.print.titleKey, k.headerTable);
     EXPECT_EQ(k.numberTable, k.headerTable);
     // Every column the descriptor names exists in the schema.
     const schema::Table* lines = schema::findTable(k.lineTable);
     const schema::Table* header = schema::findTable(k.headerTable);
     ASSERT_NE(header, nullptr);
-    if (!k.linePriceColumn.isEmpty()) {
-      EXPECT_NE(lines->find(k.linePriceColumn), nullptr);
+    if (!k.grid.linePriceColumn.isEmpty()) {
+      EXPECT_NE(lines->find(k.grid.linePriceColumn), nullptr);
     }
     for (const Movement& m : k.saveMovements) EXPECT_NE(lines->find(m.storageColumn), nullptr);
     for (const Movement& m : k.deleteMovements) EXPECT_NE(lines->find(m.storageColumn), nullptr);
-    for (const PersonBox& p : k.persons) {
+    for (const PersonBox& p : k.entry.persons) {
       EXPECT_NE(header->find(p.headerColumn), nullptr) << p.headerColumn.toStdString();
-      EXPECT_EQ(p.targetKey, k.entryForm + "." + p.control + ".Text");
+      EXPECT_EQ(p.targetKey, k.entry.entryForm + "." + p.control + ".Text");
     }
     // A line's deletion reverses its save, storage by storage.
     ASSERT_EQ(k.saveMovements.size(), k.deleteMovements.size());
@@ -47,12 +47,12 @@ TEST(DocumentKinds, EightKindsInMenuOrderEachFoundByItsNames) {
     for (const Movement& m : k.saveMovements) saved += m.sign;
     for (const Movement& m : k.deleteMovements) deleted += m.sign;
     EXPECT_EQ(saved, -deleted);
-    classes << k.entryClass << k.registerClass;
-    if (!k.callerTag.isEmpty()) {
-      tags << k.callerTag;
-      EXPECT_EQ(findByCallerTag(k.callerTag), &k);
+    classes << k.entry.entryClass << k.reg.registerClass;
+    if (!k.entry.callerTag.isEmpty()) {
+      tags << k.entry.callerTag;
+      EXPECT_EQ(findByCallerTag(k.entry.callerTag), &k);
     }
-    templates << k.templateName;
+    templates << k.print.templateName;
   }
   EXPECT_EQ(classes.size(), 16);
   EXPECT_EQ(tags.size(), 7);
@@ -64,8 +64,8 @@ TEST(DocumentKinds, EightKindsInMenuOrderEachFoundByItsNames) {
 TEST(DocumentKinds, TitlesMatchTheSeededTitleRows) {
   test::TestDb t;
   for (const DocumentKind& k : documentKinds())
-    EXPECT_EQ(t.db().scalar("SELECT theName FROM SDJ WHERE theT=?", {k.titleKey}).toString(),
-              k.defaultTitle);
+    EXPECT_EQ(t.db().scalar("SELECT theName FROM SDJ WHERE theT=?", {k.print.titleKey}).toString(),
+              k.print.defaultTitle);
 }
 
 TEST(DocumentKinds, TransferMovesOutOfTheSourceThenIntoTheDestination) {
@@ -105,8 +105,8 @@ TEST(DocumentKinds, KeyFilters) {
   };
   for (const Case& c : cases) {
     const DocumentKind& k = documentKind(c.kind);
-    EXPECT_EQ(keyAccepted(k.keyFilter[c.column], c.c, c.filled), c.accepted)
-        << k.entryClass.toStdString() << " column " << c.column << " char " << int(c.c.unicode());
+    EXPECT_EQ(keyAccepted(k.grid.keyFilter[c.column], c.c, c.filled), c.accepted)
+        << k.entry.entryClass.toStdString() << " column " << c.column << " char " << int(c.c.unicode());
   }
 }
 

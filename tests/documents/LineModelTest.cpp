@@ -70,9 +70,9 @@ TEST(LineModel, KeyFilterFollowsTheScreenAndWhetherTheLineHasAnArticle) {
   };
   for (const Case& c : cases) {
     LineModel m(kindOf(c.kind));
-    if (c.picked) m.setCell(3, m.kind().articleIdColumn, "12");
+    if (c.picked) m.setCell(3, m.kind().grid.articleIdColumn, "12");
     EXPECT_EQ(m.acceptsKey(3, c.column, QLatin1Char(c.c)), c.accepted)
-        << m.kind().entryClass.toStdString() << " column " << c.column << " char '" << c.c << "'";
+        << m.kind().entry.entryClass.toStdString() << " column " << c.column << " char '" << c.c << "'";
   }
 }
 
@@ -160,7 +160,7 @@ TEST(LineModel, EnterMovesTheCursorByTheScreensRule) {
   for (const Case& c : cases) {
     LineModel m(kindOf(c.kind));
     if (c.code) m.setCell(c.from.line, ColCode, "0001");
-    if (c.article) m.setCell(c.from.line, m.kind().articleIdColumn, "1");
+    if (c.article) m.setCell(c.from.line, m.kind().grid.articleIdColumn, "1");
     const auto to = m.enterMove(c.from);
     ASSERT_EQ(to.has_value(), c.to.has_value()) << c.from.line << "," << c.from.column;
     if (to) {

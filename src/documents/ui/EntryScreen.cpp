@@ -16,11 +16,11 @@ namespace rx::ui {
 EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind& kind,
                          QWidget* parent)
     : QDialog(parent), context_(context), kind_(&kind), lines_(kind) {
-  setObjectName(kind.entryForm);
-  setWindowTitle(kind.caption);
+  setObjectName(kind.entry.entryForm);
+  setWindowTitle(kind.entry.caption);
   Qt::WindowFlags flags =
       Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (kind.minMaxButtons) flags |= Qt::WindowMinMaxButtonsHint;
+  if (kind.entry.minMaxButtons) flags |= Qt::WindowMinMaxButtonsHint;
   setWindowFlags(flags);
   setModal(true);
 
@@ -36,7 +36,7 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
       if (lines_.cell(line, docs::ColCode).isEmpty()) notFound_.remove(line);
   });
 
-  hintLine = new QLabel(kind.hintLine, this);
+  hintLine = new QLabel(kind.entry.hintLine, this);
   hintLine->setObjectName(QStringLiteral("Label17"));
   commonHint =
       new QLabel(QStringLiteral("中间物品信息 请在 物品编码 处录入 物品编码 或 物品名称 或 拼音码 "
@@ -84,7 +84,7 @@ void EntryScreen::lineEntered(int line, bool inCode) {
   // its 单价 and 数量 with Enter, and each Enter there would only repeat "物品不存在…" for the
   // same text. Enter in 物品编码 or a double-click still searches again, and so does any Enter
   // once the code was changed.
-  const bool walkingNewArticle = kind().filledByCode && !inCode && !lines_.hasArticle(line) &&
+  const bool walkingNewArticle = kind().grid.filledByCode && !inCode && !lines_.hasArticle(line) &&
                                  notFound_.contains(line) &&
                                  notFound_.value(line) == lines_.cell(line, docs::ColCode);
   if (walkingNewArticle) return;
@@ -108,7 +108,7 @@ void EntryScreen::myFindWP(int line) {
     case R::Choose: {
       // The finder writes its pick into this screen's line, whatever screen opened one last.
       std::unique_ptr<FinderDialog> finder(makeArticleFinder(
-          kind().finderClass, search.finderCaption(header), std::move(out.rows),
+          kind().entry.finderClass, search.finderCaption(header), std::move(out.rows),
           [&search, line](const FinderDialog::Row& row) { search.pick(line, row); }, this));
       Prompt::get().exec(finder.get());
       break;
@@ -120,8 +120,8 @@ void EntryScreen::myFindWP(int line) {
 }
 
 void EntryScreen::attachPersonBoxes(const std::vector<QLineEdit*>& boxes, QLabel* departmentLabel) {
-  for (std::size_t i = 0; i < boxes.size() && i < kind().persons.size(); ++i) {
-    const docs::PersonBox& person = kind().persons[i];
+  for (std::size_t i = 0; i < boxes.size() && i < kind().entry.persons.size(); ++i) {
+    const docs::PersonBox& person = kind().entry.persons[i];
     attachPersonFinder(boxes[i], session().db(), person,
                        person.departmentLabel.isEmpty() ? nullptr : departmentLabel);
   }
@@ -129,8 +129,8 @@ void EntryScreen::attachPersonBoxes(const std::vector<QLineEdit*>& boxes, QLabel
 
 void EntryScreen::setPersonDefaults(const std::vector<QLineEdit*>& boxes) const {
   const SettingsRecord& s = session().settings;
-  for (std::size_t i = 0; i < boxes.size() && i < kind().persons.size(); ++i) {
-    const QString& from = kind().persons[i].defaultFrom;
+  for (std::size_t i = 0; i < boxes.size() && i < kind().entry.persons.size(); ++i) {
+    const QString& from = kind().entry.persons[i].defaultFrom;
     if (from == QLatin1String("theJBR"))
       boxes[i]->setText(s.theJBR);
     else if (from == QLatin1String("theCGR"))
@@ -139,13 +139,13 @@ void EntryScreen::setPersonDefaults(const std::vector<QLineEdit*>& boxes) const 
 }
 
 void EntryScreen::emptyLinesOnStorageChoice(LookupCombo* storageBox) {
-  if (kind().clearLinesOn != docs::ClearLinesOn::StorageChoice) return;
+  if (kind().entry.clearLinesOn != docs::ClearLinesOn::StorageChoice) return;
   // The lines carry the stock of the storage they were picked in: another storage voids them.
   connect(storageBox, &QComboBox::activated, this, [this] { lines_.clearAll(); });
 }
 
 void EntryScreen::emptyLinesOnReturnerChange(QLineEdit* returnerBox) {
-  if (kind().clearLinesOn != docs::ClearLinesOn::ReturnerChange) return;
+  if (kind().entry.clearLinesOn != docs::ClearLinesOn::ReturnerChange) return;
   // The lines are the returner's loan lines: another person's do not belong here.
   connect(returnerBox, &QLineEdit::textChanged, this, [this] { lines_.clearAll(); });
 }

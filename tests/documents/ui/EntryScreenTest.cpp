@@ -79,7 +79,7 @@ TEST_F(EntryScreenTest, StockSearchNeedsTheStorageAndAStorageChoiceEmptiesTheLin
   s.StringGrid1->setFocus();
   test::enter(s.StringGrid1);
   EXPECT_EQ(s.lines().cell(1, docs::ColName), "中性笔");
-  EXPECT_EQ(s.lines().cell(1, s.kind().stockColumn), "12");
+  EXPECT_EQ(s.lines().cell(1, s.kind().grid.stockColumn), "12");
   EXPECT_EQ(s.StringGrid1->currentColumn(), docs::ColCount);  // picked: on to 数量
   // The code of a picked line cannot be overtyped on an issue, only shortened.
   s.StringGrid1->setCurrentCell(1, docs::ColCode);

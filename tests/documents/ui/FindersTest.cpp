@@ -143,8 +143,8 @@ TEST_F(FindersTest, PersonFinderFillsTheBoxAndTheDepartmentOfApplicantBoxesOnly)
   auto* handler = new QLineEdit(&screen);
   auto* department = new QLabel(&screen);
   const DocumentKind& issue = documentKind(Kind::Requisition);
-  ui::attachPersonFinder(recipient, db(), issue.persons[0], department);
-  ui::attachPersonFinder(handler, db(), issue.persons[1], department);
+  ui::attachPersonFinder(recipient, db(), issue.entry.persons[0], department);
+  ui::attachPersonFinder(handler, db(), issue.entry.persons[1], department);
   EXPECT_EQ(recipient->toolTip(), "录入姓名拼音首字母，按回车");
   EXPECT_EQ(recipient->maxLength(), 20);
   screen.show();
