@@ -7,7 +7,9 @@
 
 #include "app/SingleInstance.h"
 #include "data/Config.h"
+#include "data/Database.h"
 #include "data/Db.h"
+#include "data/LedgerCheck.h"
 #include "data/SchemaUpgrade.h"
 
 #ifdef Q_OS_UNIX
@@ -19,7 +21,7 @@ namespace rx {
 
 namespace {
 
-const char* const kCommands[] = {"--upgrade-db", "--rebuild-menu", "--rekey"};
+const char* const kCommands[] = {"--upgrade-db", "--rebuild-menu", "--rekey", "--check-ledger"};
 
 void print(const QString& line) { std::printf("%s\n", qUtf8Printable(line)); }
 
@@ -55,6 +57,12 @@ bool readSecretLine(std::string& line) {
 // it; typed at a terminal it is asked twice, since a slip would go unseen.
 int rekey(const Home& home, Db& db) {
   Config config(home.settingsFile());
+  if (config.keyFromEnvironment()) {
+    std::fprintf(stderr,
+                 "数据库密码现由环境变量 RONGXI_DB_KEY 给出，设置文件中的密码不起作用。"
+                 "请先去掉该环境变量，数据库未改动。\n");
+    return 2;
+  }
   std::string line;
   std::fprintf(stderr, "新的数据库密码：");
   if (!readSecretLine(line) || line.empty()) {
@@ -69,10 +77,68 @@ int rekey(const Home& home, Db& db) {
       return 2;
     }
   }
-  db.rekey(QByteArray::fromStdString(line));
-  config.setDatabaseKey(QByteArray::fromStdString(line));
-  std::fprintf(stderr, "\n数据库密码已更换，并已写入 %s\n", qUtf8Printable(home.settingsFile()));
+  std::fprintf(stderr, "\n");
+  const QByteArray oldKey = config.databaseKey();
+  const QByteArray newKey = QByteArray::fromStdString(line);
+  // The new key is on record before the file changes, so that whatever stops this command (a
+  // failed write, a kill, a power cut) the next start finds a key that opens the file.
+  QString error;
+  if (!config.stageNewDatabaseKey(newKey, &error)) {
+    std::fprintf(stderr, "%s\n数据库未改动。请确认设置文件及其所在文件夹可以写入，再更换密码。\n",
+                 qUtf8Printable(error));
+    return 1;
+  }
+  try {
+    db.rekey(newKey);
+  } catch (const DbError& e) {
+    config.dropNewDatabaseKey();
+    std::fprintf(stderr, "更换数据库密码失败：%s\n数据库未改动。\n", qUtf8Printable(e.message()));
+    return 1;
+  }
+  if (!config.commitNewDatabaseKey(&error)) {
+    // Put the old key back so the settings file and the database agree again; should even that
+    // fail, the new key stays recorded as new_key and the next start takes it up.
+    try {
+      db.rekey(oldKey);
+      config.dropNewDatabaseKey();
+      std::fprintf(stderr, "%s\n已恢复原来的数据库密码，数据库未改动。\n", qUtf8Printable(error));
+    } catch (const DbError&) {
+      std::fprintf(stderr,
+                   "%s\n数据库已使用新密码；新密码已记录在设置文件的 new_key 中，"
+                   "下次启动时自动启用。\n",
+                   qUtf8Printable(error));
+    }
+    return 1;
+  }
+  std::fprintf(stderr, "数据库密码已更换，并已写入 %s\n", qUtf8Printable(home.settingsFile()));
   return 0;
+}
+
+// Prints every break of the ledger chain, the ones the program makes on purpose marked as such.
+int checkLedgerCommand(Db& db) {
+  const LedgerReport report = checkLedger(db);
+  const auto name = [&](const char* sql, qint64 id) {
+    const ResultSet rs = db.query(QString::fromLatin1(sql), {id});
+    return rs.empty() ? QStringLiteral("（已删除，ID %1）").arg(id)
+                      : rs.text(0, rs.columns.first()) +
+                            (rs.columns.size() > 1 ? QLatin1Char(' ') + rs.text(0, rs.columns.at(1))
+                                                   : QString());
+  };
+  for (const LedgerFinding& f : report.findings) {
+    const bool error = f.kind == LedgerFinding::Kind::Error;
+    print(QStringLiteral("%1 物品 %2，仓库 %3%4：%5")
+              .arg(error ? QStringLiteral("错误") : QStringLiteral("说明"),
+                   name("select theNum, AName from UArticle where ID=?", f.article),
+                   name("select SName from SStorage where ID=?", f.storage),
+                   f.ledgerRow ? QStringLiteral("，出入库记录 ID %1").arg(f.ledgerRow) : QString(),
+                   f.text));
+  }
+  print(QStringLiteral("共检查 %1 个物品仓库组合、%2 条出入库记录：%3 处不符，%4 处为已知的断点。")
+            .arg(report.pairs)
+            .arg(report.rows)
+            .arg(report.errors())
+            .arg(report.known()));
+  return report.errors() == 0 ? 0 : 3;
 }
 
 }  // namespace
@@ -87,13 +153,21 @@ bool isMaintenanceCommand(int argc, char** argv) {
 int runMaintenance(const QStringList& args, const Home& home) {
   // The database must not be in use while its layout changes.
   SingleInstance guard;
-  if (!guard.acquire()) {
-    std::fprintf(stderr, "榕溪物品管理软件 已经打开了！请先退出程序，再运行维护命令。\n");
+  if (const auto held = guard.acquire(); held != SingleInstance::Result::Acquired) {
+    if (held == SingleInstance::Result::HeldByOther)
+      std::fprintf(stderr, "榕溪物品管理软件 已经打开了！请先退出程序，再运行维护命令。\n");
+    else
+      std::fprintf(stderr, "%s\n", qUtf8Printable(guard.refusal(held)));
     return 2;
   }
   try {
-    auto db = Db::open(home.databaseFile(), Config(home.settingsFile()).databaseKey());
+    Config config(home.settingsFile());
+    auto db = openInstallationDatabase(home.databaseFile(), config);
     if (args.contains(QStringLiteral("--rekey"))) return rekey(home, *db);
+    if (args.contains(QStringLiteral("--check-ledger"))) {
+      print(QStringLiteral("数据库：%1").arg(home.databaseFile()));
+      return checkLedgerCommand(*db);
+    }
     print(QStringLiteral("数据库：%1").arg(home.databaseFile()));
     if (args.contains(QStringLiteral("--upgrade-db"))) {
       const QStringList changes = SchemaUpgrade(*db).myUpdate();

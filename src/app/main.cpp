@@ -38,17 +38,16 @@ int main(int argc, char** argv) {
   auto& prompt = rx::ui::Prompt::get();
 
   rx::SingleInstance guard;
-  if (!guard.acquire()) {
-    prompt.message(nullptr, QStringLiteral("榕溪物品管理软件 已经打开了！"), QStringLiteral("警告"),
+  if (const auto held = guard.acquire(); held != rx::SingleInstance::Result::Acquired) {
+    prompt.message(nullptr, guard.refusal(held), QStringLiteral("警告"),
                    rx::ui::Prompt::Icon::Warning);
-    return 0;
+    return held == rx::SingleInstance::Result::HeldByOther ? 0 : 1;
   }
 
   rx::Config config(home.settingsFile());
   std::unique_ptr<rx::Db> db;
   try {
-    db = rx::openOrCreateDatabase(home.databaseFile(), config.databaseKey(),
-                                  config.initialPassword());
+    db = rx::openInstallationDatabase(home.databaseFile(), config, rx::Db::Open::CreateIfMissing);
   } catch (const std::exception& e) {
     rx::ui::showError(nullptr, e);
     return 1;

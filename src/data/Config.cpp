@@ -1,35 +1,118 @@
 #include "data/Config.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include "data/Db.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace rx {
 
 const char* const Config::kDefaultKey = "wzp481";
 const char* const Config::kDefaultInitialPassword = "470258";
 
+namespace {
+const QString kKeyEntry = QStringLiteral("database/key");
+const QString kNewKeyEntry = QStringLiteral("database/new_key");
+
+// A rename is durable only once the folder that holds the name is on disk too.
+void syncFolder(const QString& file) {
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+#else
+  Q_UNUSED(file);
+#endif
+}
+}  // namespace
+
 Config::Config(const QString& settingsFile) : file_(settingsFile) {}
+
+bool Config::keyFromEnvironment() const { return !qgetenv("RONGXI_DB_KEY").isEmpty(); }
 
 QByteArray Config::databaseKey() const {
   const QByteArray env = qgetenv("RONGXI_DB_KEY");
   if (!env.isEmpty()) return env;
   QSettings s(file_, QSettings::IniFormat);
-  return s.value(QStringLiteral("database/key"), QString::fromLatin1(kDefaultKey)).toString().toUtf8();
+  if (!s.contains(kKeyEntry)) return QByteArray(kDefaultKey);
+  const QByteArray key = s.value(kKeyEntry).toString().toUtf8();
+  if (key.isEmpty())
+    throw DbOpenError(QStringLiteral("设置文件“%1”中的数据库密码（[database] key=）是空的。"
+                                     "请填写数据库密码，或删除这一行以使用默认密码，然后重新启动。")
+                          .arg(QFileInfo(file_).absoluteFilePath()),
+                      DbOpenError::Reason::Settings);
+  return key;
 }
 
-void Config::setDatabaseKey(const QByteArray& key) {
+QByteArray Config::pendingDatabaseKey() const {
+  if (keyFromEnvironment()) return {};
+  QSettings s(file_, QSettings::IniFormat);
+  return s.value(kNewKeyEntry).toString().toUtf8();
+}
+
+bool Config::write(const QList<std::pair<QString, QString>>& entries, QString* error) {
+  const auto failed = [&](const QString& why) {
+    if (error)
+      *error =
+          QStringLiteral("无法写入设置文件“%1”：%2").arg(QFileInfo(file_).absoluteFilePath(), why);
+    return false;
+  };
+  // The key must never sit in a file others can read, not even for a moment: the temporary file
+  // takes the permissions of the file it replaces.
+  if (!QFileInfo::exists(file_)) {
+    QFile f(file_);
+    if (!f.open(QIODevice::WriteOnly)) return failed(QStringLiteral("所在文件夹不能写入。"));
+    f.close();
+  }
+  if (!QFileInfo(file_).isWritable() ||
+      !QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner))
+    return failed(QStringLiteral("文件是只读的。"));
   {
     QSettings s(file_, QSettings::IniFormat);
-    s.setValue(QStringLiteral("database/key"), QString::fromUtf8(key));
-    s.sync();
+    for (const auto& [name, value] : entries) {
+      if (value.isEmpty())
+        s.remove(name);
+      else
+        s.setValue(name, value);
+    }
+    s.sync();  // a temporary file, flushed to disk, renamed over the old one
+    if (s.status() != QSettings::NoError)
+      return failed(QStringLiteral("文件或其所在文件夹不能写入。"));
   }
-  QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
+  syncFolder(file_);
+  return true;
+}
+
+bool Config::stageNewDatabaseKey(const QByteArray& key, QString* error) {
+  return write({{kNewKeyEntry, QString::fromUtf8(key)}}, error);
+}
+
+bool Config::commitNewDatabaseKey(QString* error) {
+  const QString key = QString::fromUtf8(pendingDatabaseKey());
+  if (key.isEmpty()) return true;
+  return write({{kKeyEntry, key}, {kNewKeyEntry, QString()}}, error);
+}
+
+bool Config::dropNewDatabaseKey(QString* error) {
+  QSettings s(file_, QSettings::IniFormat);
+  if (!s.contains(kNewKeyEntry)) return true;
+  return write({{kNewKeyEntry, QString()}}, error);
 }
 
 QString Config::initialPassword() const {
   QSettings s(file_, QSettings::IniFormat);
-  return s.value(QStringLiteral("accounts/initial_password"),
-                 QString::fromLatin1(kDefaultInitialPassword))
+  return s
+      .value(QStringLiteral("accounts/initial_password"),
+             QString::fromLatin1(kDefaultInitialPassword))
       .toString();
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace rx {
 
@@ -12,10 +14,26 @@ class Config {
  public:
   explicit Config(const QString& settingsFile);
 
-  // $RONGXI_DB_KEY, else [database] key, else the default key.
+  // $RONGXI_DB_KEY, else [database] key, else the default key. An entry "key=" with nothing
+  // after it is a mistake, not a key: throws DbOpenError (Reason::Settings) naming the file.
   QByteArray databaseKey() const;
-  // Stores a new key (after the database was re-keyed); the file is made readable by its owner only.
-  void setDatabaseKey(const QByteArray& key);
+  bool keyFromEnvironment() const;
+
+  // Changing the key in two durable steps, so that at every moment either the key in use opens
+  // the database or the new one is on record:
+  //   stageNewDatabaseKey   records the new key as [database] new_key beside the old one,
+  //   (the database is re-keyed),
+  //   commitNewDatabaseKey  makes it the key and removes new_key.
+  // A start that finds new_key tries it when the key fails (the re-key happened) and commits it,
+  // or drops it when the key still works (the re-key never happened). Each write goes to a
+  // temporary file that is flushed to disk and renamed over the settings file, which is readable
+  // by its owner only. Each returns false, with the reason in *error, when the file could not be
+  // written; nothing is then changed.
+  QByteArray pendingDatabaseKey() const;
+  bool stageNewDatabaseKey(const QByteArray& key, QString* error = nullptr);
+  bool commitNewDatabaseKey(QString* error = nullptr);
+  bool dropNewDatabaseKey(QString* error = nullptr);
+  const QString& file() const { return file_; }
   // [accounts] initial_password: the first password of the administrator of a new database and of
   // accounts whose password is reset.
   QString initialPassword() const;
@@ -26,6 +44,9 @@ class Config {
   static const char* const kDefaultInitialPassword;
 
  private:
+  // Sets (or with an empty value removes) entries and writes the file durably.
+  bool write(const QList<std::pair<QString, QString>>& entries, QString* error);
+
   QString file_;
 };
 

@@ -8,6 +8,8 @@
 
 namespace rx {
 
+class Config;
+
 // The name of the first account of a new database.
 inline const char* const kAdministratorName = "管理员";
 
@@ -22,5 +24,22 @@ void seedNewDatabase(Db& db, const QString& administratorPassword);
 std::unique_ptr<Db> openOrCreateDatabase(const QString& path, const QByteArray& key,
                                          const QString& administratorPassword,
                                          bool* created = nullptr);
+
+// Throws DbOpenError (Reason::ReadOnly) with what to do when the database file (if it exists) or
+// its folder cannot be written: the engine would open such a file without a word and fail only
+// at the first save, after the clerk typed a whole document, or at every start when a save was
+// left unfinished there.
+void requireWritable(const QString& path);
+// Throws DbOpenError (Reason::NotOurs) unless the database holds this program's tables: an empty
+// (zero-byte) file opens as an empty database, which is not ours either.
+void requireProgramTables(Db& db);
+
+// How the program and its maintenance commands open the installation's database: the file and
+// its folder must be writable, the key comes from the settings (finishing or dropping a key change
+// that was interrupted, see Config), and the file must hold this program's tables. With
+// CreateIfMissing a missing file is built first.
+std::unique_ptr<Db> openInstallationDatabase(const QString& path, Config& config,
+                                             Db::Open mode = Db::Open::MustExist,
+                                             bool* created = nullptr);
 
 }  // namespace rx

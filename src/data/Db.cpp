@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace rx {
@@ -13,8 +15,13 @@ DbError::DbError(const QString& message, const QString& sql, int code)
       sql_(sql),
       code_(code) {}
 
-DbOpenError::DbOpenError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+bool DbError::isBusy() const {
+  const int primary = code_ & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+DbOpenError::DbOpenError(const QString& message, Reason reason)
+    : std::runtime_error(message.toStdString()), message_(message), reason_(reason) {}
 
 QString numberText(double v) {
   if (v == 0) return QStringLiteral("0");  // also turns -0 into 0
@@ -84,7 +91,8 @@ QString openMessage(const QString& path, const QString& why) {
 std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mode) {
   const bool exists = QFileInfo::exists(path);
   if (!exists && mode == Open::MustExist)
-    throw DbOpenError(openMessage(path, QStringLiteral("文件不存在。")));
+    throw DbOpenError(openMessage(path, QStringLiteral("文件不存在。")),
+                      DbOpenError::Reason::Missing);
   sqlite3* h = nullptr;
   // CREATE is always allowed on the connection (attached backup files are created through it); a
   // missing main file was refused above.
@@ -99,14 +107,15 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
   if (sqlite3_key(h, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
     throw DbOpenError(openMessage(path, QStringLiteral("无法设置数据库密码。")));
   // Wait for another program's commit instead of failing: the key check below already reads.
-  sqlite3_busy_timeout(h, 15000);
+  sqlite3_busy_handler(h, &Db::onBusy, db.get());
   // A wrong key only shows when the schema is first read: prove it now, before anything writes.
   try {
     db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
   } catch (const DbError& e) {
     if (e.code() == SQLITE_NOTADB)
       throw DbOpenError(
-          openMessage(path, QStringLiteral("数据库密码错误，或者该文件不是本软件的数据库。")));
+          openMessage(path, QStringLiteral("数据库密码错误，或者该文件不是本软件的数据库。")),
+          DbOpenError::Reason::WrongKey);
     throw DbOpenError(openMessage(path, e.message()));
   }
   if (db->cipherVersion().isEmpty())
@@ -127,6 +136,38 @@ void Db::clearCache() {
   cache_.clear();
 }
 
+namespace {
+qint64 monotonicMs() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return clock.elapsed();
+}
+}  // namespace
+
+// The engine calls this while another connection holds the lock this statement needs. Returning
+// 0 gives up (the statement fails with SQLITE_BUSY); otherwise the engine tries again.
+int Db::onBusy(void* self, int attempt) {
+  auto* db = static_cast<Db*>(self);
+  const qint64 now = monotonicMs();
+  if (attempt == 0 || db->busySinceMs_ < 0) db->busySinceMs_ = now;
+  const qint64 waited = now - db->busySinceMs_;
+  if (waited >= db->busyTimeoutMs_) return 0;
+  if (db->busyWatcher_.waiting) db->busyWatcher_.waiting(static_cast<int>(waited));
+  // Short naps first, so a brief lock costs little; longer ones while the other side works.
+  const int nap = attempt < 10 ? 2 : 20;
+  sqlite3_sleep(static_cast<int>(std::min<qint64>(nap, db->busyTimeoutMs_ - waited)));
+  return 1;
+}
+
+void Db::busyEnded() {
+  if (busySinceMs_ < 0) return;
+  busySinceMs_ = -1;
+  if (busyWatcher_.ended) busyWatcher_.ended();
+}
+
 void Db::fail(const QString& sql) const {
   throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_errcode(db_));
 }
@@ -142,8 +183,10 @@ sqlite3_stmt* Db::prepare(const QString& sql) {
   const QByteArray text = sql.toUtf8();
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &st, nullptr) !=
-      SQLITE_OK)
+      SQLITE_OK) {
+    busyEnded();
     fail(sql);
+  }
   if (!st) throw DbError(QStringLiteral("空语句"), sql);
   if (cache_.size() >= 200) clearCache();
   cache_.insert(sql, st);
@@ -195,6 +238,7 @@ void Db::bind(sqlite3_stmt* st, const QVariantList& params) {
 }
 
 void Db::finish(sqlite3_stmt* st, int rc, const QString& sql) {
+  busyEnded();
   if (rc != SQLITE_DONE) {
     // Read the engine's message before the reset, which may replace it.
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));

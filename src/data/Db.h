@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -23,6 +24,9 @@ class DbError : public std::runtime_error {
   const QString& message() const { return message_; }
   const QString& sql() const { return sql_; }
   int code() const { return code_; }
+  // Another program held the file's write lock longer than this program waits for it: nothing of
+  // the command was written, and running it again later may succeed.
+  bool isBusy() const;
 
  private:
   QString message_;
@@ -34,11 +38,21 @@ class DbError : public std::runtime_error {
 // text shown to the user; it names the file.
 class DbOpenError : public std::runtime_error {
  public:
-  explicit DbOpenError(const QString& message);
+  enum class Reason {
+    Other,
+    Missing,   // the file is not there
+    WrongKey,  // the key does not open it, or it is not a database at all
+    NotOurs,   // a database, but without this program's tables
+    ReadOnly,  // the file or its folder cannot be written
+    Settings,  // the settings file gives no usable key
+  };
+  explicit DbOpenError(const QString& message, Reason reason = Reason::Other);
   const QString& message() const { return message_; }
+  Reason reason() const { return reason_; }
 
  private:
   QString message_;
+  Reason reason_;
 };
 
 // Field values as the rest of the program reads them.
@@ -101,6 +115,18 @@ class Db {
 
   sqlite3* handle() const { return db_; }
 
+  // How long a statement waits for another program's write lock before it gives up with a busy
+  // DbError (15 s unless set).
+  void setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+  // Told while a statement waits for another program's lock (milliseconds waited so far), and
+  // once when that statement has finished waiting, successfully or not. The screens show a busy
+  // cursor and a message from it; no callback, no notice.
+  struct BusyWatcher {
+    std::function<void(int waitedMs)> waiting;
+    std::function<void()> ended;
+  };
+  void setBusyWatcher(BusyWatcher watcher) { busyWatcher_ = std::move(watcher); }
+
  private:
   friend class Transaction;
   Db(sqlite3* db, QString path);
@@ -110,12 +136,17 @@ class Db {
   // Resets a stepped statement; throws DbError unless stepping ended with SQLITE_DONE.
   void finish(sqlite3_stmt* st, int rc, const QString& sql);
   void clearCache();
+  static int onBusy(void* self, int attempt);
+  void busyEnded();
 
   sqlite3* db_;
   QString path_;
   QString mySQL_;
   QHash<QString, sqlite3_stmt*> cache_;
   int depth_ = 0;  // nesting of Transaction objects
+  int busyTimeoutMs_ = 15000;
+  qint64 busySinceMs_ = -1;  // monotonic start of the current wait, -1 when not waiting
+  BusyWatcher busyWatcher_;
 };
 
 // One user command's writes: all or nothing. The outermost transaction takes the write lock at

@@ -17,4 +17,13 @@ QString likeContains(const QString& text) {
   return QLatin1Char('%') + likeEscaped(text) + QLatin1Char('%');
 }
 
+QVariant likeContainsParameter(const QString& text) {
+  constexpr qsizetype kLongestPatternBytes = 50000;
+  const QString pattern = likeContains(text);
+  // UTF-8 takes at most three bytes per UTF-16 unit: count exactly only near the limit.
+  if (pattern.size() * 3 > kLongestPatternBytes && pattern.toUtf8().size() > kLongestPatternBytes)
+    return QVariant(QMetaType(QMetaType::QString));
+  return pattern;
+}
+
 }  // namespace rx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace rx {
 
@@ -13,5 +14,9 @@ inline constexpr const char* kLikeEscape = " ESCAPE '\\'";
 QString likeEscaped(const QString& text);
 // The pattern "text anywhere": % + escaped text + %. An empty text matches every value.
 QString likeContains(const QString& text);
+// likeContains() as the value to bind. A pattern longer than the engine accepts (50,000 bytes,
+// some 16,700 Chinese characters) is longer than every value it could be part of, so it becomes
+// NULL, which matches nothing, instead of an engine error.
+QVariant likeContainsParameter(const QString& text);
 
 }  // namespace rx

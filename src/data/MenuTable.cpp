@@ -8,12 +8,20 @@ namespace {
 
 Entry sep() { return Entry{QStringLiteral("-"), {}, {}, Kind::Separator, false, false}; }
 Entry child(const char* caption, const char* screen, const char* title, bool gated = false) {
-  return Entry{QString::fromUtf8(caption), QString::fromUtf8(screen), QString::fromUtf8(title),
-               Kind::Child, gated, false};
+  return Entry{QString::fromUtf8(caption),
+               QString::fromUtf8(screen),
+               QString::fromUtf8(title),
+               Kind::Child,
+               gated,
+               false};
 }
 Entry modal(const char* caption, const char* screen, const char* title, bool gated = false) {
-  return Entry{QString::fromUtf8(caption), QString::fromUtf8(screen), QString::fromUtf8(title),
-               Kind::Modal, gated, false};
+  return Entry{QString::fromUtf8(caption),
+               QString::fromUtf8(screen),
+               QString::fromUtf8(title),
+               Kind::Modal,
+               gated,
+               false};
 }
 
 std::vector<TopMenu> build() {
@@ -21,27 +29,19 @@ std::vector<TopMenu> build() {
   m.push_back({QStringLiteral("文件【&F】"),
                true,
                {child("用户管理 &U", "TfrmUser", "用户管理"),
-                modal("修改密码 &S", "TfrmChangePass", "修改密码"),
-                sep(),
+                modal("修改密码 &S", "TfrmChangePass", "修改密码"), sep(),
                 modal("数据备份 &B", "TfrmBackup", "数据备份"),
-                modal("数据恢复 &R", "TfrmRecover", "数据恢复"),
-                sep(),
-                modal("更换背景 &J", "TfrmBImage", "更换背景"),
-                sep(),
+                modal("数据恢复 &R", "TfrmRecover", "数据恢复"), sep(),
+                modal("更换背景 &J", "TfrmBImage", "更换背景"), sep(),
                 Entry{QStringLiteral("退出 &X"), {}, {}, Kind::Exit, false, true}}});
   m.push_back({QStringLiteral("物品【&A】"),
                true,
-               {modal("物品申请单 &1", "TfrmSQ_In", "物品申请单", true),
-                sep(),
-                modal("采购入库单 &2", "TfrmIN_CG", "采购入库单", true),
-                sep(),
+               {modal("物品申请单 &1", "TfrmSQ_In", "物品申请单", true), sep(),
+                modal("采购入库单 &2", "TfrmIN_CG", "采购入库单", true), sep(),
                 modal("领用出库单 &3", "TfrmOut_LY", "领用出库单", true),
-                modal("借用出库单 &4", "TfrmOut_JC", "借用出库单", true),
-                sep(),
-                modal("归还入库单 &5", "TfrmIn_GH", "归还入库单", true),
-                sep(),
-                modal("物品调拨单 &6", "TfrmDB_In", "物品调拨单", true),
-                sep(),
+                modal("借用出库单 &4", "TfrmOut_JC", "借用出库单", true), sep(),
+                modal("归还入库单 &5", "TfrmIn_GH", "归还入库单", true), sep(),
+                modal("物品调拨单 &6", "TfrmDB_In", "物品调拨单", true), sep(),
                 modal("报损出库单 &7", "TfrmOut_BS", "报损出库单", true),
                 modal("报溢入库单 &8", "TfrmIn_BY", "报溢入库单", true)}});
   m.push_back({QStringLiteral("查询【&Q】"),
@@ -51,8 +51,7 @@ std::vector<TopMenu> build() {
                 child("领用物品一览表 &L", "TfrmYLB_LY", "领用物品一览表"),
                 child("借用物品一览表 &J", "TfrmYLB_JC", "借用物品一览表"),
                 child("报损物品一览表 &S", "TfrmYLB_BS", "报损物品一览表"),
-                child("报溢物品一览表 &Y", "TfrmYLB_BY", "报溢一览表"),
-                sep(),
+                child("报溢物品一览表 &Y", "TfrmYLB_BY", "报溢一览表"), sep(),
                 child("物品申请查询 &1", "TfrmSQ_Q", "物品申请查询", true),
                 child("采购入库查询 &2", "TfrmIn_CG_Q", "采购入库查询"),
                 child("领用出库查询 &3", "TfrmOut_LY_Q", "领用出库查询"),
@@ -68,35 +67,30 @@ std::vector<TopMenu> build() {
                 child("借用出库统计 &J", "TfrmTJ_JY", "借用统计"),
                 child("报损出库统计 &S", "TfrmTJ_BS", "报损统计"),
                 child("报溢入库统计 &Y", "TfrmTJ_BY", "报溢统计")}});
-  m.push_back({QStringLiteral("基础设置【&B】"),
-               true,
-               {modal("单位设置 &D", "TfrmDept", "单位设置"),
-                child("部门设置 &U", "TfrmDepartment", "部门管理"),
-                sep(),
-                child("人员管理 &P", "TfrmPerson", "人员管理"),
-                child("人员查询 &R", "TfrmP_Q", "人员查询"),
-                modal("人员导入 &Y", "TfrmIn_P", "人员导入"),
-                sep(),
-                child("仓库设置 &S", "TfrmStorage", "仓库设置"),
-                child("物品分类 &T", "TfrmAType", "物品分类管理"),
-                sep(),
-                child("物品管理 &A", "TfrmArticle_M", "物品管理"),
-                child("物品查询 &W", "TfrmArticle_Q", "物品查询"),
-                modal("物品导入 &D", "TfrmIn_A", "物品导入"),
-                sep(),
-                child("供应商管理 &B", "TfrmMerchant", "供应商管理"),
-                child("供应商查询 &H", "TfrmM_Q", "供应商查询"),
-                modal("供应商导入 &G", "TfrmIn_G", "供应商导入"),
-                sep(),
-                modal("默认项设置 &M", "TfrmMRX", "默认项设置")}});
+  m.push_back(
+      {QStringLiteral("基础设置【&B】"),
+       true,
+       {modal("单位设置 &D", "TfrmDept", "单位设置"),
+        child("部门设置 &U", "TfrmDepartment", "部门管理"), sep(),
+        child("人员管理 &P", "TfrmPerson", "人员管理"), child("人员查询 &R", "TfrmP_Q", "人员查询"),
+        modal("人员导入 &Y", "TfrmIn_P", "人员导入"), sep(),
+        child("仓库设置 &S", "TfrmStorage", "仓库设置"),
+        child("物品分类 &T", "TfrmAType", "物品分类管理"), sep(),
+        child("物品管理 &A", "TfrmArticle_M", "物品管理"),
+        child("物品查询 &W", "TfrmArticle_Q", "物品查询"),
+        modal("物品导入 &D", "TfrmIn_A", "物品导入"), sep(),
+        child("供应商管理 &B", "TfrmMerchant", "供应商管理"),
+        child("供应商查询 &H", "TfrmM_Q", "供应商查询"),
+        modal("供应商导入 &G", "TfrmIn_G", "供应商导入"), sep(),
+        modal("默认项设置 &M", "TfrmMRX", "默认项设置")}});
   m.push_back({QStringLiteral("帮助【&H】"),
                false,
                {Entry{QStringLiteral("帮助 &H"), {}, {}, Kind::Help, false, true},
                 Entry{QStringLiteral("-"), {}, {}, Kind::Separator, false, true},
                 Entry{QStringLiteral("榕溪网站 &W"), {}, {}, Kind::Website, false, true},
                 Entry{QStringLiteral("-"), {}, {}, Kind::Separator, false, true},
-                Entry{QStringLiteral("关于 &A"), QStringLiteral("TfrmAbout"), QStringLiteral("关于"),
-                      Kind::Modal, false, true}}});
+                Entry{QStringLiteral("关于 &A"), QStringLiteral("TfrmAbout"),
+                      QStringLiteral("关于"), Kind::Modal, false, true}}});
   return m;
 }
 

@@ -18,7 +18,8 @@ QString hashPassword(const QString& password) {
   const QByteArray pw = password.toUtf8();
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
-                        crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                        crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw std::runtime_error("out of memory while hashing a password");
   return QString::fromLatin1(out);
 }

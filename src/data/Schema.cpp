@@ -8,16 +8,16 @@ using T = Type;
 
 // Columns shared by the eight document headers, then by the eight line tables.
 std::vector<Column> header(std::vector<Column> extra) {
-  std::vector<Column> c{{"ID", T::Key},        {"theNum", T::Text, 12}, {"theUser", T::Text},
-                        {"myDate", T::Date},    {"theBGPro", T::Text},   {"Remark", T::Text},
-                        {"theDate", T::Date},   {"theDel", T::Flag}};
+  std::vector<Column> c{{"ID", T::Key},       {"theNum", T::Text, 12}, {"theUser", T::Text},
+                        {"myDate", T::Date},  {"theBGPro", T::Text},   {"Remark", T::Text},
+                        {"theDate", T::Date}, {"theDel", T::Flag}};
   c.insert(c.end(), extra.begin(), extra.end());
   return c;
 }
 
 std::vector<Column> lines(std::vector<Column> extra) {
-  std::vector<Column> c{{"ID", T::Key},     {"theNum", T::Text, 12}, {"AID", T::Ref},
-                        {"theCount", T::Qty}, {"Remark", T::Text},    {"myID", T::Int},
+  std::vector<Column> c{{"ID", T::Key},       {"theNum", T::Text, 12}, {"AID", T::Ref},
+                        {"theCount", T::Qty}, {"Remark", T::Text},     {"myID", T::Int},
                         {"theDel", T::Flag}};
   c.insert(c.end(), extra.begin(), extra.end());
   return c;
@@ -26,7 +26,8 @@ std::vector<Column> lines(std::vector<Column> extra) {
 std::vector<Table> build() {
   return {
       {"SUnit", {{"ID", T::Key}, {"UName", T::Text, 40}}},
-      {"SDepartment", {{"ID", T::Key}, {"DName", T::Text}, {"Remark", T::Text}, {"thePY", T::Text}}},
+      {"SDepartment",
+       {{"ID", T::Key}, {"DName", T::Text}, {"Remark", T::Text}, {"thePY", T::Text}}},
       {"SPerson",
        {{"ID", T::Key},
         {"theNum", T::Text, 16},
@@ -90,11 +91,10 @@ std::vector<Table> build() {
       {"UIn_CG_Bill", lines({{"APrice", T::Amount}, {"SID", T::Ref}})},
       {"UOut_LY", header({{"theLYPro", T::Text}, {"DName", T::Text}, {"SName", T::Text, 20}})},
       {"UOut_LY_Bill", lines({{"SID", T::Ref}, {"thePrice", T::Amount}, {"GHCount", T::Qty}})},
-      {"UOut_JC",
-       header({{"theLYPro", T::Text},
-               {"thePZPro", T::Text},
-               {"DName", T::Text},
-               {"SName", T::Text, 20}})},
+      {"UOut_JC", header({{"theLYPro", T::Text},
+                          {"thePZPro", T::Text},
+                          {"DName", T::Text},
+                          {"SName", T::Text, 20}})},
       {"UOut_JC_Bill",
        lines({{"SID", T::Ref}, {"thePrice", T::Amount}, {"GHCount", T::Qty}, {"theGH", T::Int}})},
       {"UIn_GH", header({{"theGHPro", T::Text}})},
@@ -106,7 +106,11 @@ std::vector<Table> build() {
       {"UIn_BY", header({{"thePZPro", T::Text}, {"SName", T::Text, 20}})},
       {"UIn_BY_Bill", lines({{"SID", T::Ref}, {"thePrice", T::Amount}})},
       {"SUser",
-       {{"ID", T::Key}, {"UName", T::Text}, {"UPass", T::Text}, {"Remark", T::Text}, {"thePY", T::Text}}},
+       {{"ID", T::Key},
+        {"UName", T::Text},
+        {"UPass", T::Text},
+        {"Remark", T::Text},
+        {"thePY", T::Text}}},
       {"SMenu", {{"ID", T::Key}, {"MNum", T::Text, 3}, {"MName", T::Text}}},
       {"SLevel", {{"ID", T::Key}, {"UID", T::Ref}, {"MNum", T::Text, 3}}},
       {"SMRX",
@@ -169,8 +173,8 @@ const Column* Table::find(const QString& column) const {
 }
 
 const QStringList& documentHeaderTables() {
-  static const QStringList t{"USQ",     "UIn_CG", "UOut_LY", "UOut_JC",
-                             "UIn_GH",  "UDB",    "UOut_BS", "UIn_BY"};
+  static const QStringList t{"USQ",    "UIn_CG", "UOut_LY", "UOut_JC",
+                             "UIn_GH", "UDB",    "UOut_BS", "UIn_BY"};
   return t;
 }
 

@@ -5,9 +5,11 @@ namespace rx {
 Session::Session(Db& db, QString appPath) : myAppPath(std::move(appPath)), db_(&db) {}
 
 void Session::readSettings() {
-  const ResultSet rs = db_->query(QStringLiteral(
-      "select theCK,theJBR,theCGR,theFKC,theTX,theYJ,YJMin,YJMid,YJMax,theGH from SMRX Where ID=1"));
-  if (rs.empty()) throw DbError(QStringLiteral("默认项设置记录不存在（SMRX 第 1 行）。"), db_->mySQL());
+  const ResultSet rs = db_->query(
+      QStringLiteral("select theCK,theJBR,theCGR,theFKC,theTX,theYJ,YJMin,YJMid,YJMax,theGH from "
+                     "SMRX Where ID=1"));
+  if (rs.empty())
+    throw DbError(QStringLiteral("默认项设置记录不存在（SMRX 第 1 行）。"), db_->mySQL());
   SettingsRecord s;
   s.theCK = rs.text(0, QStringLiteral("theCK"));
   s.theJBR = rs.text(0, QStringLiteral("theJBR"));

@@ -32,7 +32,7 @@ class Session {
 
   Db& db() const { return *db_; }
 
-  QString myAppPath;    // home folder, trailing slash
+  QString myAppPath;  // home folder, trailing slash
   QString myUserName;
   QString myLoginDate;  // yyyy-mm-dd, set at login and kept over midnight
   QString myUnitName;

@@ -25,7 +25,7 @@ QString like(const char* column) {
 }  // namespace
 
 ResultSet findArticle6(Db& db, const QString& text, const QStringList& excludedIds) {
-  const QString t = likeContains(text);
+  const QVariant t = likeContainsParameter(text);
   QVariantList params{t, t, t};
   const QString sql = QStringLiteral(
                           "select AType as 物品分类, theNum as 物品编码, "
@@ -42,7 +42,7 @@ ResultSet findArticle6(Db& db, const QString& text, const QStringList& excludedI
 
 ResultSet findArticle7(Db& db, const QString& text, qint64 storageId,
                        const QStringList& excludedIds) {
-  const QString t = likeContains(text);
+  const QVariant t = likeContainsParameter(text);
   QVariantList params{t, t, t, storageId};
   const QString sql = QStringLiteral(
                           "select AType as 物品分类, theNum as 物品编码, "
@@ -61,7 +61,7 @@ ResultSet findArticle7(Db& db, const QString& text, qint64 storageId,
 
 ResultSet findArticle4(Db& db, const QString& text, const QString& person,
                        const QStringList& excludedIds) {
-  const QString t = likeContains(text);
+  const QVariant t = likeContainsParameter(text);
   // Each alternative asks for a live loan line of that borrower that still owes something.
   const QString owed =
       QStringLiteral(" AND theLYPro=? AND theCount>GHCount AND UOut_JC_Bill.theDel=0");
@@ -86,7 +86,7 @@ ResultSet findArticle4(Db& db, const QString& text, const QString& person,
 }
 
 ResultSet findPersons(Db& db, const QString& text) {
-  const QString s = likeContains(text);
+  const QVariant s = likeContainsParameter(text);
   const QString sql = QStringLiteral(
                           "select theNum as 工号,DName as 部门名称,"
                           "PName as 人员姓名,theJob as 职务 "
@@ -98,7 +98,7 @@ ResultSet findPersons(Db& db, const QString& text) {
 }
 
 ResultSet findSuppliers(Db& db, const QString& text) {
-  const QString s = likeContains(text);
+  const QVariant s = likeContainsParameter(text);
   const QString sql = QStringLiteral(
                           "select ID as FindID,"
                           "MName as 商家名称,MPhone as 电话号码,MProson as 联系人,"

@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "data/Config.h"
 #include "data/Database.h"
+#include "support/ReadOnly.h"
 #include "support/TestDb.h"
 
 namespace rx {
@@ -108,6 +110,116 @@ TEST_F(Maintenance, RekeyTakesTheNewKeyFromStandardInputAndKeepsItOutOfSight) {
   EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), 0);
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+// Whatever stops a key change, the next start finds a key that opens the file: the settings file
+// is written, or found unwritable, before the database is touched.
+TEST_F(Maintenance, RekeyNeverLocksTheClerkOut) {
+  const QString file = home.path() + "/Data/db.edb";
+  const QString ini = home.path() + "/rongxi.ini";
+  struct Case {
+    const char* name;
+    QString unwritable;
+  };
+  for (const Case& c :
+       {Case{"read-only settings file", ini}, Case{"read-only home", home.path()}}) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(ini);
+    if (c.unwritable == ini) {
+      QFile f(ini);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("[links]\nhelp=\n");
+    }
+    CommandRun r;
+    {
+      test::ReadOnly readOnly(c.unwritable);
+      if (!readOnly.ok()) {
+        GTEST_SKIP() << "cannot make a file read-only here";
+      }
+      r = runProgram(home.path(), locks.path(), {"--rekey"}, "another-key\n");
+    }
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("已更换")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("数据库未改动")) << r.err.toStdString();
+    EXPECT_NO_THROW(Db::open(file, test::kKey));
+    EXPECT_EQ(runProgram(home.path(), locks.path(), {"--rebuild-menu"}).exitCode, 0);
+  }
+}
+
+// A key change that stopped after the new key was recorded: before the file was re-keyed the
+// old key still holds; after it, the start takes up the new one. Either way it is finished.
+TEST_F(Maintenance, InterruptedRekeyIsSettledAtTheNextStart) {
+  const QString file = home.path() + "/Data/db.edb";
+  const QString ini = home.path() + "/rongxi.ini";
+  const QByteArray newKey = "新的-key";
+  for (const bool fileRekeyed : {false, true}) {
+    SCOPED_TRACE(fileRekeyed ? "after the re-key" : "before the re-key");
+    ASSERT_TRUE(Config(ini).stageNewDatabaseKey(newKey));
+    if (fileRekeyed) Db::open(file, Config(ini).databaseKey())->rekey(newKey);
+    const CommandRun r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const Config settled(ini);
+    EXPECT_TRUE(settled.pendingDatabaseKey().isEmpty());
+    EXPECT_EQ(settled.databaseKey(), fileRekeyed ? newKey : test::kKey);
+    EXPECT_NO_THROW(Db::open(file, settled.databaseKey()));
+    if (fileRekeyed) Db::open(file, newKey)->rekey(test::kKey);
+    QFile::remove(ini);
+  }
+}
+
+// An empty file, or a database without this program's tables, is not this program's database:
+// --upgrade-db leaves it alone instead of making it a file that still cannot start.
+TEST_F(Maintenance, UpgradeRefusesAFileThatIsNotOurs) {
+  const QString file = home.path() + "/Data/db.edb";
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "zero bytes" : "foreign tables");
+    QFile::remove(file);
+    if (empty) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    } else {
+      Db::open(file, test::kKey, Db::Open::CreateIfMissing)->exec("CREATE TABLE notes(t TEXT)");
+    }
+    const QByteArray before = [&] {
+      QFile f(file);
+      f.open(QIODevice::ReadOnly);
+      return f.readAll();
+    }();
+    const CommandRun r = runProgram(home.path(), locks.path(), {"--upgrade-db"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("不是本软件的数据库")) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("新建表")) << r.out.toStdString();
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+  }
+}
+
+TEST_F(Maintenance, CheckLedgerTellsKnownBreaksFromErrors) {
+  {
+    auto db = Db::open(home.path() + "/Data/db.edb", test::kKey);
+    db->exec("insert into SStorage(SName) values('主仓库')");
+    db->exec("insert into UArticle(theNum, AName) values('0001', '中性笔')");
+    db->exec("insert into UWare(AID, WCount, SID) values(1, 10, 1)");  // imported opening stock
+  }
+  CommandRun r = runProgram(home.path(), locks.path(), {"--check-ledger"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("说明 物品 0001 中性笔，仓库 主仓库：库存数量 10 没有出入库记录"))
+      << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("0 处不符，1 处为已知的断点")) << r.out.toStdString();
+
+  Db::open(home.path() + "/Data/db.edb", test::kKey)
+      ->exec(
+          "insert into UWList(theType, theNum, SID, AID, theIn, theOut, theDate, UName, "
+          "KCCount) values('采购入库', '1', 1, 1, 5, 0, '2024-03-15', '管理员', 15)");
+  r = runProgram(home.path(), locks.path(), {"--check-ledger"});
+  EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("说明 物品 0001 中性笔，仓库 主仓库，出入库记录 ID 1：期初库存 10"))
+      << r.out.toStdString();
+  EXPECT_TRUE(
+      r.out.contains("错误 物品 0001 中性笔，仓库 主仓库：库存数量 10（1 "
+                     "条库存记录）与出入库记录的最后结存 15 不符"))
+      << r.out.toStdString();
 }
 
 TEST(MaintenanceCommand, MissingDatabaseIsReported) {

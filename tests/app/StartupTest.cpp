@@ -1,12 +1,16 @@
 // Starts the real program the way a user does.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "data/Config.h"
+#include "data/Database.h"
 #include "data/Db.h"
+#include "support/ReadOnly.h"
 
 namespace rx {
 namespace {
@@ -53,7 +57,8 @@ TEST(Startup, SecondInstanceWarnsAndLeavesTheFirstRunning) {
   ASSERT_EQ(first->state(), QProcess::Running);
   first->waitForFinished(500);
   const ProgramRun second = finish(start(home.path(), locks.path(), {"--quit-after-start"}));
-  EXPECT_TRUE(second.err.contains("[警告] 榕溪物品管理软件 已经打开了！")) << second.err.toStdString();
+  EXPECT_TRUE(second.err.contains("[警告] 榕溪物品管理软件 已经打开了！"))
+      << second.err.toStdString();
   EXPECT_EQ(first->state(), QProcess::Running);
   first->terminate();
   finish(first);
@@ -70,6 +75,95 @@ TEST(Startup, WrongKeyIsReportedAndTheFileKept) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.err.contains("数据库密码错误")) << r.err.toStdString();
   EXPECT_FALSE(r.err.contains("something-else"));  // the key is never shown
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// A start that cannot work says why and what to do, in Chinese, before the clerk types anything.
+TEST(Startup, UnusableInstallationIsRefusedWithAClearMessage) {
+  enum class Setup { ReadOnlyFile, ReadOnlyFolder, ZeroByteFile, EmptyKey, NoTempFolder };
+  struct Case {
+    const char* name;
+    Setup setup;
+    QStringList says;   // fragments of the message; "%home" stands for the home folder
+    QStringList never;  // engine texts and names the clerk must not see
+  };
+  const Case cases[] = {
+      {"read-only file",
+       Setup::ReadOnlyFile,
+       {"%home/Data/db.edb", "是只读的", "重新启动"},
+       {"readonly", "disk I/O"}},
+      {"read-only folder",
+       Setup::ReadOnlyFolder,
+       {"%home/Data", "不能写入", "重新启动"},
+       {"readonly", "disk I/O"}},
+      {"zero-byte file",
+       Setup::ZeroByteFile,
+       {"%home/Data/db.edb", "不是本软件的数据库"},
+       {"no such table", "SUser"}},
+      {"empty key", Setup::EmptyKey, {"%home/rongxi.ini", "[database] key="}, {"db.edb.new"}},
+      {"no temp folder", Setup::NoTempFolder, {"临时文件夹", "/no/such/folder"}, {"已经打开了"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir home, locks;
+    const QString data = home.path() + "/Data";
+    const QString file = data + "/db.edb";
+    std::unique_ptr<test::ReadOnly> readOnly;
+    QString lockDir = locks.path();
+    switch (c.setup) {
+      case Setup::ReadOnlyFile:
+      case Setup::ReadOnlyFolder:
+        openOrCreateDatabase(file, Config::kDefaultKey, Config::kDefaultInitialPassword);
+        readOnly = std::make_unique<test::ReadOnly>(c.setup == Setup::ReadOnlyFile ? file : data);
+        if (!readOnly->ok()) {
+          GTEST_SKIP() << "cannot make a file read-only here";
+        }
+        break;
+      case Setup::ZeroByteFile:
+        QDir().mkpath(data);
+        writeFile(file, {});
+        break;
+      case Setup::EmptyKey:
+        writeFile(home.path() + "/rongxi.ini", "[database]\nkey=\n");
+        break;
+      case Setup::NoTempFolder:
+        lockDir = "/no/such/folder";
+        break;
+    }
+    const ProgramRun r = finish(start(home.path(), lockDir, {"--quit-after-start"}));
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    for (QString says : c.says)
+      EXPECT_TRUE(r.err.contains(says.replace("%home", home.path()))) << r.err.toStdString();
+    for (const QString& never : c.never) EXPECT_FALSE(r.err.contains(never)) << r.err.toStdString();
+    readOnly.reset();
+    if (c.setup == Setup::ZeroByteFile) {
+      EXPECT_EQ(QFileInfo(file).size(), 0);  // left as found
+    }
+    if (c.setup == Setup::EmptyKey) {
+      EXPECT_FALSE(QFile::exists(file + ".new"));
+      EXPECT_FALSE(QFile::exists(file));
+    }
+  }
+}
+
+// The lock of a copy that was killed, in a file this user may neither remove nor write (another
+// user's, in a shared temporary folder), does not keep the program from starting.
+TEST(Startup, LockLeftByAKilledCopyIsTakenOver) {
+  QTemporaryDir home, locks;
+  const QString lock = locks.path() + "/Article.lock";
+  writeFile(lock, "999999\nrongxi\nsomewhere\n");
+  test::ReadOnly lockFile(lock), lockFolder(locks.path());
+  if (!lockFile.ok() || !lockFolder.ok()) {
+    GTEST_SKIP() << "cannot make a file read-only here";
+  }
+  const ProgramRun r = finish(start(home.path(), locks.path(), {"--quit-after-start"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("已经打开了")) << r.err.toStdString();
 }
 
 }  // namespace

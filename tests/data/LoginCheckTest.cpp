@@ -18,8 +18,9 @@ TEST(LoginCheck, OutcomesOfNameAndPassword) {
   const qint64 zhang = addUser(db, "张三", "abc'123");
   addUser(db, "李四", "same");
   addUser(db, "李四", "same");  // the same name and password twice: nobody can tell them apart
-  addUser(db, "王五", "one");
-  addUser(db, "王五", "two");  // same name, different passwords: each logs in as its own account
+  const qint64 wangOne = addUser(db, "王五", "one");
+  const qint64 wangTwo = addUser(db, "王五", "two");  // same name, different passwords: each logs
+                                                      // in as its own account
   const QString wrong = QString::fromUtf8(LoginCheck::kWrongPassword);
 
   struct Case {
@@ -34,6 +35,7 @@ TEST(LoginCheck, OutcomesOfNameAndPassword) {
       {"张三", "abc' or '1'='1", false, wrong},
       {"赵六", "abc'123", false, wrong},
       {"李四", "same", false, wrong},
+      {"王五", "one", true, ""},
       {"王五", "two", true, ""},
       {"管理员", test::kAdminPassword, true, ""},
       {"", "abc'123", false, "用户名 不能为空！请选择 用户名！"},
@@ -49,6 +51,8 @@ TEST(LoginCheck, OutcomesOfNameAndPassword) {
     EXPECT_EQ(r.focus, focus) << c.name.toStdString();
   }
   EXPECT_EQ(check.check("张三", "abc'123").userId, zhang);
+  EXPECT_EQ(check.check("王五", "one").userId, wangOne);
+  EXPECT_EQ(check.check("王五", "two").userId, wangTwo);
 }
 
 TEST(LoginCheck, UserListAndRights) {

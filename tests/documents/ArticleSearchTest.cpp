@@ -47,14 +47,18 @@ TEST_F(ArticleSearchTest, ArticleFinderMatchesNamePinyinOrCodeAndLeavesOutLinesA
       {"笔", {}, {"0001"}},
       {"zxb", {}, {"0001"}},  // pinyin codes match whatever the case typed
       {"000", {}, {"0001", "0002", "0003"}},
-      {"", {}, {"1005", "1004", "0001", "0002", "0003"}},  // empty text: everything
+      {"", {}, {"1006", "1005", "1004", "0001", "0002", "0003"}},  // empty text: everything
       {"000", {QString::number(pen), QString::number(plug)}, {"0002"}},
       {"%", {}, {"1004"}},  // a typed % or _ matches itself, not anything
       {"_", {}, {"1005"}},
       {"A_", {}, {"1005"}},
       {"0%1", {}, {}},
+      {"\\", {}, {"1006"}},  // and a typed backslash only itself
       {"x'); drop table UArticle; --", {}, {}},
+      // Longer than the engine takes as a pattern, so longer than anything it could be part of.
+      {QString(17000, QChar(0x7B14)), {}, {}},
   };
+  addArticle(db(), "1006", "A\\B管", "A\\BG", 1, "其他", "", "根");
   for (const Case& c : cases) {
     const ResultSet rs = findArticle6(db(), c.text, c.exclude);
     EXPECT_EQ(column(rs, "物品编码"), c.codes) << c.text.toStdString();
@@ -62,7 +66,7 @@ TEST_F(ArticleSearchTest, ArticleFinderMatchesNamePinyinOrCodeAndLeavesOutLinesA
   const ResultSet rs = findArticle6(db(), "0001", {});
   EXPECT_EQ(rs.columns,
             (QStringList{"物品分类", "物品编码", "物品名称", "规格", "单位", "单价", "ID"}));
-  EXPECT_EQ(test::count(db(), "UArticle"), 5);
+  EXPECT_EQ(test::count(db(), "UArticle"), 6);
 }
 
 TEST_F(ArticleSearchTest, OneMatchFillsTheLineNoneSaysSoSeveralAskForTheFinder) {
@@ -131,6 +135,15 @@ TEST_F(ArticleSearchTest, StockFinderSearchesOneStorageAndPicksTheStock) {
   EXPECT_EQ(loan.cell(1, ColReturnDays), "7");
   EXPECT_EQ(loan.cell(1, 10), QString::number(pen));
   EXPECT_EQ(loan.cell(1, 11), "12");
+
+  // An article already on a line is left out by its article id (its stock row's id differs).
+  test::addStock(db(), plug, main, 7);
+  lines.setCell(2, ColCode, "0003");
+  ASSERT_EQ(search.myFindWP(2, header).result, FindOutcome::Result::Picked);
+  lines.setCell(3, ColCode, "0");
+  out = search.myFindWP(3, header);
+  ASSERT_EQ(out.result, FindOutcome::Result::Picked);
+  EXPECT_EQ(lines.cell(3, ColCode), "0002");
 }
 
 TEST_F(ArticleSearchTest, ReturnFinderListsTheBorrowersLiveLoanLinesStillOwed) {

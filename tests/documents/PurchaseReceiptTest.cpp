@@ -81,6 +81,12 @@ TEST_F(PurchaseReceiptTest, ChecksRunInOrderAndTheFirstFailureWritesNothing) {
        "采购人 不能为空！请选择 采购人！", "Edit7"},
       {"no handler", [](PurchaseHeader& h, LineModel&) { h.handler.clear(); },
        "经办人 不能为空！请选择 经办人！", "Edit8"},
+      {"neither purchaser nor handler: the purchaser first",
+       [](PurchaseHeader& h, LineModel&) {
+         h.purchaser.clear();
+         h.handler.clear();
+       },
+       "采购人 不能为空！请选择 采购人！", "Edit7"},
       {"no storage", [](PurchaseHeader& h, LineModel&) { h.storageName.clear(); },
        "入库仓库 不能为空！请选择 入库仓库！", "DBLookupComboBox1"},
       {"no lines", [](PurchaseHeader&, LineModel& l) { l.clearAll(); }, "采购入库明细 不能为空！",
@@ -130,6 +136,14 @@ TEST_F(PurchaseReceiptTest, ChecksRunInOrderAndTheFirstFailureWritesNothing) {
          l.setCell(7, ColCount, "1");
        },
        "X100 物品名称 不能为空！", "StringGrid1", 7, ColName},
+      {"a new article whose name is only blanks",
+       [](PurchaseHeader&, LineModel& l) {
+         l.setCell(7, ColCode, "X100");
+         l.setCell(7, ColName, "　  ");
+         l.setCell(7, ColPrice, "3");
+         l.setCell(7, ColCount, "1");
+       },
+       "X100 物品名称 不能为空！", "StringGrid1", 7, ColName},
   };
   const std::vector<qint64> before = written();
   for (const Case& c : cases) {
@@ -161,7 +175,7 @@ TEST_F(PurchaseReceiptTest, SaveWritesHeaderLinesStockLedgerPricesAndNewMasterRo
   lines.setCell(5, ColUnit, "台");
   lines.setCell(5, ColPrice, "30");
   lines.setCell(5, ColCount, "2");
-  picked(lines, 9, paper, "0002", "打印纸", "26", "1.5");
+  picked(lines, 99, paper, "0002", "打印纸", "26", "1.5");  // the last line of the grid
 
   PurchaseReceipt receipt(t.session());
   const PurchaseResult r = receipt.save(header(), lines);
@@ -208,7 +222,7 @@ TEST_F(PurchaseReceiptTest, SaveWritesHeaderLinesStockLedgerPricesAndNewMasterRo
   EXPECT_EQ(a.text(0, "YJMax"), s.YJMax);
   EXPECT_EQ(a.text(0, "theYJ"), s.theYJ);
 
-  // Lines numbered 1, 2, 3 although they stood on grid lines 2, 5 and 9.
+  // Lines numbered 1, 2, 3 although they stood on grid lines 2, 5 and 99.
   const ResultSet b = db().query("select * from UIn_CG_Bill order by myID");
   ASSERT_EQ(b.size(), 3);
   const qint64 ids[] = {pen, stapler, paper};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -363,10 +365,14 @@ TEST_F(Print, LongDocumentsRepeatThePageHeaderAndNumberThePages) {
     EXPECT_TRUE(texts.contains("编号：2403150002"));
     EXPECT_TRUE(texts.contains("物品名称"));
     EXPECT_TRUE(texts.contains(QStringLiteral("第 %1 页 共 2 页").arg(p + 1)));
+    // Rows and rules stay inside the frame (bottom 287 mm); only the page number stands below.
+    const QString pageNumber = QStringLiteral("第 %1 页 共 2 页").arg(p + 1);
     for (const Text& t : r.pages[p].texts) {
       EXPECT_GE(t.mm.top(), 10 - 1e-9) << t.text.toStdString();
-      EXPECT_LE(t.mm.bottom(), 297 - 4) << t.text.toStdString();
+      EXPECT_LE(t.mm.bottom(), t.text == pageNumber ? 297 - 4 : 287 + 1e-9) << t.text.toStdString();
     }
+    for (const Rule& rule : r.pages[p].rules)
+      EXPECT_LE(std::max(rule.mm.y1(), rule.mm.y2()), 287 + 1e-9) << p;
   }
   EXPECT_TRUE(r.texts().contains("80"));
   EXPECT_TRUE(r.texts().contains("3,240.00"));  // 1 + 2 + … + 80
