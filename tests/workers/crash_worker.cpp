@@ -51,7 +51,7 @@ struct Saved {
 // Distinct articles for a document's lines, now and then a code no article has (a new article).
 void fillLines(Context& c, rx::docs::LineModel& lines, int count) {
   std::vector<Article> pool = c.articles;
-  const int idColumn = lines.kind().articleIdColumn;
+  const int idColumn = lines.kind().grid.articleIdColumn;
   for (int line = 1; line <= count; ++line) {
     // Lines anywhere in the grid, not only at its top.
     const int at = line * (rx::docs::kLineCount / count);
@@ -59,7 +59,7 @@ void fillLines(Context& c, rx::docs::LineModel& lines, int count) {
     const QString quantity = QString::number(c.random.bounded(1, 40) / 2.0);
     lines.setCell(at, rx::docs::ColPrice, price);
     lines.setCell(at, rx::docs::ColCount, quantity);
-    if (c.random.bounded(8) == 0 && lines.kind().filledByCode) {
+    if (c.random.bounded(8) == 0 && lines.kind().grid.filledByCode) {
       lines.setCell(at, rx::docs::ColCode,
                     QStringLiteral("N%1-%2-%3").arg(c.seed).arg(c.saved).arg(line));
       lines.setCell(at, rx::docs::ColName, QStringLiteral("新物品%1").arg(line));
