@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/Db.h"
+#include "data/LedgerCheck.h"
 #include "data/TextValues.h"
 #include "documents/DocFixtures.h"
 #include "documents/DocumentParts.h"
@@ -331,6 +332,49 @@ TEST_F(DocumentSaveTest, HeaderChecksRunInEachKindsOrder) {
       EXPECT_EQ(DocumentSave(t.session(), k).check(h, {}).message, k.entry.noLinesMessage);
     }
   }
+}
+
+// After rounds of every kind, for every article and storage the ledger's balance-after values
+// form an unbroken chain ending at the stock book's figure.
+TEST_F(DocumentSaveTest, AMixedRunOfAllKindsLeavesAnUnbrokenLedgerChain) {
+  const qint64 fresh = test::addArticle(db(), "0009", "订书机", "DSJ", 12);
+  const DocumentKind& cg = documentKind(Kind::Purchase);
+  for (int round = 0; round < 3; ++round) {
+    LineModel bought(cg);
+    bought.setCell(1, ColCode, "0009");
+    bought.setCell(1, ColPrice, "12");
+    bought.setCell(1, ColCount, QString::number(20 + round));
+    bought.setCell(1, cg.grid.articleIdColumn, QString::number(fresh));
+    PurchaseHeader ph;
+    ph.date = QDate(2024, 3, 10);
+    ph.merchantName = "东方文具";
+    ph.purchaser = ph.handler = "张三";
+    ph.storageId = QString::number(a);
+    ph.storageName = "甲仓库";
+    ASSERT_FALSE(PurchaseReceipt(t.session()).save(ph, bought).check.failed());
+    for (Kind kind : {Kind::Request, Kind::Requisition, Kind::Loan, Kind::Transfer, Kind::WriteOff,
+                      Kind::Surplus}) {
+      const DocumentKind& k = documentKind(kind);
+      DocumentLine l = line(k, 1, QString::number(1.5 + round));
+      l.articleId = QString::number(fresh);
+      const SaveResult r = save(kind, header(k), {l});
+      ASSERT_FALSE(r.check.failed()) << r.check.message.toStdString();
+    }
+    if (round == 0) {
+      const DocumentKind& gh = documentKind(Kind::Return);
+      const qint64 loan =
+          db().scalar("select ID from UOut_JC_Bill where AID=? order by ID", {fresh}).toLongLong();
+      DocumentLine l = line(gh, 1, "1");
+      l.articleId = QString::number(fresh);
+      l.loanStorage = QString::number(a);
+      l.loanLine = QString::number(loan);
+      ASSERT_FALSE(save(Kind::Return, header(gh), {l}).check.failed());
+    }
+  }
+  const LedgerReport report = checkLedger(db());
+  for (const LedgerFinding& f : report.findings)
+    if (f.article == fresh) ADD_FAILURE() << f.text.toStdString();
+  EXPECT_GE(report.rows, 19);
 }
 
 }  // namespace
