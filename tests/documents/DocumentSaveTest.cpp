@@ -207,6 +207,14 @@ TEST_F(DocumentSaveTest, StockIsCheckedAtSaveTimeSummingTheLinesOfOneArticle) {
   r = save(Kind::Requisition, header(ly), {line(ly, 1, "7")});
   ASSERT_TRUE(r.check.failed());
   EXPECT_TRUE(r.check.message.contains("现有库存 6，本单数量 7")) << r.check.message.toStdString();
+  // The storage changed after the line was picked in A: the save checks B, where it goes out.
+  db().exec("update UWare set WCount=1 where AID=? and SID=?", {pen, b});
+  DocumentHeader inB = header(ly);
+  inB.storageId = QString::number(b);
+  inB.storageName = "乙仓库";
+  r = save(Kind::Requisition, inB, {line(ly, 1, "2")});
+  EXPECT_TRUE(r.check.message.contains("乙仓库 现有库存 1，本单数量 2"))
+      << r.check.message.toStdString();
   // Exactly the stock passes; the transfer checks its source storage.
   r = save(Kind::Requisition, header(ly), {line(ly, 1, "6")});
   ASSERT_FALSE(r.check.failed()) << r.check.message.toStdString();
