@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -17,23 +16,13 @@
 #include "app/TfrmMain.h"
 #include "data/LoginCheck.h"
 #include "ui/ErrorBox.h"
+#include "ui/PasswordBox.h"
 #include "ui/Prompt.h"
 #include "ui/ToolIcons.h"
 
 namespace rx {
 
 namespace {
-
-// Shows every typed password character as an at sign, the way this program always has.
-class AtSignEchoStyle : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == SH_LineEdit_PasswordCharacter) return '@';
-    if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-};
 
 // The picture across the top of the dialog: the program's name on a calm blue.
 QPixmap bannerPicture(const QString& edition, const QString& version) {
@@ -100,11 +89,7 @@ TfrmLogin::TfrmLogin(Session& session, TfrmMain& frame, QWidget* parent)
   Edit1 = new QLineEdit(GroupBox1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setFont(bold);
-  Edit1->setMaxLength(12);
-  auto* echo = new AtSignEchoStyle;
-  echo->setParent(Edit1);
-  Edit1->setStyle(echo);
-  Edit1->setEchoMode(QLineEdit::Password);
+  ui::makePasswordBox(Edit1);
   Label2->setBuddy(Edit1);
 
   auto* grid = new QGridLayout(GroupBox1);

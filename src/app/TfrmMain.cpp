@@ -26,8 +26,8 @@
 #include "data/Config.h"
 #include "data/MenuTable.h"
 #include "ui/ErrorBox.h"
+#include "ui/Keyboard.h"
 #include "ui/Prompt.h"
-#include "ui/ScreenActions.h"
 #include "ui/ToolIcons.h"
 
 namespace rx {
@@ -125,11 +125,7 @@ class ListAccelerators : public QObject {
     auto* target = qobject_cast<QWidget*>(watched);
     QWidget* screen = frame_->openListScreen();
     if (!screen || !target || target->window() != frame_) return nullptr;
-    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
-    for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
-      if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
-        return b;
-    return nullptr;
+    return ui::mnemonicButton(key, screen);
   }
 
   TfrmMain* frame_;
@@ -383,8 +379,8 @@ ui::ScreenContext TfrmMain::context() {
   c.frame = this;
   QPointer<TfrmMain> self(this);
   c.openListScreen = [self]() -> QWidget* { return self ? self->openListScreen() : nullptr; };
-  c.openScreen = [self](const QString& className) {
-    if (self) ui::guarded(self, [&] { self->openScreen(className); });
+  c.opener = [self](const QString& className, const ui::ScreenIntent& intent) {
+    if (self) ui::guarded(self, [&] { self->openScreen(className, intent); });
   };
   return c;
 }
@@ -406,19 +402,25 @@ bool TfrmMain::myfrmClose() {
   return true;
 }
 
-QWidget* TfrmMain::createScreen(const QString& className, const QString& title, bool modal) {
+QWidget* TfrmMain::createScreen(const QString& className, const QString& title, bool modal,
+                                const ui::ScreenIntent& intent) {
   const ui::ScreenFactory factory = ui::findScreen(className);
-  if (factory) return factory(context(), this);
+  if (factory) {
+    ui::ScreenContext c = context();
+    c.intent = intent;
+    return factory(c, this);
+  }
   if (modal) return dialogPlaceholder(className, title, this);
   return listPlaceholder(className, title, this);
 }
 
-void TfrmMain::openChild(const QString& className, const QString& title, const QString& action) {
+void TfrmMain::openChild(const QString& className, const QString& title,
+                         const ui::ScreenIntent& intent) {
   if (!myfrmClose()) return;
-  showAsList(className, createScreen(className, title, false), action);
+  showAsList(className, createScreen(className, title, false, intent));
 }
 
-void TfrmMain::showAsList(const QString& className, QWidget* screen, const QString& action) {
+void TfrmMain::showAsList(const QString& className, QWidget* screen) {
   auto* sub = new ListSubWindow;
   sub->setAttribute(Qt::WA_DeleteOnClose);
   // A maximised list window puts its icon at the left of the menu bar: the program's, not Qt's.
@@ -434,18 +436,18 @@ void TfrmMain::showAsList(const QString& className, QWidget* screen, const QStri
     }
   };
   mdi_->addSubWindow(sub);
-  if (!action.isEmpty()) ui::runScreenAction(action, screen);
   sub->showMaximized();
   screen->setFocus();
 }
 
-void TfrmMain::openModal(const QString& className, const QString& title) {
+void TfrmMain::openModal(const QString& className, const QString& title,
+                         const ui::ScreenIntent& intent) {
   if (!myfrmClose()) return;
-  QWidget* screen = createScreen(className, title, true);
+  QWidget* screen = createScreen(className, title, true, intent);
   if (qobject_cast<QDialog*>(screen))
     runModal(screen);
   else
-    showAsList(className, screen, QString());  // a screen built as a window, not a dialog
+    showAsList(className, screen);  // a screen built as a window, not a dialog
 }
 
 void TfrmMain::runModal(QWidget* screen) {
@@ -457,19 +459,19 @@ void TfrmMain::runModal(QWidget* screen) {
   delete keep.data();
 }
 
-void TfrmMain::openScreen(const QString& className) {
-  const auto& table = menu::mainMenu();
-  for (const menu::TopMenu& top : table)
-    for (const menu::Entry& e : top.entries) {
-      if (e.screen != className) continue;
-      if (e.kind == menu::Kind::Child) openChild(e.screen, e.title);
-      if (e.kind == menu::Kind::Modal) openModal(e.screen, e.title);
-      return;
-    }
-  // A screen the menu does not open (finders, small dialogs): its own kind decides. A dialog opens
-  // above the list screen that asked for it, which stays open to be refreshed afterwards; only
-  // another list screen takes the open one's place.
-  QWidget* screen = createScreen(className, className, false);
+void TfrmMain::openScreen(const QString& className, const ui::ScreenIntent& intent) {
+  const menu::Entry* e = menu::entryOf(className);
+  if (e && !intent.caller) {
+    if (e->kind == menu::Kind::Child) openChild(e->screen, e->title, intent);
+    if (e->kind == menu::Kind::Modal) openModal(e->screen, e->title, intent);
+    return;
+  }
+  // A screen asked for by another one (the register's request takeover, an article's dialogs), or
+  // one the menu does not open (finders, small dialogs): a dialog opens above the screen that
+  // asked, which stays open to be refreshed afterwards; only another list screen takes the open
+  // one's place.
+  const bool modal = e && e->kind == menu::Kind::Modal;
+  QWidget* screen = createScreen(className, e ? e->title : className, modal, intent);
   if (qobject_cast<QDialog*>(screen)) {
     runModal(screen);
     return;
@@ -478,15 +480,16 @@ void TfrmMain::openScreen(const QString& className) {
     delete screen;
     return;
   }
-  showAsList(className, screen, QString());
+  showAsList(className, screen);
 }
 
 void TfrmMain::openOverdueLoans() {
   // Until the loan list is built there is nothing to remind with; a placeholder standing in the
   // frame at every start would only puzzle the clerk.
   if (!ui::findScreen(QStringLiteral("TfrmYLB_JC"))) return;
-  openChild(QStringLiteral("TfrmYLB_JC"), QStringLiteral("借用物品一览表"),
-            QString::fromLatin1(ui::kOverdueLoans));
+  ui::ScreenIntent overdue;
+  overdue.overdueLoans = true;
+  openScreen(QStringLiteral("TfrmYLB_JC"), overdue);
 }
 
 void TfrmMain::openHelp() { openInBrowser(helpPageUrl(home_)); }

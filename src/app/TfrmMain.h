@@ -43,15 +43,16 @@ class TfrmMain : public QMainWindow {
 
   // Closes the open list screen. False when that screen refused to close.
   bool myfrmClose();
-  // Opens a screen by class name as the menu does: an entry of the menu table opens as its kind
-  // says; any other class opens modally above the open list screen when it is a dialog, else as
-  // a list screen in the open one's place.
-  void openScreen(const QString& className);
+  // Opens a screen by class name as the menu does, with what it is opened for: an entry of the
+  // menu table opens as its kind says; any other class opens modally above the open list screen
+  // when it is a dialog, else as a list screen in the open one's place.
+  void openScreen(const QString& className, const ui::ScreenIntent& intent = {});
   // The list screen open in the frame (its own widget, not the frame around it), or nullptr.
   QWidget* openListScreen() const;
   // The open mark of a list screen class.
   bool isOpen(const QString& className) const;
-  // What screens receive: the session, this frame, the open list screen, openScreen.
+  // What screens receive: the session, this frame, the open list screen, openScreen (the intent
+  // stays empty; createScreen fills it for the screen it makes).
   ui::ScreenContext context();
   // None: the toolbar is part of the frame, not something a right click can put away.
   QMenu* createPopupMenu() override;
@@ -84,10 +85,13 @@ class TfrmMain : public QMainWindow {
   void buildMenus();
   void buildToolbar();
   void buildStatusBar();
-  void openChild(const QString& className, const QString& title, const QString& action = QString());
-  void openModal(const QString& className, const QString& title);
-  QWidget* createScreen(const QString& className, const QString& title, bool modal);
-  void showAsList(const QString& className, QWidget* screen, const QString& action);
+  void openChild(const QString& className, const QString& title,
+                 const ui::ScreenIntent& intent = {});
+  void openModal(const QString& className, const QString& title,
+                 const ui::ScreenIntent& intent = {});
+  QWidget* createScreen(const QString& className, const QString& title, bool modal,
+                        const ui::ScreenIntent& intent);
+  void showAsList(const QString& className, QWidget* screen);
   void runModal(QWidget* screen);
   void openHelp();
   void openWebsite();

@@ -10,10 +10,7 @@
 namespace rx {
 
 DbError::DbError(const QString& message, const QString& sql, int code)
-    : std::runtime_error((message + QStringLiteral("\n") + sql).toStdString()),
-      message_(message),
-      sql_(sql),
-      code_(code) {}
+    : Error(message, sql), code_(code) {}
 
 bool DbError::isBusy() const {
   const int primary = code_ & 0xff;
@@ -21,7 +18,7 @@ bool DbError::isBusy() const {
 }
 
 DbOpenError::DbOpenError(const QString& message, Reason reason)
-    : std::runtime_error(message.toStdString()), message_(message), reason_(reason) {}
+    : Error(message), reason_(reason) {}
 
 QString numberText(double v) {
   if (v == 0) return QStringLiteral("0");  // also turns -0 into 0

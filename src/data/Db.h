@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "data/Error.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -18,25 +20,22 @@ namespace rx {
 
 // Every engine error: the engine's own message plus the statement that failed. The application's
 // error box shows both; a Transaction on the stack rolls back as the exception passes.
-class DbError : public std::runtime_error {
+class DbError : public Error {
  public:
   DbError(const QString& message, const QString& sql, int code = 0);
-  const QString& message() const { return message_; }
-  const QString& sql() const { return sql_; }
+  const QString& sql() const { return details(); }
   int code() const { return code_; }
   // Another program held the file's write lock longer than this program waits for it: nothing of
   // the command was written, and running it again later may succeed.
   bool isBusy() const;
 
  private:
-  QString message_;
-  QString sql_;
   int code_;
 };
 
 // Opening failed (missing file, wrong key, not a database). The message is the clear Chinese
 // text shown to the user; it names the file.
-class DbOpenError : public std::runtime_error {
+class DbOpenError : public Error {
  public:
   enum class Reason {
     Other,
@@ -47,11 +46,9 @@ class DbOpenError : public std::runtime_error {
     Settings,  // the settings file gives no usable key
   };
   explicit DbOpenError(const QString& message, Reason reason = Reason::Other);
-  const QString& message() const { return message_; }
   Reason reason() const { return reason_; }
 
  private:
-  QString message_;
   Reason reason_;
 };
 

@@ -159,4 +159,12 @@ const Entry* entryAt(int menu, int pos) {
   return &m[menu].entries[pos];
 }
 
+const Entry* entryOf(const QString& screenClass) {
+  if (screenClass.isEmpty()) return nullptr;
+  for (const TopMenu& top : mainMenu())
+    for (const Entry& e : top.entries)
+      if (e.screen == screenClass) return &e;
+  return nullptr;
+}
+
 }  // namespace rx::menu

@@ -59,5 +59,7 @@ std::vector<CatalogueRow> catalogue();
 
 // The entry a menu number names, or nullptr (rights left from an older menu layout).
 const Entry* entryAt(int menu, int pos);
+// The entry that opens a screen class, or nullptr for a class the menu does not open.
+const Entry* entryOf(const QString& screenClass);
 
 }  // namespace rx::menu

@@ -1,6 +1,31 @@
 #include "data/Session.h"
 
+#include "data/TextValues.h"
+
 namespace rx {
+
+QString yesNoText(bool yes) { return yes ? QStringLiteral("是") : QStringLiteral("否"); }
+
+SettingsRecord SettingsRecord::fromRow(const ResultSet& rs, int row) {
+  const auto number = [&](const char* column) {
+    return decimalValue(rs.text(row, QString::fromLatin1(column))).value_or(0);
+  };
+  const auto whole = [&](const char* column) {
+    return keyValue(rs.text(row, QString::fromLatin1(column))).value_or(0);
+  };
+  SettingsRecord s;
+  s.theCK = whole("theCK");
+  s.theJBR = rs.text(row, QStringLiteral("theJBR"));
+  s.theCGR = rs.text(row, QStringLiteral("theCGR"));
+  s.theFKC = rs.boolean(row, QStringLiteral("theFKC"));
+  s.theTX = rs.boolean(row, QStringLiteral("theTX"));
+  s.theYJ = rs.text(row, QStringLiteral("theYJ")).trimmed() == yesNoText(true);
+  s.YJMin = number("YJMin");
+  s.YJMid = number("YJMid");
+  s.YJMax = number("YJMax");
+  s.theGH = static_cast<int>(whole("theGH"));
+  return s;
+}
 
 Session::Session(Db& db, QString appPath) : myAppPath(std::move(appPath)), db_(&db) {}
 
@@ -10,18 +35,7 @@ void Session::readSettings() {
                      "SMRX Where ID=1"));
   if (rs.empty())
     throw DbError(QStringLiteral("默认项设置记录不存在（SMRX 第 1 行）。"), db_->mySQL());
-  SettingsRecord s;
-  s.theCK = rs.text(0, QStringLiteral("theCK"));
-  s.theJBR = rs.text(0, QStringLiteral("theJBR"));
-  s.theCGR = rs.text(0, QStringLiteral("theCGR"));
-  s.theFKC = rs.boolean(0, QStringLiteral("theFKC"));
-  s.theTX = rs.boolean(0, QStringLiteral("theTX"));
-  s.theYJ = rs.text(0, QStringLiteral("theYJ"));
-  s.YJMin = rs.text(0, QStringLiteral("YJMin"));
-  s.YJMid = rs.text(0, QStringLiteral("YJMid"));
-  s.YJMax = rs.text(0, QStringLiteral("YJMax"));
-  s.theGH = rs.text(0, QStringLiteral("theGH"));
-  settings = s;
+  settings = SettingsRecord::fromRow(rs, 0);
 }
 
 void Session::readUnitName() {

@@ -11,20 +11,28 @@
 
 namespace rx {
 
-// The single SMRX row, read once per run. Changing the settings ends the program, so this never
-// changes while the program runs.
+// The single SMRX row, read and parsed once per run: numbers as numbers, yes/no as bool, so every
+// screen reads the same meaning (an empty warning switch is "off" everywhere). Changing the
+// settings ends the program, so this never changes while the program runs.
 struct SettingsRecord {
-  QString theCK;  // default storage id, as text
-  QString theJBR;
-  QString theCGR;
+  qint64 theCK = 0;     // default storage id; 0 when none is set
+  QString theJBR;       // default handler's name
+  QString theCGR;       // default purchaser's name
   bool theFKC = false;  // negative stock allowed
   bool theTX = false;   // remind of overdue loans at start
-  QString theYJ;        // "是" / "否"
-  QString YJMin;
-  QString YJMid;
-  QString YJMax;
-  QString theGH;  // default return days
+  bool theYJ = false;   // stock warnings in use (stored as "是" / "否")
+  double YJMin = 0;     // default thresholds of new article types and articles
+  double YJMid = 0;
+  double YJMax = 0;
+  int theGH = 0;  // default return days of new loan lines
+
+  // The record of one SMRX row as the settings statement returns it. Text that is not a number
+  // where a number belongs reads as 0; only "是" switches the warnings on.
+  static SettingsRecord fromRow(const ResultSet& rs, int row);
 };
+
+// The stored form of a yes/no text column: "是" or "否".
+QString yesNoText(bool yes);
 
 class Session {
  public:

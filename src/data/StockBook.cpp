@@ -11,9 +11,6 @@ const QString kArticle = QStringLiteral("物品编号");
 const QString kStorage = QStringLiteral("仓库编号");
 }  // namespace
 
-StockError::StockError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 StockBook::StockBook(Session& session) : session_(&session) {}
 
 const QStringList& StockBook::numberedTables() {

@@ -11,8 +11,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 
+#include "data/Error.h"
 #include "data/Session.h"
 #include "data/TextValues.h"
 
@@ -20,13 +20,9 @@ namespace rx {
 
 // A stock operation used in a way that would write wrong data (numbering outside a transaction,
 // numbering an unknown table, correcting a stock-book row that no longer exists).
-class StockError : public std::runtime_error {
+class StockError : public Error {
  public:
-  explicit StockError(const QString& message);
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using Error::Error;
 };
 
 class StockBook {

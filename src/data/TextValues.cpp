@@ -4,9 +4,6 @@
 
 namespace rx {
 
-InputError::InputError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 std::optional<double> decimalValue(const QString& text) {
   const QString t = text.trimmed();
   int i = 0;

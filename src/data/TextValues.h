@@ -5,18 +5,14 @@
 
 #include <QString>
 #include <optional>
-#include <stdexcept>
 
+#include "data/Error.h"
 namespace rx {
 
 // A value that cannot be used where it was given. The message names the field and the value.
-class InputError : public std::runtime_error {
+class InputError : public Error {
  public:
-  explicit InputError(const QString& message);
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using Error::Error;
 };
 
 // A quantity or price written in decimal: an optional sign, digits with at most one decimal

@@ -93,7 +93,7 @@ void ArticleSearch::pick(int line, const RowFields& field) {
     l.setCell(line, kind().grid.articleIdColumn, field(QStringLiteral("ID")));
   }
   if (kind().grid.visibleColumns > ColReturnDays)
-    l.setCell(line, ColReturnDays, session_->settings.theGH);
+    l.setCell(line, ColReturnDays, QString::number(session_->settings.theGH));
 }
 
 QString ArticleSearch::finderCaption(const SearchHeader& header) const {

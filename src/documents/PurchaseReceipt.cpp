@@ -99,7 +99,7 @@ class PurchasePart : public DocumentPart {
                            "theNum,theDate,YJMin,YJMax,YJMid,"
                            "theYJ) values(?,?,?,?,?,?,?,?,?,?,?)"),
             {l.name, l.spec, l.unit, *l.price, pinyinCode(l.name), l.code, session.myLoginDate,
-             s.YJMin.toLongLong(), s.YJMax.toLongLong(), s.YJMid.toLongLong(), s.theYJ});
+             s.YJMin, s.YJMax, s.YJMid, yesNoText(s.theYJ)});
     return db.lastInsertId();
   }
 

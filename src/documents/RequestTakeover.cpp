@@ -31,7 +31,7 @@ int takeOverRequestLines(Session& session, LineModel& lines, const QString& numb
       lines.setCell(line, ColCode + c, rs.text(r, QString::fromUtf8(kCells[c])));
     lines.setCell(line, kind.grid.articleIdColumn, rs.text(r, QStringLiteral("AID")));
     if (kind.grid.visibleColumns > ColReturnDays)
-      lines.setCell(line, ColReturnDays, session.settings.theGH);
+      lines.setCell(line, ColReturnDays, QString::number(session.settings.theGH));
   }
   return written;
 }

@@ -57,8 +57,8 @@ Descriptor makeDepartments() {
                         "select DName as 部门名称,Remark as 备注,thePY from SDepartment",
                         "部门名称", "部门名称", "select * from SDepartment Where DName=?");
   d.fields = {text("部门名称", "DName", "部门名称："), text("备注", "Remark", kRemarkLabel)};
-  d.guard = DeleteGuard{QStringLiteral("select ID from SPerson where DName=?"), d.nameField, false,
-                        QString(), QStringLiteral("该 部门 下有 人员 记录，不能删除！")};
+  d.guards = {DeleteGuard{QStringLiteral("select ID from SPerson where DName=?"), d.nameField,
+                          false, QString(), QStringLiteral("该 部门 下有 人员 记录，不能删除！")}};
   return d;
 }
 
@@ -148,8 +148,8 @@ Descriptor makeArticles() {
               typed("单位"),
               typed("单价"),
               other("单价", "单价 必须是数字！请重新录入！", FieldCheck::Kind::Number)};
-  d.guard = DeleteGuard{QStringLiteral("Select WCount from UWare Where AID=?"), kKey, true,
-                        d.nameField, QStringLiteral(" 有库存，不能删除！")};
+  d.guards = {DeleteGuard{QStringLiteral("Select WCount from UWare Where AID=?"), kKey, true,
+                          d.nameField, QStringLiteral(" 有库存，不能删除！")}};
   // Its stock-book rows (all at zero once the guard let the delete through) go with it.
   d.cascade = {QStringLiteral("DELETE FROM UWare Where AID=?")};
   d.stampLoginDate = true;
@@ -161,9 +161,37 @@ Descriptor makeArticles() {
   return d;
 }
 
+Descriptor makeUsers() {
+  Descriptor d = screen("TfrmUser", "用户管理", "SUser", "用户信息",
+                        "select UName as 用户名,Remark as 备注,thePY,UPass,ID from SUser"
+                        " order by UName",
+                        "用户名", "用户名", "select * from SUser Where UName=?");
+  d.fields = {text("用户名", "UName", "用  户  名："), text("备注", "Remark", kRemarkLabel)};
+  d.hidden << QStringLiteral("UPass");
+  // Names are compared ignoring case (the column's collation), also when a user is renamed: two
+  // accounts of one name could not be told apart in the login list.
+  d.uniqueOnEdit = true;
+  d.resetsPassword = true;
+  d.guards = {
+      DeleteGuard{
+          QStringLiteral("select ID from SUser where ID=? and (select count(*) from SUser)=1"),
+          kKey, false, QString(), QStringLiteral("用户只有一个了，不能删除！")},
+      // Without an account holding the user-management right nobody could give rights again.
+      DeleteGuard{
+          QStringLiteral("select UID from SLevel S where UID=? and MNum='000' and not exists"
+                         " (select 1 from SLevel L inner join SUser U on U.ID=L.UID"
+                         " where L.MNum='000' and L.UID<>S.UID)"),
+          kKey, false, d.nameField, QStringLiteral(" 是唯一有 用户管理 权限的用户，不能删除！")}};
+  // A deleted account's rights go with it: a later account given the same key must not inherit
+  // them.
+  d.cascade = {QStringLiteral("DELETE FROM SLevel Where UID=?")};
+  return d;
+}
+
 const std::vector<Descriptor>& all() {
   static const std::vector<Descriptor> d{makeDepartments(), makePersons(),      makeStorages(),
-                                         makeMerchants(),   makeArticleTypes(), makeArticles()};
+                                         makeMerchants(),   makeArticleTypes(), makeArticles(),
+                                         makeUsers()};
   return d;
 }
 
@@ -175,6 +203,7 @@ const Descriptor& storages() { return all()[2]; }
 const Descriptor& merchants() { return all()[3]; }
 const Descriptor& articleTypes() { return all()[4]; }
 const Descriptor& articles() { return all()[5]; }
+const Descriptor& users() { return all()[6]; }
 
 const Descriptor* descriptorFor(const QString& className) {
   for (const Descriptor& d : all())

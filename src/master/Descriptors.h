@@ -1,4 +1,5 @@
-// The six maintenance screens of the reference lists, each described once as data.
+// The maintenance screens of the reference lists and of the user accounts, each described once as
+// data.
 #pragma once
 
 #include "master/Maintenance.h"
@@ -11,6 +12,7 @@ const Descriptor& storages();
 const Descriptor& merchants();
 const Descriptor& articleTypes();
 const Descriptor& articles();
+const Descriptor& users();
 
 // The descriptor of a screen class, or nullptr.
 const Descriptor* descriptorFor(const QString& className);

@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "data/Config.h"
+#include "data/Home.h"
+#include "data/Passwords.h"
 #include "data/Pinyin.h"
 
 namespace rx::master {
@@ -34,7 +37,7 @@ GridLayout gridLayout(const Descriptor& d, const SettingsRecord& settings) {
   if (d.thresholdColumns) {
     const QStringList thresholds{QStringLiteral("最低库存"), QStringLiteral("安全库存"),
                                  QStringLiteral("最高库存")};
-    if (settings.theYJ == QStringLiteral("是")) {
+    if (settings.theYJ) {
       for (const QString& c : thresholds) g.widths.insert(c, 60);
     } else {
       g.hidden << QStringLiteral("库存预警") << thresholds;
@@ -87,6 +90,10 @@ Record MaintenanceLogic::written(const Record& input, const QString& py) const {
 }
 
 namespace {
+QString initialPasswordHash(const Session& s) {
+  return hashPassword(Config(Home(s.myAppPath).settingsFile()).initialPassword());
+}
+
 QString placeholders(int n) {
   QStringList q;
   for (int i = 0; i < n; ++i) q << QStringLiteral("?");
@@ -103,6 +110,7 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
     r.failed = Check{d_.uniqueMessage, d_.uniqueField};
     return r;
   }
+
   QStringList columns;
   QVariantList values;
   for (const EditField& f : d_.fields) {
@@ -114,6 +122,10 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
     columns << QStringLiteral("thePY");
     values << py;
   }
+  if (d_.resetsPassword) {
+    columns << QStringLiteral("UPass");
+    values << initialPasswordHash(s_);
+  }
   if (d_.stampLoginDate) {
     columns << QStringLiteral("theDate");
     values << s_.myLoginDate;
@@ -122,9 +134,8 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
     const SettingsRecord& st = s_.settings;
     columns << QStringLiteral("theYJ") << QStringLiteral("YJMin") << QStringLiteral("YJMid")
             << QStringLiteral("YJMax");
-    values << st.theYJ;
-    for (const QString& t : {st.YJMin, st.YJMid, st.YJMax})
-      values << numberValue(parseNumber(t).value_or(0));
+    values << yesNoText(st.theYJ) << numberValue(st.YJMin) << numberValue(st.YJMid)
+           << numberValue(st.YJMax);
   }
   db.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
               .arg(d_.table, columns.join(QStringLiteral(", ")), placeholders(values.size())),
@@ -149,9 +160,20 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
     sets << QStringLiteral("thePY=?");
     values << py;
   }
+  if (d_.resetsPassword) {
+    sets << QStringLiteral("UPass=?");
+    values << initialPasswordHash(s_);
+  }
   values << id;
   Db& db = s_.db();
   Transaction tx(db);
+  if (d_.uniqueOnEdit &&
+      !db.query(QStringLiteral("select * from (%1) where ID<>?").arg(d_.uniqueSql),
+                {input.value(d_.uniqueField), id})
+           .empty()) {
+    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    return r;
+  }
   db.exec(
       QStringLiteral("UPDATE %1 SET %2 WHERE ID=?").arg(d_.table, sets.join(QStringLiteral(", "))),
       values);
@@ -162,18 +184,19 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
 }
 
 std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& row) const {
-  if (!d_.guard) return std::nullopt;
-  const DeleteGuard& g = *d_.guard;
-  const QVariant param = g.paramField == kKey ? QVariant(id) : QVariant(row.value(g.paramField));
-  const ResultSet rs = s_.db().query(g.sql, {param});
-  bool refused = !rs.empty();
-  if (g.nonZero) {
-    // Quantities are compared as numbers: half a unit in stock is stock.
-    refused = false;
-    for (int i = 0; i < rs.size() && !refused; ++i) refused = fieldFloat(rs.value(i, 0)) != 0;
+  for (const DeleteGuard& g : d_.guards) {
+    const QVariant param = g.paramField == kKey ? QVariant(id) : QVariant(row.value(g.paramField));
+    const ResultSet rs = s_.db().query(g.sql, {param});
+    bool refused = !rs.empty();
+    if (g.nonZero) {
+      // Quantities are compared as numbers: half a unit in stock is stock.
+      refused = false;
+      for (int i = 0; i < rs.size() && !refused; ++i) refused = fieldFloat(rs.value(i, 0)) != 0;
+    }
+    if (refused)
+      return (g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + g.message;
   }
-  if (!refused) return std::nullopt;
-  return (g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + g.message;
+  return std::nullopt;
 }
 
 std::optional<QString> MaintenanceLogic::remove(qint64 id, const Record& row) const {

@@ -74,14 +74,19 @@ struct Descriptor {
   QString focusField;             // focused on 新增 and 修改
   std::vector<FieldCheck> checks;
   // Uniqueness of new rows: a statement with one parameter (the value of uniqueField) and the
-  // message when it returns a row. Modifications are not tested.
+  // message when it returns a row. Modifications are tested only when uniqueOnEdit is set (the
+  // statement must then select ID, and the row itself does not count).
   QString uniqueSql;
   QString uniqueField;
   QString uniqueMessage;
-  std::optional<DeleteGuard> guard;
+  bool uniqueOnEdit = false;
+  // Tested in order before a delete; the first that refuses gives the message.
+  std::vector<DeleteGuard> guards;
   // Statements run before the row's own delete, each with one parameter, the row's key.
   QStringList cascade;
-  bool pinyin = true;                   // thePY := pinyin code of the name on every save
+  bool pinyin = true;  // thePY := pinyin code of the name on every save
+  // Every save (new or modified) sets UPass to the hash of the installation's initial password.
+  bool resetsPassword = false;
   bool thresholdsFromSettings = false;  // new rows take theYJ and the thresholds of the settings
   bool stampLoginDate = false;          // new rows get theDate := the login date
   bool rereadAfterEdit = false;         // the list is read again after a modification

@@ -24,6 +24,10 @@ TfrmAPY::TfrmAPY(const ui::ScreenContext& context, QWidget* parent)
   row->addWidget(label);
   row->addWidget(Edit7, 1);
   addGroup(group);
+  if (context.intent.articleId) {  // opened by class name for an article
+    articleId = context.intent.articleId;
+    FormShow();
+  }
 }
 
 void TfrmAPY::open(const ui::ScreenContext& context, QWidget* parent, qint64 articleId,
@@ -46,5 +50,7 @@ void TfrmAPY::BitBtn1Click() {
   }
   saved();
 }
+
+RX_REGISTER_SCREEN(TfrmAPY);
 
 }  // namespace rx

@@ -110,7 +110,8 @@ bool TfrmArticleDialog::refused(const std::optional<Check>& check) {
 }
 
 void TfrmArticleDialog::saved() {
-  context_.refreshOpenList(articleDialogCaller(origin));
+  // The screen that opened the dialog by class name, else the list the origin names.
+  if (!context_.refreshCaller()) context_.refreshOpenList(articleDialogCaller(origin));
   accept();
 }
 

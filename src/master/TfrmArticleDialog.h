@@ -1,7 +1,8 @@
 // The two small dialogs on one article, opened from the stock list and the article query screen:
 // the information dialog TfrmA_M (edits the article) and the pinyin dialog TfrmAPY (overwrites its
 // search code). Both show the article's seven fields in the same layout; after a save they refresh
-// the screen that opened them.
+// the screen that opened them. They open by class name with the article in the intent
+// (ScreenIntent::articleId, the caller to refresh in ScreenIntent::caller), or through open().
 #pragma once
 
 #include <QDialog>

@@ -48,7 +48,7 @@ TfrmMYJ::TfrmMYJ(const ui::ScreenContext& context, QWidget* parent)
 
 void TfrmMYJ::edit(const ui::ScreenContext& context, QWidget* parent, const QString& mode,
                    const QString& key, const QString& name, const master::Record& row) {
-  if (context.s().settings.theYJ == QStringLiteral("否")) {
+  if (!context.s().settings.theYJ) {
     ui::Prompt::get().message(parent, QStringLiteral("请在 基础设置 菜单 里 默认项 启用库存预警！"),
                               QString(), ui::Prompt::Icon::Information);
     return;

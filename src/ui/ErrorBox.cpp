@@ -1,20 +1,19 @@
 #include "ui/ErrorBox.h"
 
-#include "data/Db.h"
+#include "data/Error.h"
 #include "ui/Prompt.h"
 
 namespace rx::ui {
 
 void showError(QWidget* parent, const std::exception& e) {
-  if (const auto* db = dynamic_cast<const DbError*>(&e)) {
-    QString text = db->message();
-    if (!db->sql().isEmpty()) text += QStringLiteral("\n\n") + db->sql();
-    Prompt::get().error(parent, text);
-  } else if (const auto* open = dynamic_cast<const DbOpenError*>(&e)) {
-    Prompt::get().error(parent, open->message());
-  } else {
+  const auto* error = dynamic_cast<const Error*>(&e);
+  if (!error) {
     Prompt::get().error(parent, QString::fromUtf8(e.what()));
+    return;
   }
+  QString text = error->message();
+  if (!error->details().isEmpty()) text += QStringLiteral("\n\n") + error->details();
+  Prompt::get().error(parent, text);
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}

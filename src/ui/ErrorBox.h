@@ -1,5 +1,6 @@
-// One place where failures reach the user: the engine's message (and the statement) in the
-// application's error box. A command that throws has already rolled back its transaction.
+// One place where failures reach the user: the message of an rx::Error (database, input and stock
+// errors alike) with its details, such as the statement the engine refused, in the application's
+// error box. A command that throws has already rolled back its transaction.
 #pragma once
 
 #include <QApplication>

@@ -1,9 +1,12 @@
 // How the frame finds and opens screens without knowing them: every screen class registers a
-// factory under its class name (the names the main menu table uses), and screens reach the frame
-// only through ScreenContext.
+// factory under its class name (the names the main menu table uses, which also holds each menu
+// screen's caption), and screens reach the frame only through ScreenContext. A screen is opened by
+// class name with a small typed intent that says what it is opened for.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "data/Session.h"
@@ -21,32 +24,64 @@ class ListScreen {
   virtual void refreshList() = 0;
 };
 
+// What a screen is opened for, beyond its class. Empty for a screen opened from the menu.
+struct ScreenIntent {
+  // A request number to take over into the new document (the request register opening an entry
+  // screen).
+  QString sourceRequest;
+  // The article the screen is about (pictures, attached file, movement records, article dialogs
+  // opened from the stock list or a query); 0 for none.
+  qint64 articleId = 0;
+  // The screen that asked, refreshed by ScreenContext::refreshCaller after a save.
+  QPointer<QWidget> caller;
+  // The loan list stands filtered to the loans past their return days and filled before it is
+  // first seen (the reminder at start).
+  bool overdueLoans = false;
+};
+
 struct ScreenContext {
   Session* session = nullptr;
   // The frame (parent of child screens and owner of modal ones).
   QWidget* frame = nullptr;
   // The list screen open in the frame, or nullptr.
   std::function<QWidget*()> openListScreen = [] { return static_cast<QWidget*>(nullptr); };
-  // Opens another screen by class name, as the menu would (used by buttons that open screens).
-  std::function<void(const QString&)> openScreen = [](const QString&) {};
+  // Opens another screen by class name with an intent (the frame's openScreen).
+  std::function<void(const QString&, const ScreenIntent&)> opener = [](const QString&,
+                                                                       const ScreenIntent&) {};
+  // What this screen was opened for.
+  ScreenIntent intent;
 
   Session& s() const { return *session; }
+  // Opens another screen by class name, as the menu would (buttons and context menus that open
+  // screens), with what it is opened for.
+  void openScreen(const QString& className, const ScreenIntent& with = {}) const {
+    opener(className, with);
+  }
   // Refreshes the open list screen when it is of the given class (any class when empty).
   void refreshOpenList(const QString& className = QString()) const;
+  // Refreshes the screen that opened this one (intent.caller), when it is a list screen still
+  // open; true when it was refreshed.
+  bool refreshCaller() const;
 };
 
 using ScreenFactory = std::function<QWidget*(const ScreenContext&, QWidget* parent)>;
 
-// Called from a static initialiser in the screen's own source file (see RX_REGISTER_SCREEN).
+// Called from a static initialiser in the screen's own source file (see RX_REGISTER_SCREEN). A
+// class registered twice is a programming error that would open the wrong screen: the program stops
+// at start-up with a message naming the class.
 bool registerScreen(const char* className, ScreenFactory factory);
 // The factory of a class, or an empty function when the class is not built yet.
 ScreenFactory findScreen(const QString& className);
+// Every registered class name, sorted.
+QStringList registeredScreens();
+// For tests that stand their own screen in for a class: puts the factory in place (an empty one
+// removes the class) and returns what was registered before.
+ScreenFactory replaceScreen(const QString& className, ScreenFactory factory);
 
 }  // namespace rx::ui
 
 // Registers a screen class whose constructor is (const ScreenContext&, QWidget* parent).
-#define RX_REGISTER_SCREEN(Class)                                                     \
-  static const bool rxRegistered_##Class = ::rx::ui::registerScreen(                  \
-      #Class, [](const ::rx::ui::ScreenContext& c, QWidget* p) -> QWidget* {          \
-        return new Class(c, p);                                                       \
-      })
+#define RX_REGISTER_SCREEN(Class)                                    \
+  static const bool rxRegistered_##Class = ::rx::ui::registerScreen( \
+      #Class,                                                        \
+      [](const ::rx::ui::ScreenContext& c, QWidget* p) -> QWidget* { return new Class(c, p); })

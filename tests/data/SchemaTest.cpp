@@ -67,11 +67,12 @@ TEST(Schema, NewDatabaseHoldsTheSeedRows) {
   Db& db = t.db();
   t.session().readSettings();
   const SettingsRecord& s = t.session().settings;
-  EXPECT_EQ(s.theCK, "0");
+  EXPECT_EQ(s.theCK, 0);
   EXPECT_TRUE(s.theFKC);
   EXPECT_FALSE(s.theTX);
-  EXPECT_EQ(s.theYJ, "否");
-  EXPECT_EQ(QStringList({s.YJMin, s.YJMid, s.YJMax, s.theGH}), QStringList({"1", "50", "99", "7"}));
+  EXPECT_FALSE(s.theYJ);
+  EXPECT_EQ(std::vector<double>({s.YJMin, s.YJMid, s.YJMax}), std::vector<double>({1, 50, 99}));
+  EXPECT_EQ(s.theGH, 7);
   EXPECT_EQ(db.scalar("select count(*) from SUnit").toInt(), 1);
 
   const ResultSet dj = db.query("select theT, theName from SDJ order by ID");
@@ -94,10 +95,11 @@ TEST(Schema, NewDatabaseHoldsTheSeedRows) {
   EXPECT_NE(users.text(0, "UPass"), test::kAdminPassword);
   EXPECT_TRUE(verifyPassword(users.text(0, "UPass"), test::kAdminPassword));
   EXPECT_FALSE(verifyPassword(users.text(0, "UPass"), "wrong"));
-  EXPECT_EQ(db.scalar("select count(*) from SLevel where UID=? and MNum in (select MNum from SMenu)",
-                      {users.integer(0, "ID")})
-                .toInt(),
-            61);
+  EXPECT_EQ(
+      db.scalar("select count(*) from SLevel where UID=? and MNum in (select MNum from SMenu)",
+                {users.integer(0, "ID")})
+          .toInt(),
+      61);
 }
 
 TEST(Schema, FileIsUnreadableWithoutTheKey) {

@@ -110,8 +110,8 @@ TEST(SchemaUpgrade, BringsAnOldLayoutUpWithTheDefaults) {
   s.readSettings();
   EXPECT_FALSE(s.settings.theTX);
   EXPECT_TRUE(s.settings.theFKC);
-  EXPECT_EQ(s.settings.theGH, "7");
-  EXPECT_EQ(s.settings.YJMid, "50");
+  EXPECT_EQ(s.settings.theGH, 7);
+  EXPECT_EQ(s.settings.YJMid, 50);
 
   // A later row left out of an insert gets the same default as in a new database.
   db.exec("insert into UAFiles(AID) values(3)");

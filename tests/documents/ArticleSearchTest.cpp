@@ -23,7 +23,7 @@ class ArticleSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::useSettings(t.session());
-    t.session().settings.theGH = "7";
+    t.session().settings.theGH = 7;
     pen = addArticle(db(), "0001", "中性笔", "ZXB", 2.5, "办公用品", "0.5mm", "支");
     paper = addArticle(db(), "0002", "打印纸", "DYZ", 25, "办公用品", "A4", "包");
     plug = addArticle(db(), "0003", "插线板", "CXB", 45, "电器", "5m", "个");

@@ -49,7 +49,7 @@ inline qint64 count(Db& db, const QString& table) {
 inline void useSettings(Session& s, const QString& storage = "0", const QString& handler = "",
                         const QString& purchaser = "") {
   s.readSettings();
-  s.settings.theCK = storage;
+  s.settings.theCK = storage.toLongLong();
   s.settings.theJBR = handler;
   s.settings.theCGR = purchaser;
 }

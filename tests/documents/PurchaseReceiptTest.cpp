@@ -217,10 +217,10 @@ TEST_F(PurchaseReceiptTest, SaveWritesHeaderLinesStockLedgerPricesAndNewMasterRo
   EXPECT_EQ(a.text(0, "AType"), "");
   EXPECT_EQ(a.text(0, "theDate"), "2024-03-15");
   const SettingsRecord& s = t.session().settings;
-  EXPECT_EQ(a.text(0, "YJMin"), s.YJMin);
-  EXPECT_EQ(a.text(0, "YJMid"), s.YJMid);
-  EXPECT_EQ(a.text(0, "YJMax"), s.YJMax);
-  EXPECT_EQ(a.text(0, "theYJ"), s.theYJ);
+  EXPECT_EQ(a.real(0, "YJMin"), s.YJMin);
+  EXPECT_EQ(a.real(0, "YJMid"), s.YJMid);
+  EXPECT_EQ(a.real(0, "YJMax"), s.YJMax);
+  EXPECT_EQ(a.text(0, "theYJ"), yesNoText(s.theYJ));
 
   // Lines numbered 1, 2, 3 although they stood on grid lines 2, 5 and 99.
   const ResultSet b = db().query("select * from UIn_CG_Bill order by myID");

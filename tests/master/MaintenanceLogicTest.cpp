@@ -26,10 +26,10 @@ class MasterLogic : public ::testing::Test {
   Db& db = t.db();
   Session& s = t.session();
   void SetUp() override {
-    s.settings.theYJ = QStringLiteral("是");
-    s.settings.YJMin = QStringLiteral("1");
-    s.settings.YJMid = QStringLiteral("50");
-    s.settings.YJMax = QStringLiteral("99");
+    s.settings.theYJ = true;
+    s.settings.YJMin = 1;
+    s.settings.YJMid = 50;
+    s.settings.YJMax = 99;
   }
   qint64 add(const Descriptor& d, Record r) {
     const SaveResult res = MaintenanceLogic(d, s).saveNew(r);
@@ -257,8 +257,8 @@ TEST_F(MasterLogic, ArticleWithStockOfAnySignOrFractionCannotBeDeleted) {
 TEST_F(MasterLogic, NewTypesAndArticlesTakeTheSettingsDefaultsAndArticlesTheLoginDate) {
   const qint64 type = add(articleTypes(), {{"分类名称", "办公用品"}});
   const qint64 art = add(articles(), validRecord(articles()));
-  s.settings.YJMin = "7";
-  s.settings.theYJ = "否";
+  s.settings.YJMin = 7;
+  s.settings.theYJ = false;
   for (const QString& table : {QString("UAType"), QString("UArticle")}) {
     const ResultSet rs = db.query("select theYJ,YJMin,YJMid,YJMax from " + table + " where ID=?",
                                   {table == "UAType" ? type : art});
@@ -341,7 +341,7 @@ TEST_F(MasterLogic, GridLayoutFollowsTheWarningSwitch) {
   GridLayout on = gridLayout(articleTypes(), s.settings);
   EXPECT_EQ(on.hidden, QStringList({"ID"}));
   EXPECT_EQ(on.widths.value("最低库存"), 60);
-  s.settings.theYJ = "否";
+  s.settings.theYJ = false;
   GridLayout off = gridLayout(articles(), s.settings);
   for (const char* c : {"thePY", "theDate", "ID", "库存预警", "最低库存", "安全库存", "最高库存"})
     EXPECT_TRUE(off.hidden.contains(c)) << c;

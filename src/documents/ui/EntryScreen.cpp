@@ -188,8 +188,9 @@ void EntryScreen::myStringLoad() {
   StringGrid1->setCurrentCell(1, docs::ColCode);
   // Without a default the storage box starts empty: the key "0" names no storage.
   if (DBLookupComboBox1)
-    DBLookupComboBox1->setKeyValue(kind().entry.storageDefault ? session().settings.theCK
-                                                               : QStringLiteral("0"));
+    DBLookupComboBox1->setKeyValue(kind().entry.storageDefault
+                                       ? QString::number(session().settings.theCK)
+                                       : QStringLiteral("0"));
   if (DBLookupComboBox2) DBLookupComboBox2->setKeyValue(QStringLiteral("0"));
   const SettingsRecord& s = session().settings;
   for (std::size_t i = 0; i < persons_.size(); ++i) {

@@ -35,8 +35,6 @@ class LookupCombo;
 
 class EntryScreen : public QDialog {
   Q_OBJECT
-  // The number of a request to take over when the screen is shown (set by the request register).
-  Q_PROPERTY(QString sourceRequest READ sourceRequest WRITE setSourceRequest)
 
  public:
   EntryScreen(const ScreenContext& context, const docs::DocumentKind& kind, QWidget* parent);
@@ -46,8 +44,9 @@ class EntryScreen : public QDialog {
   docs::LineModel& lines() { return *lines_; }
   Session& session() const { return context_.s(); }
 
-  QString sourceRequest() const { return sourceRequest_; }
-  void setSourceRequest(const QString& number) { sourceRequest_ = number; }
+  // The number of a request to take over when the screen is shown (the request register opens
+  // the screen with it).
+  QString sourceRequest() const { return context_.intent.sourceRequest; }
 
   // The article search for a line of the grid: fills it, says that nothing was found, or shows
   // the kind's finder; a pick in the finder fills the line.
@@ -115,7 +114,6 @@ class EntryScreen : public QDialog {
   // becomes a new article).
   QHash<int, QString> notFound_;
   QVBoxLayout* header_ = nullptr;
-  QString sourceRequest_;
   bool shown_ = false;
 };
 

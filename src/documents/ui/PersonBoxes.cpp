@@ -21,8 +21,7 @@ class PersonBoxFilter : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (object == box_) {
       if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (isEnterKey(*static_cast<QKeyEvent*>(event))) {
           findPerson(box_, *db_, person_, department_);
           return true;
         }
@@ -67,16 +66,6 @@ void findPerson(QLineEdit* box, Db& db, const docs::PersonBox& person, QLabel* d
   // The person is chosen: the clerk goes on to the next box (Enter here again would only open
   // the finder once more). Without a pick the box keeps the focus for another try.
   if (picked && target) focusNextBox(target);
-}
-
-void focusNextBox(QWidget* box) {
-  for (QWidget* w = box->nextInFocusChain(); w && w != box; w = w->nextInFocusChain()) {
-    if (box->window() != w->window()) continue;
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
-      w->setFocus(Qt::TabFocusReason);
-      return;
-    }
-  }
 }
 
 }  // namespace rx::ui

@@ -9,6 +9,7 @@
 
 #include "data/Db.h"
 #include "documents/DocumentKinds.h"
+#include "ui/Keyboard.h"  // focusNextBox, which a pick runs
 
 namespace rx::ui {
 
@@ -20,8 +21,5 @@ void attachPersonFinder(QLineEdit* box, Db& db, const docs::PersonBox& person,
 // The finder a person box opens (what Enter and double-click run), exposed for screens that open
 // it from elsewhere.
 void findPerson(QLineEdit* box, Db& db, const docs::PersonBox& person, QLabel* departmentLabel);
-
-// Moves the focus from a box to the next box of its window in the focus order, as Tab would.
-void focusNextBox(QWidget* box);
 
 }  // namespace rx::ui

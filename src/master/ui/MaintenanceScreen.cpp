@@ -19,6 +19,7 @@
 #include "data/Lookups.h"
 #include "data/Schema.h"
 #include "ui/ErrorBox.h"
+#include "ui/Keyboard.h"
 #include "ui/LookupCombo.h"
 #include "ui/NumberKeys.h"
 #include "ui/Prompt.h"
@@ -418,7 +419,7 @@ bool MaintenanceScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
       // The frame's menu bar claims Alt+S (统计【S】) as well; inside the screen its own command
       // wins, or the clerk's 保存（&S） would only move the focus or open a menu.
-      if (!mnemonicButton(key)) return false;
+      if (!commandFor(key)) return false;
       event->accept();
       return true;
     }
@@ -427,29 +428,25 @@ bool MaintenanceScreen::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-QPushButton* MaintenanceScreen::mnemonicButton(const QKeyEvent& key) const {
-  if (key.modifiers() != Qt::AltModifier) return nullptr;
-  const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
-  for (QPushButton* b : {butNew_, butMed_, butSave_, butSaveEdit_, butCan_, butDel_, butExi_})
-    if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed) return b;
-  return nullptr;
+QAbstractButton* MaintenanceScreen::commandFor(const QKeyEvent& key) const {
+  return mnemonicButton(key, {butNew_, butMed_, butSave_, butSaveEdit_, butCan_, butDel_, butExi_});
 }
 
 // What the keyboard does on a maintenance screen, beyond Tab and the Alt commands:
-//  - Enter in a box of the edit group goes on to the next box, and from the last one to 保存;
+//  - Enter in a box of the edit group goes on to the next box, drop-down lists included, and from
+//    the last one to 保存 (see enterOrder);
 //  - Enter on a command button runs it (as Space does);
 //  - while browsing, the arrow, page and Home/End keys move the current row (the grid itself
 //    takes no focus), and the menu key or Shift+F10 opens the grid's context menu.
 bool MaintenanceScreen::keyPressed(QWidget* watched, const QKeyEvent& key) {
-  if (QPushButton* b = mnemonicButton(key)) {
+  if (QAbstractButton* b = commandFor(key)) {
     b->setFocus(Qt::ShortcutFocusReason);
     b->click();
     return true;
   }
   const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
-  const bool enterKey = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
   auto* button = qobject_cast<QPushButton*>(watched);
-  if (enterKey && mods == Qt::NoModifier) {
+  if (isEnterKey(key)) {
     if (button) {
       button->click();
       return true;
@@ -495,16 +492,19 @@ bool MaintenanceScreen::keyPressed(QWidget* watched, const QKeyEvent& key) {
   return true;
 }
 
+QList<QWidget*> MaintenanceScreen::enterOrder() const {
+  // The group's order, begun at the box that 新增 and 修改 focus and wrapped around, so that Enter
+  // from there reaches every box once before 保存: on the article screen the clerk starts at
+  // 物品名称 and still comes by 物品分类 and 物品编码 above it.
+  QList<QWidget*> order;
+  for (const EditField& f : descriptor_.fields) order << editor(f.name);
+  const qsizetype start = order.indexOf(editor(descriptor_.focusField));
+  if (start > 0) order = order.mid(start) + order.mid(0, start);
+  return order;
+}
+
 void MaintenanceScreen::focusNextField(QWidget* from) {
-  bool passed = false;
-  for (const EditField& f : descriptor_.fields) {
-    QWidget* w = editor(f.name);
-    if (passed && w->isEnabled()) {
-      focusField(f.name);
-      return;
-    }
-    passed = passed || w == from;
-  }
+  if (focusNextInOrder(from, enterOrder())) return;
   QPushButton* save = state_ == State::Adding ? butSave_ : butSaveEdit_;
   if (save->isEnabled()) save->setFocus(Qt::TabFocusReason);
 }

@@ -11,6 +11,7 @@
 #include "master/Maintenance.h"
 #include "ui/Screens.h"
 
+class QAbstractButton;
 class QAction;
 class QGroupBox;
 class QKeyEvent;
@@ -53,6 +54,8 @@ class MaintenanceScreen : public QWidget, public ListScreen {
   const master::Descriptor& descriptor() const { return descriptor_; }
   ResultModel* model() const { return model_; }
   ResultGrid* grid() const { return grid_; }
+  // The edit group, for a screen's own notes under the boxes.
+  QGroupBox* editGroup() const { return group_; }
 
   bool hasRows() const;
   qint64 currentId() const;
@@ -91,7 +94,10 @@ class MaintenanceScreen : public QWidget, public ListScreen {
   void showList();
   // Keys a clerk uses on the screen; true when the key was taken.
   bool keyPressed(QWidget* watched, const QKeyEvent& key);
-  QPushButton* mnemonicButton(const QKeyEvent& key) const;
+  // The enabled command whose Alt letter was pressed, or nullptr.
+  QAbstractButton* commandFor(const QKeyEvent& key) const;
+  // The boxes in the order Enter walks them.
+  QList<QWidget*> enterOrder() const;
   void focusNextField(QWidget* from);
   void popupAtCurrentRow();
 

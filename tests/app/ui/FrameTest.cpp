@@ -24,10 +24,10 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
 #include "data/MenuTable.h"
+#include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScopedScreen.h"
 #include "support/ui/ScriptedPrompt.h"
-#include "support/TestDb.h"
 #include "ui/ToolIcons.h"
 
 namespace rx {
@@ -138,7 +138,7 @@ TEST_F(Frame, StatusPanelsAndSettingsAfterShow) {
     EXPECT_EQ(bool(panel->alignment() & Qt::AlignRight), i == 1 || i == 3) << i;
   }
   EXPECT_EQ(t.session().myUnitName, "我的单位");
-  EXPECT_EQ(t.session().settings.theGH, "7");
+  EXPECT_EQ(t.session().settings.theGH, 7);
   EXPECT_EQ(subWindows(), 0);  // no reminder unless asked for
   EXPECT_TRUE(prompt.errors.isEmpty());
 }
@@ -453,14 +453,18 @@ TEST_F(Frame, NoToTheExitQuestionKeepsEverythingOpen) {
 
 TEST_F(Frame, OverdueReminderOpensTheLoanListFiltered) {
   t.db().exec("update SMRX set theTX=1 where ID=1");
-  test::ScopedScreen loans("TfrmYLB_JC", test::fakeList("loans"));
-  QStringList asked;
-  test::ScopedScreenAction overdue(ui::kOverdueLoans, [&](QWidget* w) {
-    asked << w->objectName();
-    EXPECT_FALSE(w->isVisible());  // filled before it is seen
+  // The list is made for the overdue loans, so it fills itself before it is first seen.
+  QList<bool> overdue;
+  test::ScopedScreen loans("TfrmYLB_JC", [&](const ui::ScreenContext& c, QWidget* parent) {
+    overdue << c.intent.overdueLoans;
+    return test::fakeList("loans")(c, parent);
   });
   frame->show();
-  EXPECT_EQ(asked, QStringList({"loans"}));
+  EXPECT_EQ(overdue, QList<bool>({true}));
+  // From the menu the same list opens unfiltered.
+  unlockAll();
+  action("mnu203")->trigger();
+  EXPECT_EQ(overdue, QList<bool>({true, false}));
   EXPECT_TRUE(frame->isOpen("TfrmYLB_JC"));
   EXPECT_EQ(subWindows(), 1);
 }
@@ -492,6 +496,47 @@ TEST_F(Frame, ADialogAskedForByAListScreenOpensAboveIt) {
   EXPECT_EQ(behind, list);  // still there, to be refreshed by the dialog
   EXPECT_EQ(frame->openListScreen(), list);
   EXPECT_TRUE(frame->isOpen("TfrmWare_Q"));
+}
+
+// The request register takes a request over: the entry screen of the menu opens above the register
+// that asked (the menu would close it first), receives the request number, and refreshes its
+// caller after the save.
+TEST_F(Frame, AMenuDialogOpenedByAScreenOpensAboveItWithTheIntent) {
+  test::ScopedScreen requests("TfrmSQ_Q", test::fakeList("requests"));
+  ui::ScreenContext received;
+  test::ScopedScreen entry("TfrmIN_CG", [&](const ui::ScreenContext& c, QWidget* parent) {
+    received = c;
+    return test::fakeDialog("entry")(c, parent);
+  });
+  unlockAll();
+  frame->show();
+  action("mnu207")->trigger();
+  auto* list = dynamic_cast<test::FakeListScreen*>(frame->openListScreen());
+  ASSERT_NE(list, nullptr);
+  QWidget* behind = nullptr;
+  prompt.dialogs.push_back([&](QDialog*) {
+    behind = frame->openListScreen();
+    EXPECT_TRUE(received.refreshCaller());
+    return int(QDialog::Accepted);
+  });
+  ui::ScreenIntent takeover;
+  takeover.sourceRequest = "2403140001";
+  takeover.caller = list;
+  frame->context().openScreen("TfrmIN_CG", takeover);
+  EXPECT_EQ(behind, list);
+  EXPECT_EQ(received.intent.sourceRequest, "2403140001");
+  EXPECT_EQ(list->refreshed, 1);
+  EXPECT_TRUE(frame->isOpen("TfrmSQ_Q"));
+
+  // From the menu the same screen closes the list first and has nothing to take over.
+  prompt.dialogs.push_back([&](QDialog*) {
+    behind = frame->openListScreen();
+    EXPECT_FALSE(received.refreshCaller());
+    return int(QDialog::Rejected);
+  });
+  action("mnu102")->trigger();
+  EXPECT_EQ(behind, nullptr);
+  EXPECT_TRUE(received.intent.sourceRequest.isEmpty());
 }
 
 TEST_F(Frame, HelpWebsiteAndAbout) {

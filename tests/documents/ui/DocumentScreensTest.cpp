@@ -26,7 +26,7 @@ class DocumentScreensTest : public ::testing::Test {
     main = test::addStorage(db(), "主仓库");
     spare = test::addStorage(db(), "备用仓库");
     test::useSettings(t.session(), QString::number(main), "李四");
-    t.session().settings.theGH = "7";
+    t.session().settings.theGH = 7;
     t.session().settings.theFKC = false;  // the stock is checked
     t.session().myUserName = "管理员";
     t.session().myLoginDate = "2024-03-15";
@@ -251,9 +251,9 @@ TEST_F(DocumentScreensTest, ASavedRequestIsTakenOverIntoALoan) {
   const QString request = db().scalar("select theNum from USQ").toString();
   ui::ScreenContext context;
   context.session = &t.session();
+  context.intent.sourceRequest = request;  // as the request register opens it
   std::unique_ptr<ui::EntryScreen> s(
       static_cast<ui::EntryScreen*>(ui::findScreen("TfrmOut_JC")(context, nullptr)));
-  s->setSourceRequest(request);
   s->show();
   QApplication::setActiveWindow(s.get());
   EXPECT_EQ(s->findChild<QLineEdit*>("Edit2")->text(), "张三");

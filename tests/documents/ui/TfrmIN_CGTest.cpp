@@ -320,9 +320,9 @@ TEST_F(TfrmIN_CGTest, ShownWithARequestTakesItOver) {
       {pen, paper});
   ui::ScreenContext context;
   context.session = &t.session();
+  context.intent.sourceRequest = "2403140001";  // as the request register opens it
   std::unique_ptr<QWidget> w(ui::findScreen("TfrmIN_CG")(context, nullptr));
   auto* s = static_cast<TfrmIN_CG*>(w.get());
-  w->setProperty("sourceRequest", "2403140001");  // as the request register does
   w->show();
   EXPECT_EQ(s->DateTimePicker1->date(), QDate(2024, 3, 14));
   EXPECT_EQ(s->Edit7->text(), "张三");

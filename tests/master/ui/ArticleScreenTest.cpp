@@ -4,10 +4,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "master/ui/MaintenanceScreenTest.h"
 #include "master/TfrmAPY.h"
 #include "master/TfrmA_M.h"
 #include "master/TfrmMYJ.h"
+#include "master/ui/MaintenanceScreenTest.h"
 
 namespace rx::test {
 
@@ -154,7 +154,7 @@ TEST_F(ArticleScreen, ThresholdsOfOneArticleAndFileDownloadHint) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(cell(0, "安全库存"), "20");  // the article screen was refreshed
 
-  t.session().settings.theYJ = "否";
+  t.session().settings.theYJ = false;
   item("M1")->trigger();
   EXPECT_EQ(prompt.lastMessage(), "请在 基础设置 菜单 里 默认项 启用库存预警！");
   // The threshold columns are not shown while warnings are off.
@@ -198,7 +198,7 @@ TEST_F(ArticleScreen, TypeThresholdsReachItsArticlesThroughTheDialog) {
       "是0.5/30");
   EXPECT_EQ(fieldText(t.db().scalar("select theYJ||YJMin from UArticle where theNum='2'")), "否5");
 
-  t.session().settings.theYJ = "否";
+  t.session().settings.theYJ = false;
   screen->findChild<QAction*>("M1")->trigger();
   EXPECT_EQ(prompt.lastMessage(), "请在 基础设置 菜单 里 默认项 启用库存预警！");
   open("TfrmAType");
@@ -267,6 +267,27 @@ TEST_F(ArticleScreen, InformationAndPinyinDialogsSaveAndRefreshTheirCaller) {
     return 0;
   });
   TfrmA_M::open(context, nullptr, id + 1, "2");
+}
+
+// Opened by class name, the dialogs take the article from the intent and refresh the screen that
+// asked, whatever list is open.
+TEST_F(ArticleScreen, ArticleDialogsOpenByClassNameForTheIntentsArticle) {
+  t.db().exec(
+      "insert into UArticle(theNum,AType,AName,AStandard,AUnit,APrice,thePY) values"
+      "('0001','办公用品','纸','A4','包',12,'Z')");
+  TfrmArticle_Q caller;
+  ui::ScreenContext c = context;
+  c.intent.articleId = t.db().lastInsertId();
+  c.intent.caller = &caller;
+  for (const char* className : {"TfrmA_M", "TfrmAPY"}) {
+    SCOPED_TRACE(className);
+    std::unique_ptr<QWidget> w(ui::findScreen(className)(c, nullptr));
+    auto* dialog = qobject_cast<TfrmArticleDialog*>(w.get());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->Edit2->text(), "纸");
+    dialog->BitBtn1->click();
+  }
+  EXPECT_EQ(caller.refreshed, 2);
 }
 
 }  // namespace

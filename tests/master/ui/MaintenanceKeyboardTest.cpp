@@ -10,9 +10,9 @@
 
 #include "app/TfrmMain.h"
 #include "data/MenuTable.h"
-#include "support/ui/ScriptedPrompt.h"
-#include "support/TestDb.h"
 #include "master/ui/MaintenanceScreen.h"
+#include "support/TestDb.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "ui/ResultModel.h"
 
 namespace rx {
@@ -100,6 +100,29 @@ TEST_F(MaintenanceKeyboard, EnterGoesFromBoxToBoxToSaveAndRunsTheFocusedCommand)
   key(Qt::Key_Return);
   EXPECT_EQ(screen->state(), State::Browsing);
   EXPECT_EQ(fieldText(t.db().scalar("select DName||Remark from SDepartment")), "财务部三楼");
+}
+
+// A new article starts at 物品名称; Enter still comes by the type list and the code above it
+// before 保存, so the article saves at the first try.
+TEST_F(MaintenanceKeyboard, EnterReachesEveryBoxOfANewArticleTheTypeListIncluded) {
+  t.db().exec("insert into UAType(theName) values('办公用品')");
+  ui::MaintenanceScreen* screen = open("TfrmArticle_M");
+  ASSERT_TRUE(screen);
+  key(Qt::Key_N, Qt::AltModifier);
+  ASSERT_EQ(screen->state(), State::Adding);
+  // Each box with what the clerk types there; the type is chosen with the arrow key.
+  const std::vector<std::pair<const char*, const char*>> boxes{
+      {"DBEdit2", "打印纸"}, {"DBEdit3", "A4"},         {"DBEdit4", "包"}, {"DBEdit5", "12"},
+      {"DBEdit6", ""},       {"DBLookupComboBox1", ""}, {"DBEdit1", ""},   {"ButSave", ""}};
+  for (const auto& [box, text] : boxes) {
+    ASSERT_EQ(focusName(), box);
+    if (*text) typeText(QString::fromUtf8(text));
+    if (focusName() == "DBLookupComboBox1") key(Qt::Key_Down);
+    key(Qt::Key_Return);
+  }
+  EXPECT_TRUE(prompt.messages.empty()) << prompt.lastMessage().toStdString();
+  EXPECT_EQ(screen->state(), State::Browsing);
+  EXPECT_EQ(fieldText(t.db().scalar("select AType||AName from UArticle")), "办公用品打印纸");
 }
 
 TEST_F(MaintenanceKeyboard, WhileBrowsingArrowAndPageKeysMoveTheCurrentRow) {

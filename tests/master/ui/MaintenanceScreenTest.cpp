@@ -12,10 +12,10 @@ using State = ui::MaintenanceScreen::State;
 ScreenFixture::ScreenFixture() {
   context.session = &t.session();
   context.openListScreen = [this] { return static_cast<QWidget*>(screen.data()); };
-  t.session().settings.theYJ = QStringLiteral("是");
-  t.session().settings.YJMin = QStringLiteral("1");
-  t.session().settings.YJMid = QStringLiteral("50");
-  t.session().settings.YJMax = QStringLiteral("99");
+  t.session().settings.theYJ = true;
+  t.session().settings.YJMin = 1;
+  t.session().settings.YJMid = 50;
+  t.session().settings.YJMax = 99;
 }
 
 ScreenFixture::~ScreenFixture() { delete screen.data(); }

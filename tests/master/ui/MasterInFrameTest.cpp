@@ -6,14 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "app/TfrmMain.h"
 #include "master/TfrmMYJ.h"
-#include "support/ui/ScriptedPrompt.h"
-#include "support/TestDb.h"
 #include "master/ui/MaintenanceScreen.h"
+#include "support/TestDb.h"
+#include "support/ui/ScriptedPrompt.h"
 #include "ui/ResultModel.h"
 
 namespace rx {
@@ -43,7 +43,7 @@ TEST(MasterInFrame, ThresholdDialogRefreshesTheTypeScreenThroughTheFrame) {
   test::TestDb t;
   test::ScriptedPrompt prompt;
   t.session().readSettings();
-  t.session().settings.theYJ = QStringLiteral("是");
+  t.session().settings.theYJ = true;
   t.db().exec("insert into UAType(theName,theYJ,YJMin,YJMid,YJMax) values('办公用品','否',1,2,3)");
   auto frame = std::make_unique<TfrmMain>(t.session());
   frame->openScreen("TfrmAType");

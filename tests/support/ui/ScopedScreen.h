@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QWidget>
 
-#include "ui/ScreenActions.h"
 #include "ui/Screens.h"
 
 namespace rx::test {
@@ -14,31 +13,14 @@ namespace rx::test {
 class ScopedScreen {
  public:
   ScopedScreen(const QString& className, ui::ScreenFactory factory)
-      : name_(className.toLatin1()), old_(ui::findScreen(className)) {
-    ui::registerScreen(name_.constData(), std::move(factory));
-  }
-  ~ScopedScreen() { ui::registerScreen(name_.constData(), old_); }
+      : name_(className), old_(ui::replaceScreen(className, std::move(factory))) {}
+  ~ScopedScreen() { ui::replaceScreen(name_, std::move(old_)); }
   ScopedScreen(const ScopedScreen&) = delete;
   ScopedScreen& operator=(const ScopedScreen&) = delete;
 
  private:
-  QByteArray name_;
+  QString name_;
   ui::ScreenFactory old_;
-};
-
-class ScopedScreenAction {
- public:
-  ScopedScreenAction(const char* name, ui::ScreenAction action)
-      : name_(name), old_(ui::findScreenAction(QString::fromLatin1(name))) {
-    ui::registerScreenAction(name_.constData(), std::move(action));
-  }
-  ~ScopedScreenAction() { ui::registerScreenAction(name_.constData(), old_); }
-  ScopedScreenAction(const ScopedScreenAction&) = delete;
-  ScopedScreenAction& operator=(const ScopedScreenAction&) = delete;
-
- private:
-  QByteArray name_;
-  ui::ScreenAction old_;
 };
 
 // A list screen that only counts: how many exist, how often it was refreshed.

@@ -1,0 +1,28 @@
+// The one base of every failure the program reports to the clerk: a clear message in Chinese and,
+// where it helps, details below it (the statement the engine refused). The application's error box
+// shows any Error the same way; commands that throw have already rolled back their transaction.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace rx {
+
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const QString& message, const QString& details = QString())
+      : std::runtime_error(
+            (details.isEmpty() ? message : message + QStringLiteral("\n") + details).toStdString()),
+        message_(message),
+        details_(details) {}
+
+  const QString& message() const { return message_; }
+  // Shown under the message; empty for most errors.
+  const QString& details() const { return details_; }
+
+ private:
+  QString message_;
+  QString details_;
+};
+
+}  // namespace rx

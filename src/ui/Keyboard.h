@@ -1,0 +1,34 @@
+// The keyboard of every screen, written once: which command an Alt+letter means, what Enter does
+// in a box, and where the focus goes next. Clerks work without a mouse, so the frame, the
+// maintenance screens, the entry screens and the person boxes all answer these keys the same way.
+#pragma once
+
+#include <QList>
+
+class QAbstractButton;
+class QKeyEvent;
+class QWidget;
+
+namespace rx::ui {
+
+// Return or the keypad's Enter, with no modifier but the keypad's own.
+bool isEnterKey(const QKeyEvent& key);
+
+// The visible, enabled button among these whose mnemonic (the letter after &) is the Alt+letter
+// pressed; nullptr for any other key.
+QAbstractButton* mnemonicButton(const QKeyEvent& key, const QList<QAbstractButton*>& buttons);
+// The same among every button under a widget.
+QAbstractButton* mnemonicButton(const QKeyEvent& key, const QWidget* root);
+
+// Whether the focus may rest on a box now: enabled, shown and taking the Tab key.
+bool canTakeFocus(const QWidget* box);
+
+// Enter-to-next along an explicit order of boxes (drop-down lists included): focuses the first
+// box after `from` that can take the focus, selecting a line edit's text so typing replaces it.
+// False when none follows, so the caller can go on to its command.
+bool focusNextInOrder(const QWidget* from, const QList<QWidget*>& order);
+
+// Enter-to-next along the window's focus chain, as Tab would move.
+void focusNextBox(QWidget* box);
+
+}  // namespace rx::ui
