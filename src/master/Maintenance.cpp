@@ -94,6 +94,14 @@ QString initialPasswordHash(const Session& s) {
   return hashPassword(Config(Home(s.myAppPath).settingsFile()).initialPassword());
 }
 
+// The first few rows in full and how many there are in all, so a long stock list stays one line.
+QString heldText(const QStringList& held) {
+  constexpr int kShown = 3;
+  QString text = held.mid(0, kShown).join(QStringLiteral("、"));
+  if (held.size() > kShown) text += QStringLiteral(" 等 %1 种").arg(held.size());
+  return text;
+}
+
 QString placeholders(int n) {
   QStringList q;
   for (int i = 0; i < n; ++i) q << QStringLiteral("?");
@@ -187,14 +195,18 @@ std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& 
   for (const DeleteGuard& g : d_.guards) {
     const QVariant param = g.paramField == kKey ? QVariant(id) : QVariant(row.value(g.paramField));
     const ResultSet rs = s_.db().query(g.sql, {param});
-    bool refused = !rs.empty();
-    if (g.nonZero) {
+    QStringList held;  // what each refusing row holds, for a %1 in the message
+    for (int i = 0; i < rs.size(); ++i) {
       // Quantities are compared as numbers: half a unit in stock is stock.
-      refused = false;
-      for (int i = 0; i < rs.size() && !refused; ++i) refused = fieldFloat(rs.value(i, 0)) != 0;
+      if (g.nonZero && fieldFloat(rs.value(i, 0)) == 0) continue;
+      QString what;
+      for (int c = 1; c < rs.columns.size(); ++c) what += fieldText(rs.value(i, c));
+      held << what;
     }
-    if (refused)
-      return (g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + g.message;
+    if (held.isEmpty()) continue;
+    QString message = g.message;
+    if (message.contains(QStringLiteral("%1"))) message = message.arg(heldText(held));
+    return (g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + message;
   }
   return std::nullopt;
 }

@@ -213,10 +213,67 @@ TEST_F(MasterLogic, DepartmentWithPersonsCannotBeDeleted) {
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 0);
 }
 
-TEST_F(MasterLogic, DeletingAStorageRemovesItsStockBookRowsButNotItsDocuments) {
+TEST_F(MasterLogic, AStorageHoldingStockCannotBeDeletedAndSaysWhatItHolds) {
   const qint64 a = add(storages(), {{"仓库名称", "一号库"}});
   const qint64 b = add(storages(), {{"仓库名称", "二号库"}});
-  db.exec("insert into UWare(AID,SID,WCount) values(1,?,5),(2,?,3),(1,?,7)", {a, a, b});
+  Record article = validRecord(articles());
+  article["物品名称"] = "复印纸";
+  article["单位"] = "箱";
+  const qint64 paper = add(articles(), article);
+  article["物品编码"] = "2";
+  article["物品名称"] = "中性笔";
+  article["单位"] = "支";
+  const qint64 pen = add(articles(), article);
+  const auto stock = [&](qint64 aid, qint64 sid, double q) {
+    db.exec("insert into UWare(AID,SID,WCount) values(?,?,?)", {aid, sid, q});
+  };
+  MaintenanceLogic logic(storages(), s);
+  const Record rowA{{"仓库名称", "一号库"}};
+
+  // Stock of any sign or fraction refuses; rows at zero are not named.
+  struct Case {
+    std::vector<std::pair<qint64, double>> stock;
+    const char* refusal;  // "" when the storage may go
+  };
+  const std::vector<Case> cases{
+      {{{paper, 2.5}}, "一号库 有库存（复印纸 2.5箱），不能删除！"},
+      {{{paper, 0}, {pen, -3}}, "一号库 有库存（中性笔 -3支），不能删除！"},
+      {{{pen, 5}, {paper, 1}}, "一号库 有库存（中性笔 5支、复印纸 1箱），不能删除！"},
+      {{{paper, 0}, {pen, 0}}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    db.exec("delete from UWare");
+    for (const auto& [aid, q] : c.stock) stock(aid, a, q);
+    stock(pen, b, 7);  // another storage's stock is no obstacle
+    EXPECT_EQ(logic.deleteRefusal(a, rowA).value_or(""), QString::fromUtf8(c.refusal));
+  }
+  // A refused delete leaves the storage and its stock book as they were.
+  db.exec("delete from UWare");
+  stock(paper, a, 5);
+  stock(pen, b, 7);
+  EXPECT_EQ(logic.remove(a, rowA), "一号库 有库存（复印纸 5箱），不能删除！");
+  EXPECT_EQ(count(db, "select count(*) from SStorage"), 2);
+  EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {a}), 1);
+
+  // Many articles: the first three and how many in all.
+  db.exec("delete from UWare");
+  stock(paper, a, 1);
+  stock(pen, a, 2);
+  for (int i = 3; i <= 5; ++i) {
+    article["物品编码"] = QString::number(i);
+    article["物品名称"] = QStringLiteral("文件夹%1").arg(i);
+    article["单位"] = "个";
+    stock(add(articles(), article), a, i);
+  }
+  EXPECT_EQ(logic.deleteRefusal(a, rowA).value_or(""),
+            "一号库 有库存（复印纸 1箱、中性笔 2支、文件夹3 3个 等 5 种），不能删除！");
+}
+
+TEST_F(MasterLogic, DeletingAnEmptyStorageRemovesItsStockBookRowsButNotItsDocuments) {
+  const qint64 a = add(storages(), {{"仓库名称", "一号库"}});
+  const qint64 b = add(storages(), {{"仓库名称", "二号库"}});
+  db.exec("insert into UWare(AID,SID,WCount) values(1,?,0),(2,?,0),(1,?,7)", {a, a, b});
   db.exec("insert into UIn_CG(theNum,SID,SName) values('2403150001',?,'一号库')", {a});
   EXPECT_FALSE(MaintenanceLogic(storages(), s).remove(a, {{"仓库名称", "一号库"}}));
   EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {a}), 0);
