@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 
 #include "data/Lookups.h"
 #include "documents/DocFixtures.h"
@@ -44,6 +45,30 @@ class EntryScreenTest : public ::testing::Test {
   ScreenContext context;
   qint64 main = 0, spare = 0;
 };
+
+// A screen deleted while it is visible, with lines typed and a cell being edited: the grid goes
+// while the line model it shows is still there (it asks the model for titles and data as it
+// goes), and the model goes with the screen.
+TEST_F(EntryScreenTest, AScreenDeletedWhileVisibleDestroysItsGridBeforeItsLineModel) {
+  for (docs::Kind kind : {docs::Kind::Purchase, docs::Kind::Requisition, docs::Kind::Transfer,
+                          docs::Kind::Return, docs::Kind::Request}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    auto* s = new StockScreen(context, kind);
+    s->show();
+    QApplication::setActiveWindow(s);
+    s->StringGrid1->setFocus();
+    s->StringGrid1->setCurrentCell(1, docs::ColCode);
+    test::type(s->StringGrid1, "zx");  // an open editor with uncommitted text
+    QPointer<QAbstractItemModel> model = s->StringGrid1->model();
+    ASSERT_TRUE(model);
+    bool modelAliveWhenGridWent = false;
+    QObject::connect(s->StringGrid1, &QObject::destroyed,
+                     [&] { modelAliveWhenGridWent = !model.isNull(); });
+    delete s;
+    EXPECT_TRUE(modelAliveWhenGridWent);
+    EXPECT_TRUE(model.isNull());
+  }
+}
 
 TEST_F(EntryScreenTest, StockSearchNeedsTheStorageAndAStorageChoiceEmptiesTheLines) {
   StockScreen s(context, docs::Kind::WriteOff);
