@@ -228,4 +228,16 @@ QString createIndexSql(const Index& i) {
       .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table, i.columns);
 }
 
+int textWidth(const QString& table, const QString& column) {
+  constexpr int kTextSize = 255;
+  const Table* t = findTable(table);
+  const Column* c = t ? t->find(column) : nullptr;
+  if (!c || c->type != Type::Text) return 0;
+  return c->width > 0 ? c->width : kTextSize;
+}
+
+QString tooLongMessage(const QString& name, int width) {
+  return QStringLiteral("%1 不能超过 %2 个字！请重新录入！").arg(name).arg(width);
+}
+
 }  // namespace rx::schema

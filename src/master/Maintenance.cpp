@@ -7,6 +7,7 @@
 #include "data/Home.h"
 #include "data/Passwords.h"
 #include "data/Pinyin.h"
+#include "data/Schema.h"
 
 namespace rx::master {
 
@@ -67,7 +68,16 @@ Record MaintenanceLogic::record(const ResultSet& rs, int row) {
 }
 
 std::optional<Check> MaintenanceLogic::check(const Record& input) const {
-  return firstFailure(d_.checks, input);
+  if (auto failed = firstFailure(d_.checks, input)) return failed;
+  // Never cut a value to fit its column: a value stored long before (or typed past a box's
+  // limit some other way) is refused with its field named.
+  for (const EditField& f : d_.fields) {
+    if (f.kind == EditField::Kind::Number) continue;
+    const int width = schema::textWidth(d_.table, f.column);
+    if (width > 0 && input.value(f.name).size() > width)
+      return Check{schema::tooLongMessage(f.name, width), f.name};
+  }
+  return std::nullopt;
 }
 
 QVariant MaintenanceLogic::bound(const EditField& f, const Record& input) const {

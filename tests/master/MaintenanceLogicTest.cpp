@@ -199,6 +199,55 @@ TEST_F(MasterLogic, PinyinIsRecomputedOnEverySaveOverwritingAManualCode) {
   EXPECT_EQ(fieldText(db.scalar("select thePY from SDepartment where ID=?", {dep})), "ZS");
 }
 
+// A text longer than its column is refused with its field named, on new rows and on edits: an
+// over-long value stored before is never cut by an unrelated edit.
+TEST_F(MasterLogic, TextLongerThanItsColumnIsRefusedNeverCut) {
+  struct Case {
+    const Descriptor* d;
+    const char* field;
+    int length;
+    const char* refusal;  // "" when accepted
+  };
+  const std::vector<Case> cases{
+      {&merchants(), "地址", 255, ""},
+      {&merchants(), "地址", 256, "地址 不能超过 255 个字！请重新录入！"},
+      {&merchants(), "备注", 10000, "备注 不能超过 255 个字！请重新录入！"},
+      {&persons(), "工号", 16, ""},
+      {&persons(), "工号", 17, "工号 不能超过 16 个字！请重新录入！"},
+      {&articles(), "规格", 256, "规格 不能超过 255 个字！请重新录入！"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.length));
+    Record r = validRecord(*c.d);
+    for (auto it = r.begin(); it != r.end(); ++it)
+      if (it.key() == "工号" || it.key() == "物品编码" || it.key() == "商家名称")
+        it.value() += QString::number(++n);
+    r[c.field] = QString(c.length, QChar(0x5730));
+    const SaveResult res = MaintenanceLogic(*c.d, s).saveNew(r);
+    EXPECT_EQ(res.failed ? res.failed->message : QString(), QString::fromUtf8(c.refusal));
+    if (res.failed) {
+      EXPECT_EQ(res.failed->focus, QString::fromUtf8(c.field));
+    }
+  }
+
+  // A supplier whose address was stored long by an older program: changing only its phone number
+  // is refused and the address stays whole.
+  MaintenanceLogic logic(merchants(), s);
+  const qint64 id = add(merchants(), {{"商家名称", "旧商家"}});
+  db.exec("update UMerchant set MAddress=? where ID=?", {QString(10000, 'x'), id});
+  Record row;
+  for (const EditField& f : merchants().fields) row[f.name] = "";
+  row["商家名称"] = "旧商家";
+  row["地址"] = QString(10000, 'x');
+  row["电话号码"] = "0591-1234";
+  const SaveResult edited = logic.saveEdit(id, row);
+  ASSERT_TRUE(edited.failed);
+  EXPECT_EQ(edited.failed->message, "地址 不能超过 255 个字！请重新录入！");
+  EXPECT_EQ(count(db, "select length(MAddress) from UMerchant where ID=?", {id}), 10000);
+  EXPECT_EQ(count(db, "select count(*) from UMerchant where MPhone='0591-1234'"), 0);
+}
+
 TEST_F(MasterLogic, DepartmentWithPersonsCannotBeDeleted) {
   MaintenanceLogic logic(departments(), s);
   const qint64 id = add(departments(), {{"部门名称", "财务部"}});

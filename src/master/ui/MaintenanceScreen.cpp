@@ -24,20 +24,13 @@
 #include "ui/NumberKeys.h"
 #include "ui/Prompt.h"
 #include "ui/ResultModel.h"
+#include "ui/TextLimit.h"
 
 namespace rx::ui {
 
 using master::EditField;
 
 namespace {
-
-// The longest text a field may take: the column's declared width, else the engine's text size
-// of the original (255), so a value too long is stopped while typing, not by the engine.
-int maxLength(const QString& table, const QString& column) {
-  const schema::Table* t = schema::findTable(table);
-  const schema::Column* c = t ? t->find(column) : nullptr;
-  return c && c->width > 0 ? c->width : 255;
-}
 
 QString indicatorMark(MaintenanceScreen::State s) {
   switch (s) {
@@ -113,7 +106,9 @@ void MaintenanceScreen::buildEditGroup() {
     } else {
       auto* edit = new QLineEdit(group_);
       edit->setObjectName(QStringLiteral("DBEdit%1").arg(++edits));
-      edit->setMaxLength(maxLength(descriptor_.table, f.column));
+      // A value too long is stopped while typing or pasting; one stored longer before shows whole
+      // and the save refuses it, so an unrelated edit never cuts it.
+      limitText(edit, schema::textWidth(descriptor_.table, f.column));
       if (f.kind == EditField::Kind::Number) acceptOnlyNumberKeys(edit);
       w = edit;
     }
