@@ -17,8 +17,7 @@ bool DbError::isBusy() const {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-DbOpenError::DbOpenError(const QString& message, Reason reason)
-    : Error(message), reason_(reason) {}
+DbOpenError::DbOpenError(const QString& message, Reason reason) : Error(message), reason_(reason) {}
 
 QString numberText(double v) {
   if (v == 0) return QStringLiteral("0");  // also turns -0 into 0
@@ -121,7 +120,19 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
   return db;
 }
 
-Db::Db(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+namespace {
+Db::BusyWatcher& watcherForNewConnections() {
+  static Db::BusyWatcher watcher;
+  return watcher;
+}
+}  // namespace
+
+void Db::setBusyWatcherForNewConnections(BusyWatcher watcher) {
+  watcherForNewConnections() = std::move(watcher);
+}
+
+Db::Db(sqlite3* db, QString path)
+    : db_(db), path_(std::move(path)), busyWatcher_(watcherForNewConnections()) {}
 
 Db::~Db() {
   clearCache();
@@ -152,7 +163,15 @@ int Db::onBusy(void* self, int attempt) {
   if (attempt == 0 || db->busySinceMs_ < 0) db->busySinceMs_ = now;
   const qint64 waited = now - db->busySinceMs_;
   if (waited >= db->busyTimeoutMs_) return 0;
-  if (db->busyWatcher_.waiting) db->busyWatcher_.waiting(static_cast<int>(waited));
+  if (db->busyWatcher_.waiting && !db->inBusyWatcher_) {
+    db->inBusyWatcher_ = true;
+    try {
+      db->busyWatcher_.waiting(static_cast<int>(waited));
+    } catch (...) {
+      // A notice that fails must not unwind through the engine; the wait goes on without it.
+    }
+    db->inBusyWatcher_ = false;
+  }
   // Short naps first, so a brief lock costs little; longer ones while the other side works.
   const int nap = attempt < 10 ? 2 : 20;
   sqlite3_sleep(static_cast<int>(std::min<qint64>(nap, db->busyTimeoutMs_ - waited)));
@@ -170,6 +189,9 @@ void Db::fail(const QString& sql) const {
 }
 
 sqlite3_stmt* Db::prepare(const QString& sql) {
+  if (inBusyWatcher_)
+    throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
+                  SQLITE_BUSY);
   mySQL_ = sql;
   auto it = cache_.find(sql);
   if (it != cache_.end()) {
