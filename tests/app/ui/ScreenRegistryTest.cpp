@@ -21,7 +21,7 @@ const QSet<QString> kNotYetBuilt{
     "TfrmSQ_Q", "TfrmIn_CG_Q", "TfrmOut_LY_Q", "TfrmOut_JC_Q", "TfrmIn_GH_Q", "TfrmDB_Q",
     "TfrmOut_BS_Q", "TfrmIn_BY_Q",
     "TfrmTJ_CG", "TfrmTJ_LY", "TfrmTJ_JY", "TfrmTJ_BS", "TfrmTJ_BY",
-    "TfrmDept", "TfrmP_Q", "TfrmIn_P", "TfrmArticle_Q", "TfrmIn_A", "TfrmM_Q", "TfrmIn_G",
+    "TfrmDept", "TfrmP_Q", "TfrmArticle_Q", "TfrmM_Q",
     "TfrmMRX"};
 // clang-format on
 
