@@ -36,6 +36,7 @@ const QString kContact   = QStringLiteral("联系人");
 const QString kMAddress  = QStringLiteral("地址");
 const QString kYes       = QStringLiteral("是");
 const QString kNo        = QStringLiteral("否");
+const QString kLedgerText = QStringLiteral("导入入库");
 
 // Where a text cell is written, for its length check.
 struct TextTarget { QString title; QString table; QString column; };
@@ -105,24 +106,31 @@ double amount(const QString& text) { return text.isEmpty() ? 0.0 : decimalValue(
 
 const ImportDescriptor& importDescriptor(ImportKind kind) {
   static const ImportDescriptor articles{
-      ImportKind::Articles, QStringLiteral("TfrmIn_A"), QStringLiteral("物品导入"),
-      QStringLiteral("打开的EXCEL文件的底部一定是Sheet1，表格头部顺序为物品编码、物品分类、物品名称、"
-                     "规格、单位、单价、库存数量、备注"),
+      ImportKind::Articles,
+      QStringLiteral("TfrmIn_A"),
+      QStringLiteral("物品导入"),
+      QStringLiteral(
+          "打开的EXCEL文件的底部一定是Sheet1，表格头部顺序为物品编码、物品分类、物品名称、"
+          "规格、单位、单价、库存数量、备注"),
       {kName, kCode, kStandard, kUnit, kPrice, kRemark, kQuantity, kType},
       {100, 100, 200, 100, 60, 60, 60, 100}};
   static const ImportDescriptor persons{
-      ImportKind::Persons, QStringLiteral("TfrmIn_P"), QStringLiteral("人员导入"),
+      ImportKind::Persons,
+      QStringLiteral("TfrmIn_P"),
+      QStringLiteral("人员导入"),
       QStringLiteral("打开的EXCEL文件的底部一定是Sheet1，表格头部顺序为工号、部门名称、人员姓名、"
                      "职务、联系方式、身份证号、住址、备注"),
       {kPName, kJob, kPhone, kIdCard, kAddress, kRemark, kDept, kWorkNum},
       {80, 100, 100, 80, 100, 100, 100, 100}};
   static const ImportDescriptor suppliers{
-      ImportKind::Suppliers, QStringLiteral("TfrmIn_G"), QStringLiteral("供应商导入"),
+      ImportKind::Suppliers,
+      QStringLiteral("TfrmIn_G"),
+      QStringLiteral("供应商导入"),
       QStringLiteral("打开的EXCEL文件的底部一定是Sheet1，表格头部顺序为商家名称、电话号码、联系人、"
                      "地址、备注"),
       {kMName, kMPhone, kContact, kMAddress, kRemark},
       {120, 120, 120, 120, 120}};
-  return kind == ImportKind::Articles ? articles
+  return kind == ImportKind::Articles  ? articles
          : kind == ImportKind::Persons ? persons
                                        : suppliers;
 }
@@ -139,9 +147,7 @@ QList<int> previewWidths(ImportKind kind, const SettingsRecord& settings) {
   return widths;
 }
 
-QString previewCaption(int rows) {
-  return QStringLiteral("EXCEL数据  共有 %1 条数据").arg(rows);
-}
+QString previewCaption(int rows) { return QStringLiteral("EXCEL数据  共有 %1 条数据").arg(rows); }
 
 QString importDoneMessage() { return QStringLiteral("数据导入 保存成功！"); }
 
@@ -223,14 +229,17 @@ namespace {
 class Importer {
  public:
   Importer(ImportKind kind, const Sheet& sheet, Session& s, const ImportOptions& options)
-      : kind_(kind), sheet_(sheet), s_(s), db_(s.db()), options_(options),
+      : kind_(kind),
+        sheet_(sheet),
+        s_(s),
+        db_(s.db()),
+        options_(options),
         cell_(sheet, importTitles(kind, s.settings)) {}
 
   ImportResult run(const ImportProgress& progress) {
     Transaction tx(db_);
     if (kind_ == ImportKind::Articles && options_.saveStock &&
-        db_.query(QStringLiteral("select ID from SStorage where ID=?"), {options_.storage})
-            .empty())
+        db_.query(QStringLiteral("select ID from SStorage where ID=?"), {options_.storage}).empty())
       throw ImportRefused(QStringLiteral("所选仓库已不存在，请重新选择 仓库名称！"));
     const int total = sheet_.size();
     for (int r = 0; r < total; ++r) {
@@ -251,9 +260,7 @@ class Importer {
   }
 
  private:
-  bool exists(const QString& sql, const QString& value) {
-    return !db_.query(sql, {value}).empty();
-  }
+  bool exists(const QString& sql, const QString& value) { return !db_.query(sql, {value}).empty(); }
 
   // The proposed code of the login day; a proposal another article already carries (a code typed
   // in the sheet, or one given on another day) is passed over, so no row is taken for another
@@ -284,7 +291,8 @@ class Importer {
       const Thresholds th = rowThresholds(cell_, s_.settings);
       const QVariantList limits{master::numberValue(th.min), master::numberValue(th.max),
                                 master::numberValue(th.mid), th.warn};
-      if (!type.isEmpty() && !exists(QStringLiteral("Select ID from UAType Where theName=?"), type)) {
+      if (!type.isEmpty() &&
+          !exists(QStringLiteral("Select ID from UAType Where theName=?"), type)) {
         db_.exec(QStringLiteral("Insert InTo UAType(theName,Remark,YJMin,YJMax,YJMid,theYJ) "
                                 "Values(?,'',?,?,?,?)"),
                  QVariantList{type} + limits);
@@ -301,9 +309,20 @@ class Importer {
       id = db_.lastInsertId();
       ++result_.imported;
     }
-    // The opening stock goes into the stock book only: it is where the article's history starts,
-    // not a movement of a document.
-    if (options_.saveStock) book.SaveWare(id, amount(cell_(kQuantity)), options_.storage);
+    if (options_.saveStock) addStock(book, id, amount(cell_(kQuantity)));
+  }
+
+  // An article without movements in the storage gets the quantity as its opening stock, in the
+  // stock book only: its movement records start from there. Once it has movements, a quantity
+  // added without a ledger row would leave the records ending at another stock than the stock
+  // book's, so the addition is written as a movement of its own.
+  void addStock(StockBook& book, qint64 article, double quantity) {
+    book.SaveWare(article, quantity, options_.storage);
+    if (quantity != 0 &&
+        db_.scalar(QStringLiteral("select ID from UWList where AID=? and SID=? limit 1"),
+                   {article, options_.storage})
+            .isValid())
+      book.mySaveUWList(kLedgerText, QString(), options_.storage, article, quantity, 0);
   }
 
   void person() {
@@ -313,7 +332,8 @@ class Importer {
       return;
     }
     const QString dept = cell_(kDept);
-    if (!dept.isEmpty() && !exists(QStringLiteral("Select ID from SDepartment Where DName=?"), dept)) {
+    if (!dept.isEmpty() &&
+        !exists(QStringLiteral("Select ID from SDepartment Where DName=?"), dept)) {
       db_.exec(QStringLiteral("Insert InTo SDepartment(DName,thePY,Remark) Values(?,?,'')"),
                {dept, pinyinCode(dept, kPinyinMarkUnread, 255)});
       ++result_.departmentsCreated;

@@ -7,6 +7,11 @@
 // threshold that is not a number, an empty required cell or a text too long for its column is
 // listed by sheet row, and nothing is imported until the sheet is put right. The run itself is
 // one transaction, so a failure or a cancel leaves the database as it was.
+//
+// Opening stock: an article without movements in the chosen storage gets the row's 库存数量 in
+// the stock book only (its movement records start from that stock); where it already has
+// movements, the quantity is also written to the ledger as "导入入库", so the records still end at
+// the stock book's figure.
 #pragma once
 
 #include <QList>
@@ -28,9 +33,9 @@ enum class ImportKind { Articles, Persons, Suppliers };
 // What tells the three import dialogs apart.
 struct ImportDescriptor {
   ImportKind kind;
-  QString className;  // TfrmIn_A
-  QString caption;    // 物品导入
-  QString hint;       // the expected order of the titles, shown in the dialog
+  QString className;   // TfrmIn_A
+  QString caption;     // 物品导入
+  QString hint;        // the expected order of the titles, shown in the dialog
   QStringList titles;  // the titles the import reads
   QList<int> widths;   // preview column widths, by position
 };

@@ -1,8 +1,8 @@
 // Reads the one worksheet an import takes from a spreadsheet file: the sheet named Sheet1 of an
-// .xls or .xlsx workbook, or the whole of a .csv file. The first row holds the column titles,
-// every further row is one record. Every cell is the text a user sees in the sheet: a code typed
-// as text (0001) keeps its zeros, a whole number has no decimals (12, not 12.0), other numbers
-// have up to 15 significant digits (0.3), dates read yyyy-mm-dd.
+// .xls or .xlsx workbook, or the whole of a .csv file. The first row with text holds the column
+// titles, every further row with text is one record. Every cell is the text a user sees in the
+// sheet: a code typed as text (0001) keeps its zeros, a whole number has no decimals (12,
+// not 12.0), other numbers have up to 15 significant digits (0.3), dates read yyyy-mm-dd.
 #pragma once
 
 #include <QString>
@@ -21,9 +21,9 @@ class SheetError : public Error {
 };
 
 struct Sheet {
-  QStringList header;               // the first row, blanks around each title removed
-  std::vector<QStringList> rows;    // the records, each as long as the header
-  std::vector<int> rowNumbers;      // the row number the user sees in the sheet (header is 1)
+  QStringList header;             // the first row, blanks around each title removed
+  std::vector<QStringList> rows;  // the records, each as long as the header
+  std::vector<int> rowNumbers;    // the row number the user sees in the sheet (header is 1)
 
   int size() const { return static_cast<int>(rows.size()); }
   // The column of a title, -1 when the header has none.
@@ -51,8 +51,8 @@ QString decodeCsvText(const QByteArray& bytes);
 // 15 significant digits.
 QString numberCellText(double v);
 
-// Builds the sheet from raw rows (the first with text being the header): trims every cell, pads or cuts
-// rows to the header's length (text beyond the last title is dropped), and leaves out rows
+// Builds the sheet from raw rows (the first with text being the header): trims every cell, pads or
+// cuts rows to the header's length (text beyond the last title is dropped), and leaves out rows
 // without text. rowNumbers are those of the raw rows (1 = the first).
 Sheet sheetFromRows(std::vector<QStringList> raw, std::vector<int> numbers = {});
 

@@ -80,8 +80,7 @@ Sheet readXls(const QString& path) {
       found = static_cast<int>(i);
   }
   if (found < 0)
-    throw SheetError(
-        QStringLiteral("文件“%1”中没有名为 Sheet1 的工作表。").arg(file.name()));
+    throw SheetError(QStringLiteral("文件“%1”中没有名为 Sheet1 的工作表。").arg(file.name()));
   file.check(freexl_select_active_worksheet(file.handle(), static_cast<unsigned short>(found)));
   unsigned int rows = 0;
   unsigned short columns = 0;

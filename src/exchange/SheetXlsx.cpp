@@ -50,7 +50,7 @@ class ZipFile {
       throw damaged(QStringLiteral("missing part %1").arg(part));
     if (st.size > kMaxPartBytes) throw damaged(QStringLiteral("part %1 too large").arg(part));
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(zip_, name.constData(), 0),
-                                                          zip_fclose);
+                                                           zip_fclose);
     if (!file) throw damaged(QString::fromUtf8(zip_strerror(zip_)));
     QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
     zip_int64_t done = 0;
@@ -63,8 +63,8 @@ class ZipFile {
   }
 
   SheetError damaged(const QString& details) const {
-    return SheetError(
-        QStringLiteral("文件“%1”不是有效的 Excel 工作簿，或者已经损坏。").arg(name_), details);
+    return SheetError(QStringLiteral("文件“%1”不是有效的 Excel 工作簿，或者已经损坏。").arg(name_),
+                      details);
   }
   const QString& name() const { return name_; }
 
@@ -81,8 +81,7 @@ QString attribute(const QXmlStreamReader& xml, QStringView localName) {
 }
 
 void checkXml(const QXmlStreamReader& xml, const ZipFile& zip, const QString& part) {
-  if (xml.hasError())
-    throw zip.damaged(QStringLiteral("%1: %2").arg(part, xml.errorString()));
+  if (xml.hasError()) throw zip.damaged(QStringLiteral("%1: %2").arg(part, xml.errorString()));
 }
 
 // The part a relationship target names, relative to the folder of the part that holds it.
@@ -107,11 +106,15 @@ QString stringItem(QXmlStreamReader& xml) {
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement()) {
-      if (xml.name() == u"rPh") ++phonetic;
-      else if (xml.name() == u"t" && !phonetic) text += xml.readElementText();
+      if (xml.name() == u"rPh")
+        ++phonetic;
+      else if (xml.name() == u"t" && !phonetic)
+        text += xml.readElementText();
     } else if (xml.isEndElement()) {
-      if (xml.name() == u"rPh") --phonetic;
-      else if (xml.name() == end) break;
+      if (xml.name() == u"rPh")
+        --phonetic;
+      else if (xml.name() == end)
+        break;
     }
   }
   return text;
@@ -144,12 +147,18 @@ DateKind formatKind(int id, const QString& code) {
   int bracket = 0;
   for (qsizetype i = 0; i < code.size(); ++i) {
     const QChar c = code.at(i);
-    if (c == u'"') quoted = !quoted;
-    else if (quoted) continue;
-    else if (c == u'\\' || c == u'_' || c == u'*') ++i;
-    else if (c == u'[') ++bracket;
-    else if (c == u']') bracket = qMax(0, bracket - 1);
-    else if (!bracket) bare += c.toLower();
+    if (c == u'"')
+      quoted = !quoted;
+    else if (quoted)
+      continue;
+    else if (c == u'\\' || c == u'_' || c == u'*')
+      ++i;
+    else if (c == u'[')
+      ++bracket;
+    else if (c == u']')
+      bracket = qMax(0, bracket - 1);
+    else if (!bracket)
+      bare += c.toLower();
   }
   const bool date = bare.contains(u'y') || bare.contains(u'd');
   const bool time = bare.contains(u'h') || bare.contains(u's');
@@ -249,9 +258,12 @@ Workbook findSheet(const ZipFile& zip) {
     if (!rels.isStartElement() || rels.name() != u"Relationship") continue;
     const QString part = resolvePart(QStringLiteral("xl"), attribute(rels, u"Target"));
     const QString type = attribute(rels, u"Type");
-    if (attribute(rels, u"Id") == sheetRel) book.sheetPart = part;
-    else if (type.endsWith(u"/sharedStrings")) book.stringsPart = part;
-    else if (type.endsWith(u"/styles")) book.stylesPart = part;
+    if (attribute(rels, u"Id") == sheetRel)
+      book.sheetPart = part;
+    else if (type.endsWith(u"/sharedStrings"))
+      book.stringsPart = part;
+    else if (type.endsWith(u"/styles"))
+      book.stylesPart = part;
   }
   checkXml(rels, zip, relsPart);
   if (book.sheetPart.isEmpty() || !zip.has(book.sheetPart))
@@ -292,8 +304,10 @@ Sheet readXlsx(const QString& path) {
     while (!xml.atEnd()) {
       xml.readNext();
       if (xml.isStartElement()) {
-        if (xml.name() == u"v") value = xml.readElementText();
-        else if (xml.name() == u"is") inlineText = stringItem(xml);
+        if (xml.name() == u"v")
+          value = xml.readElementText();
+        else if (xml.name() == u"is")
+          inlineText = stringItem(xml);
       } else if (xml.isEndElement() && xml.name() == u"c") {
         break;
       }
@@ -316,8 +330,9 @@ Sheet readXlsx(const QString& path) {
       const double v = value.toDouble(&ok);
       const DateKind kind =
           style >= 0 && style < static_cast<int>(styles.size()) ? styles[style] : DateKind::None;
-      text = !ok ? value : kind != DateKind::None ? dateCellText(v, kind, book.base1904)
-                                                   : numberCellText(v);
+      text = !ok                      ? value
+             : kind != DateKind::None ? dateCellText(v, kind, book.base1904)
+                                      : numberCellText(v);
     }
     if (column >= 16384) throw zip.damaged(QStringLiteral("column %1").arg(column));
     if (row.size() <= column) row.resize(column + 1);

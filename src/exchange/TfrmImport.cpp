@@ -82,8 +82,10 @@ TfrmImport::TfrmImport(const ui::ScreenContext& context, QWidget* parent, Import
   layout_->addLayout(bar);
   resize(800, 520);
 
-  connect(Button1, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { Button1Click(); }); });
-  connect(BitBtn1, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BitBtn1Click(); }); });
+  connect(Button1, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { Button1Click(); }); });
+  connect(BitBtn1, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { BitBtn1Click(); }); });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
   Button1->setFocus();
 }

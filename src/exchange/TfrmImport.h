@@ -26,13 +26,13 @@ class TfrmImport : public QDialog {
  public:
   TfrmImport(const ui::ScreenContext& context, QWidget* parent, exchange::ImportKind kind);
 
-  QGroupBox* GroupBox1;    // 打开EXCEL文件
-  QLabel* Label1;          // the expected titles
-  QPushButton* Button1;    // 打开
-  QGroupBox* GroupBox2;    // EXCEL数据, with the row count once a file is open
+  QGroupBox* GroupBox1;  // 打开EXCEL文件
+  QLabel* Label1;        // the expected titles
+  QPushButton* Button1;  // 打开
+  QGroupBox* GroupBox2;  // EXCEL数据, with the row count once a file is open
   ui::ResultGrid* DBGrid1;
-  QPushButton* BitBtn1;    // 导入
-  QPushButton* BitBtn2;    // 退出
+  QPushButton* BitBtn1;  // 导入
+  QPushButton* BitBtn2;  // 退出
 
   // 打开: choose a file and show its sheet. A file that cannot be read leaves what was shown.
   void Button1Click();
@@ -63,9 +63,9 @@ class TfrmIn_A : public TfrmImport {
  public:
   TfrmIn_A(const ui::ScreenContext& context, QWidget* parent);
 
-  QGroupBox* GroupBox3;                  // 仓库名称
-  QCheckBox* CheckBox1;                  // 保存库存
-  ui::LookupCombo* DBLookupComboBox2;    // 仓库名称：
+  QGroupBox* GroupBox3;                // 仓库名称
+  QCheckBox* CheckBox1;                // 保存库存
+  ui::LookupCombo* DBLookupComboBox2;  // 仓库名称：
 
   // Fills the storage list.
   void FormCreate();

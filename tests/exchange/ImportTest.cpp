@@ -98,6 +98,34 @@ TEST_F(Import, TheSameSheetTwiceCreatesEachArticleOnceAndDoublesItsStock) {
   EXPECT_EQ(stockOf("0002", store), 40);
 }
 
+TEST_F(Import, StockAddedAfterMovementsIsAMovementSoTheLedgerStaysWhole) {
+  const qint64 store = storage("总库");
+  const Sheet sheet = readSheet(fixture("articles.xls"));
+  runImport(ImportKind::Articles, sheet, s(), {true, store});
+  // 0001 leaves the storage through a requisition: its records begin at the imported 107.
+  StockBook book(s());
+  {
+    Transaction tx(db());
+    book.SaveWare(article("0001", "ID").toLongLong(), -7, store);
+    book.mySaveUWList("领用出库", "1", store, article("0001", "ID").toLongLong(), 0, 7);
+    tx.commit();
+  }
+  runImport(ImportKind::Articles, sheet, s(), {true, store});
+  EXPECT_EQ(stockOf("0001", store), 207);
+  const ResultSet rows =
+      db().query("select theType, theIn, KCCount from UWList where AID=? order by ID",
+                 {article("0001", "ID")});
+  ASSERT_EQ(rows.size(), 3);  // the requisition, then the two rows of 0001 in the sheet
+  EXPECT_EQ(rows.text(1, "theType"), "导入入库");
+  EXPECT_EQ(rows.real(1, "theIn"), 100);
+  EXPECT_EQ(rows.real(2, "KCCount"), 207);
+  // Articles without movements only had their opening stock raised.
+  EXPECT_EQ(
+      db().scalar("select count(*) from UWList where AID<>?", {article("0001", "ID")}).toInt(), 0);
+  const LedgerReport ledger = checkLedger(db());
+  EXPECT_EQ(ledger.errors(), 0);
+}
+
 TEST_F(Import, WithoutStockNothingGoesIntoTheStockBook) {
   runImport(ImportKind::Articles, readSheet(fixture("articles.xls")), s(), {});
   EXPECT_EQ(count("UArticle"), 5);
@@ -169,8 +197,9 @@ TEST_F(Import, StockNeedsAStorage) {
 TEST_F(Import, AFailureOrACancelHalfwayLeavesNothingWritten) {
   const qint64 store = storage("总库");
   const Sheet sheet = readSheet(fixture("articles.xls"));
-  db().exec("CREATE TRIGGER refuse BEFORE INSERT ON UArticle WHEN NEW.AName='抹布' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  db().exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON UArticle WHEN NEW.AName='抹布' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   EXPECT_THROW(runImport(ImportKind::Articles, sheet, s(), {true, store}), DbError);
   EXPECT_EQ(count("UArticle") + count("UAType") + count("UWare"), 0);
   db().exec("DROP TRIGGER refuse");
@@ -191,9 +220,9 @@ TEST_F(Import, AProposedCodeAnotherArticleCarriesIsPassedOver) {
   // An article from another day holds the code the login day's first proposal would be.
   db().exec("insert into UArticle(theNum, AName, theDate) values(?, '旧物品', '2000-01-01')",
             {dayPrefix() + "0001"});
-  const Sheet sheet = sheetFromRows({{"物品编码", "物品名称", "单价", "规格", "单位", "备注",
-                                      "库存数量", "物品分类"},
-                                     {"", "新物品", "1"}});
+  const Sheet sheet = sheetFromRows(
+      {{"物品编码", "物品名称", "单价", "规格", "单位", "备注", "库存数量", "物品分类"},
+       {"", "新物品", "1"}});
   const ImportResult r = runImport(ImportKind::Articles, sheet, s(), {});
   EXPECT_EQ(r.imported, 1);
   EXPECT_EQ(db().scalar("select theNum from UArticle where AName='新物品'").toString(),
@@ -223,11 +252,11 @@ TEST_F(Import, PersonsWithTheirDepartments) {
 }
 
 TEST_F(Import, APersonNeedsAWorkNumberThatFitsItsColumn) {
-  const Sheet sheet = sheetFromRows({{"工号", "部门名称", "人员姓名", "职务", "联系方式",
-                                      "身份证号", "住址", "备注"},
-                                     {"", "财务部", "张三"},
-                                     {"12345678901234567", "财务部", "李四"},
-                                     {"", "", ""}});
+  const Sheet sheet = sheetFromRows(
+      {{"工号", "部门名称", "人员姓名", "职务", "联系方式", "身份证号", "住址", "备注"},
+       {"", "财务部", "张三"},
+       {"12345678901234567", "财务部", "李四"},
+       {"", "", ""}});
   const auto problems = sheetProblems(ImportKind::Persons, sheet, s().settings, {});
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0].row, 2);

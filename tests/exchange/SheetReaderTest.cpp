@@ -31,9 +31,9 @@ QByteArray readBytes(const QString& path) {
 
 TEST(SheetReader, XlsCellsReadAsTheUserSeesThem) {
   const Sheet s = readSheet(fixture("articles.xls"));
-  EXPECT_EQ(s.header, QStringList({"物品编码", "物品分类", "物品名称", "规格", "单位", "单价",
-                                   "库存数量", "备注", "库存预警", "最低库存", "安全库存",
-                                   "最高库存"}));
+  EXPECT_EQ(s.header,
+            QStringList({"物品编码", "物品分类", "物品名称", "规格", "单位", "单价", "库存数量",
+                         "备注", "库存预警", "最低库存", "安全库存", "最高库存"}));
   ASSERT_EQ(s.size(), 7);
   EXPECT_EQ(s.rowNumbers, (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
   const auto cell = [&](int row, const char* title) {
@@ -108,12 +108,11 @@ TEST(SheetReader, FilesThatAreNoSheetAreRefusedWithAClearMessage) {
       {"text named .xls", writeFile(dir, "text.xls", "物品编码,物品名称\n1,笔\n"),
        "不是 Excel 工作簿"},
       {"truncated .xls", writeFile(dir, "cut.xls", xls.left(xls.size() / 2)), "损坏"},
-      {"garbage after the .xls mark", writeFile(dir, "junk.xls", xls.left(8) + QByteArray(600, 'x')),
-       "损坏"},
+      {"garbage after the .xls mark",
+       writeFile(dir, "junk.xls", xls.left(8) + QByteArray(600, 'x')), "损坏"},
       {"truncated .xlsx", writeFile(dir, "cut.xlsx", xlsx.left(xlsx.size() / 2)), "损坏"},
-      {"zip without a workbook", writeFile(dir, "other.xlsx", QByteArray("PK\x03\x04", 4) +
-                                                               QByteArray(100, '\0')),
-       "损坏"},
+      {"zip without a workbook",
+       writeFile(dir, "other.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(100, '\0')), "损坏"},
       {"no sheet named Sheet1", fixture("articles_othersheet.xls"), "没有名为 Sheet1 的工作表"},
   };
   for (const auto& c : cases) {
@@ -131,15 +130,22 @@ TEST(SheetReader, NumberCellsReadAsTyped) {
   const struct {
     double v;
     const char* text;
-  } cases[] = {{12, "12"},           {12.0, "12"},         {-3, "-3"},
-               {0.3, "0.3"},         {2.5, "2.5"},         {0.1 + 0.2, "0.3"},
-               {1e-5, "0.00001"},    {13800138000, "13800138000"},
-               {1234567.891, "1234567.891"}, {0, "0"}};
+  } cases[] = {{12, "12"},
+               {12.0, "12"},
+               {-3, "-3"},
+               {0.3, "0.3"},
+               {2.5, "2.5"},
+               {0.1 + 0.2, "0.3"},
+               {1e-5, "0.00001"},
+               {13800138000, "13800138000"},
+               {1234567.891, "1234567.891"},
+               {0, "0"}};
   for (const auto& c : cases) EXPECT_EQ(numberCellText(c.v), c.text) << c.v;
 }
 
 TEST(SheetReader, HeaderIsTheFirstRowWithTextAndRowsAreCutToIt) {
-  const Sheet s = sheetFromRows({{}, {"", " 物品名称 ", "单价", "", ""},
+  const Sheet s = sheetFromRows({{},
+                                 {"", " 物品名称 ", "单价", "", ""},
                                  {"", "笔", "2", "", "多出的格"},
                                  {"", " ", ""},
                                  {"", "纸"}});

@@ -144,8 +144,9 @@ TEST_F(ImportScreen, PersonsAndSuppliersShowTheirHints) {
   EXPECT_EQ(count("SDepartment"), 2);
   auto suppliers = make<TfrmIn_G>("TfrmIn_G");
   EXPECT_EQ(suppliers->windowTitle(), "供应商导入");
-  EXPECT_EQ(suppliers->Label1->text(),
-            "打开的EXCEL文件的底部一定是Sheet1，表格头部顺序为商家名称、电话号码、联系人、地址、备注");
+  EXPECT_EQ(
+      suppliers->Label1->text(),
+      "打开的EXCEL文件的底部一定是Sheet1，表格头部顺序为商家名称、电话号码、联系人、地址、备注");
 }
 
 TEST_F(ImportScreen, TabAndEnterReachEveryBoxInOrder) {
