@@ -62,7 +62,8 @@ TfrmImport::TfrmImport(const ui::ScreenContext& context, QWidget* parent, Import
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   DBGrid1 = new ui::ResultGrid(GroupBox2);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setTabKeyNavigation(false);  // Tab leaves the grid for the next box
+  DBGrid1->setTabKeyNavigation(false);  // Tab leaves the grid for the next box, and so does Enter
+  enterMovesOn(DBGrid1);
   auto* data = new QVBoxLayout(GroupBox2);
   data->addWidget(DBGrid1);
 

@@ -1,6 +1,7 @@
 // Reading the sheet of an import: the same rows from .xls, .xlsx and .csv, cells as the user sees
 // them, and a clear refusal of files that are not workbooks.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QFile>
 #include <QStringEncoder>
@@ -20,6 +21,20 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   QFile f(path);
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
+  return path;
+}
+
+QString writeZip(const QTemporaryDir& dir, const QString& name,
+                 const std::vector<std::pair<const char*, QByteArray>>& parts) {
+  const QString path = dir.filePath(name);
+  int error = 0;
+  zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  EXPECT_TRUE(zip);
+  for (const auto& [part, bytes] : parts) {
+    zip_source_t* src = zip_source_buffer(zip, bytes.constData(), bytes.size(), 0);
+    EXPECT_GE(zip_file_add(zip, part, src, ZIP_FL_ENC_UTF_8), 0);
+  }
+  EXPECT_EQ(zip_close(zip), 0);
   return path;
 }
 
@@ -111,8 +126,10 @@ TEST(SheetReader, FilesThatAreNoSheetAreRefusedWithAClearMessage) {
       {"garbage after the .xls mark",
        writeFile(dir, "junk.xls", xls.left(8) + QByteArray(600, 'x')), "损坏"},
       {"truncated .xlsx", writeFile(dir, "cut.xlsx", xlsx.left(xlsx.size() / 2)), "损坏"},
-      {"zip without a workbook",
+      {"damaged zip",
        writeFile(dir, "other.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(100, '\0')), "损坏"},
+      {"zip without a workbook", writeZip(dir, "notes.xlsx", {{"notes.txt", "物品"}}),
+       "不是 Excel 工作簿"},
       {"no sheet named Sheet1", fixture("articles_othersheet.xls"), "没有名为 Sheet1 的工作表"},
   };
   for (const auto& c : cases) {
@@ -124,6 +141,51 @@ TEST(SheetReader, FilesThatAreNoSheetAreRefusedWithAClearMessage) {
       EXPECT_TRUE(e.message().contains(c.says)) << e.message().toStdString();
     }
   }
+}
+
+// A workbook written part by part, for what the spreadsheet libraries here do not write: inline
+// strings, phonetic guides, cells without references, the 1904 date system, formula results.
+QString handMadeXlsx(const QTemporaryDir& dir, const QByteArray& sheetXml) {
+  const std::vector<std::pair<const char*, QByteArray>> parts{
+      {"xl/workbook.xml",
+       R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<workbookPr date1904="1"/><sheets><sheet name="sheet1" sheetId="1" r:id="rId7"/></sheets></workbook>)"},
+      {"xl/_rels/workbook.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/data.xml"/>
+<Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+</Relationships>)"},
+      {"xl/strings.xml",
+       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><t>物品名称</t></si><si><r><t>签字</t></r><r><rPr><b/></rPr><t>笔</t></r><rPh sb="0" eb="2"><t>qianzi</t></rPh></si>
+</sst>)"},
+      {"xl/styles.xml",
+       R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="170" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>
+<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>
+<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="0000"/></cellXfs></styleSheet>)"},
+      {"xl/worksheets/data.xml", sheetXml}};
+  return writeZip(dir, "hand.xlsx", parts);
+}
+
+TEST(SheetReader, XlsxPartsTheLibrariesHereDoNotWrite) {
+  QTemporaryDir dir;
+  const Sheet s = readSheet(handMadeXlsx(dir, R"(<worksheet
+ xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="2"><c r="B2" t="s"><v>0</v></c><c t="inlineStr"><is><t>备注</t></is></c><c><v>1</v></c></row>
+<row r="4"><c r="B4" t="s"><v>1</v></c><c r="C4" t="str"><f>A1</f><v>0001</v></c><c r="D4" s="1"><v>0</v></c></row>
+<row><c r="B5" t="inlineStr"><is><r><t>打印</t></r><r><t>纸</t></r></is></c><c r="D5" t="b"><v>1</v></c></row>
+</sheetData></worksheet>)"));
+  // The header is the first row with text (row 2); a cell without a reference follows the last.
+  EXPECT_EQ(s.header, QStringList({"", "物品名称", "备注", "1"}));
+  ASSERT_EQ(s.size(), 2);
+  // Runs of rich text joined, without the phonetic guide; a formula's text result as shown; a day
+  // counted from 1904 in a date format.
+  EXPECT_EQ(s.rows[0], QStringList({"", "签字笔", "0001", "1904-01-01"}));
+  EXPECT_EQ(s.rows[1], QStringList({"", "打印纸", "", "TRUE"}));
+  EXPECT_EQ(s.rowNumbers, (std::vector<int>{4, 5}));
 }
 
 TEST(SheetReader, NumberCellsReadAsTyped) {

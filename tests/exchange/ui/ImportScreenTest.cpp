@@ -160,10 +160,12 @@ TEST_F(ImportScreen, TabAndEnterReachEveryBoxInOrder) {
   }
   EXPECT_EQ(order, QStringList({"Button1", "DBGrid1", "CheckBox1", "DBLookupComboBox2", "BitBtn2",
                                 "Button1"}));  // 导入 is skipped until a sheet is open
-  // Enter on 打开 opens; Enter in the check box and the storage box moves on to 导入.
+  // Enter on 打开 opens; Enter in the grid, the check box and the storage box moves on to 导入.
   QTest::keyClick(focus(), Qt::Key_Return);
   EXPECT_EQ(dialog->DBGrid1->resultModel()->rowCount(), 7);
-  dialog->CheckBox1->setFocus();
+  dialog->DBGrid1->setFocus();
+  QTest::keyClick(focus(), Qt::Key_Return);
+  EXPECT_EQ(focusName(), "CheckBox1");
   QTest::keyClick(focus(), Qt::Key_Return);
   EXPECT_EQ(focusName(), "DBLookupComboBox2");
   QTest::keyClick(focus(), Qt::Key_Return);
