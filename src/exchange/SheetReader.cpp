@@ -144,7 +144,7 @@ Sheet readSheet(const QString& path) {
   if (magic.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return readXls(path);
   if (magic.startsWith("PK\x03\x04")) return readXlsx(path);
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QStringLiteral("csv") || suffix == QStringLiteral("txt")) return readCsv(path);
+  if (suffix == QStringLiteral("csv")) return readCsv(path);
   throw SheetError(QStringLiteral("文件“%1”不是 Excel 工作簿（.xls 或 .xlsx）。")
                        .arg(QFileInfo(path).fileName()));
 }

@@ -35,7 +35,7 @@ inline const QString kSheetName = QStringLiteral("Sheet1");
 
 // Reads a file. The format is told by the file's first bytes (a workbook renamed .xls is still
 // read as what it is); a file that is no workbook is read as comma-separated text only when its
-// name ends in .csv or .txt. Rows without any text are left out. Throws SheetError.
+// name ends in .csv. Rows without any text are left out. Throws SheetError.
 Sheet readSheet(const QString& path);
 
 // The parts, for tests and for callers that know the format.

@@ -75,7 +75,9 @@ class ZipFile {
 
 // An attribute by local name, whatever its namespace prefix (r:id, or the strict format's).
 QString attribute(const QXmlStreamReader& xml, QStringView localName) {
-  for (const QXmlStreamAttribute& a : xml.attributes())
+  // A const copy shares the reader's list; iterating a non-const one would copy every attribute.
+  const QXmlStreamAttributes attributes = xml.attributes();
+  for (const QXmlStreamAttribute& a : attributes)
     if (a.name() == localName) return a.value().toString();
   return QString();
 }
