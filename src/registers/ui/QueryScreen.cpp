@@ -256,7 +256,12 @@ void QueryScreen::BitBtn2Click() {
   });
   progress.reset();
   // After an export the list stands on its last row, as after walking it.
-  if (grid_->resultModel()->rowCount() > 0) grid_->selectRow(grid_->resultModel()->rowCount() - 1);
+  // The current document stays what the clerk last chose.
+  if (grid_->resultModel()->rowCount() > 0) {
+    querying_ = true;
+    grid_->selectRow(grid_->resultModel()->rowCount() - 1);
+    querying_ = false;
+  }
   if (r.cancelled) return;
   lastExport_ = path;
   if (!Prompt::get().openUrl(QUrl::fromLocalFile(path)))
