@@ -43,8 +43,12 @@ void Session::readUnitName() {
   myUnitName = rs.empty() ? QString() : rs.text(0, QStringLiteral("UName"));
 }
 
-void Session::logIn(const QString& userName) {
+void Session::logIn(const QString& userName, qint64 userId) {
   myUserName = userName;
+  myUserID = userId != 0 ? userId
+                         : fieldInt(db_->scalar(
+                               QStringLiteral("select ID from SUser Where UName=? order by ID"),
+                               {userName}));
   myLoginDate = dateText(today());
 }
 
