@@ -50,6 +50,9 @@ struct ScreenContext {
                                                                        const ScreenIntent&) {};
   // What this screen was opened for.
   ScreenIntent intent;
+  // Whether the logged-in user's rights show the menu item that opens a screen class (the frame
+  // answers from its menus; without a frame everything is allowed).
+  std::function<bool(const QString&)> mayOpen = [](const QString&) { return true; };
 
   Session& s() const { return *session; }
   // Opens another screen by class name, as the menu would (buttons and context menus that open

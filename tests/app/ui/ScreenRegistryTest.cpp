@@ -18,8 +18,6 @@ namespace {
 const QSet<QString> kNotYetBuilt{
     "TfrmBackup", "TfrmRecover", "TfrmBImage",
     "TfrmWare_Q", "TfrmYLB_CG", "TfrmYLB_LY", "TfrmYLB_JC", "TfrmYLB_BS", "TfrmYLB_BY",
-    "TfrmSQ_Q", "TfrmIn_CG_Q", "TfrmOut_LY_Q", "TfrmOut_JC_Q", "TfrmIn_GH_Q", "TfrmDB_Q",
-    "TfrmOut_BS_Q", "TfrmIn_BY_Q",
     "TfrmTJ_CG", "TfrmTJ_LY", "TfrmTJ_JY", "TfrmTJ_BS", "TfrmTJ_BY",
     "TfrmDept", "TfrmP_Q", "TfrmArticle_Q", "TfrmM_Q",
     "TfrmMRX"};
