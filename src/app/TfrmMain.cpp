@@ -532,6 +532,7 @@ void TfrmMain::databaseReplaced() {
   // What was read from the old file once per run is read again from the new one.
   session_.readSettings();
   session_.readUnitName();
+  session_.findUserAgain();
   if (myfrmClose()) return;
   // A list screen that refuses to close (unsaved input) still shows rows of the old file: it goes.
   if (QWidget* screen = openListScreen()) delete screen;

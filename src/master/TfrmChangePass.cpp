@@ -48,7 +48,7 @@ TfrmChangePass::TfrmChangePass(const ui::ScreenContext& context, QWidget* parent
 void TfrmChangePass::BitBtn1Click() {
   const master::PasswordChange change{Edit1->text(), Edit2->text(), Edit3->text()};
   if (const auto failed =
-          master::changePassword(context_.s().db(), context_.s().myUserName, change)) {
+          master::changePassword(context_.s().db(), context_.s().myUserID, change)) {
     ui::showRefusal(this, *failed);
     return;
   }

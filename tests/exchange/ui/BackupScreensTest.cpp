@@ -72,9 +72,17 @@ TEST_F(BackupScreens, AFailedBackupSaysSoAndCloses) {
 }
 
 TEST_F(BackupScreens, RestoreAsksFirstRefusesABadFileAndRefreshesTheFrame) {
-  // The backup holds the settings as a new database has them (7 return days).
+  // The backup holds the settings as a new database has them (7 return days) and the account
+  // 王五.
+  t.db().exec("insert into SUser(UName, UPass) values('王五', '')");
+  const qint64 wang = t.db().lastInsertId();
   const QString backup = out.filePath("2024-03-15.edb");
   t.db().backupTo(backup, test::kKey);
+  // Since then 王五 left and 赵六, who is logged in, took over his row number.
+  t.db().exec("delete from SUser where ID=?", {wang});
+  t.db().exec("insert into SUser(ID, UName, UPass) values(?, '赵六', '')", {wang});
+  t.session().logIn("赵六");
+  ASSERT_EQ(t.session().myUserID, wang);
   const QString text = out.filePath("text.edb");
   {
     QFile f(text);
@@ -125,6 +133,8 @@ TEST_F(BackupScreens, RestoreAsksFirstRefusesABadFileAndRefreshesTheFrame) {
   // Nothing of the old file stays on screen or in the settings read at start.
   EXPECT_FALSE(frame.openListScreen());
   EXPECT_EQ(t.session().settings.theGH, 7);
+  // 赵六 is no account of the restored file: his session no longer points at 王五's row.
+  EXPECT_EQ(t.session().myUserID, 0);
   EXPECT_FALSE(frame.programEnded());
 }
 
