@@ -157,7 +157,7 @@ void TfrmLogin::BitBtn1Click() {
     }
     // The typed password is not kept anywhere once it has been checked.
     Edit1->clear();
-    session_.logIn(name);
+    session_.logIn(name, r.userId);
     hide();
     frame_.showMaximized();
     frame_.unlockMenus(check.rights(r.userId));

@@ -194,6 +194,11 @@ const std::vector<Index>& indexes() {
   return i;
 }
 
+int maxTextLength(const QString& table, const QString& column) {
+  const int width = textWidth(table, column);
+  return width > 0 ? width : 255;
+}
+
 QString columnDefinition(const Column& c) {
   switch (c.type) {
     case Type::Key:

@@ -43,9 +43,21 @@ void Session::readUnitName() {
   myUnitName = rs.empty() ? QString() : rs.text(0, QStringLiteral("UName"));
 }
 
-void Session::logIn(const QString& userName) {
+void Session::logIn(const QString& userName, qint64 userId) {
   myUserName = userName;
+  myUserID = userId != 0 ? userId
+                         : fieldInt(db_->scalar(
+                               QStringLiteral("select ID from SUser Where UName=? order by ID"),
+                               {userName}));
   myLoginDate = dateText(today());
+}
+
+void Session::findUserAgain() {
+  const QString sameRow = fieldText(
+      db_->scalar(QStringLiteral("select UName from SUser Where ID=?"), {myUserID}));
+  if (myUserID != 0 && sameRow == myUserName) return;
+  myUserID = fieldInt(db_->scalar(
+      QStringLiteral("select ID from SUser Where UName=? order by ID"), {myUserName}));
 }
 
 }  // namespace rx

@@ -42,6 +42,7 @@ class Session {
 
   QString myAppPath;  // home folder, trailing slash
   QString myUserName;
+  qint64 myUserID = 0;  // the account logged in: names of old databases may repeat
   QString myLoginDate;  // yyyy-mm-dd, set at login and kept over midnight
   QString myUnitName;
   QString myEdition = QStringLiteral("单机版");
@@ -56,8 +57,13 @@ class Session {
   void readSettings();
   // myUnitName := the first SUnit row's name (empty when the table is empty).
   void readUnitName();
-  // Records the login: user name and the login day from the clock.
-  void logIn(const QString& userName);
+  // Records the login: the account, its name and the login day from the clock. Without an id
+  // the first account of that name is taken.
+  void logIn(const QString& userName, qint64 userId = 0);
+  // After the database file was replaced (a restore): the account logged in is found again in the
+  // new file, by its id when that row still carries its name, else by its name; 0 when the new
+  // file has no such account (his password cannot be changed then until he logs in again).
+  void findUserAgain();
 
  private:
   Db* db_;

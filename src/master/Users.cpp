@@ -39,10 +39,11 @@ std::optional<Check> saveRights(Db& db, qint64 userId, const QStringList& mnums)
 
 QString rightsCaption(const QString& userName) { return userName + QStringLiteral(" 的权限设置"); }
 
-std::optional<Check> changePassword(Db& db, const QString& userName, const PasswordChange& change) {
-  const QVariant id = db.scalar(QStringLiteral("select ID from SUser Where UName=?"), {userName});
+std::optional<Check> changePassword(Db& db, qint64 userId, const PasswordChange& change) {
+  // By the account's id, not its name: an older database may hold two accounts of one name.
+  const QVariant id = db.scalar(QStringLiteral("select ID from SUser Where ID=?"), {userId});
   const QString stored =
-      fieldText(db.scalar(QStringLiteral("select UPass from SUser Where ID=?"), {id}));
+      fieldText(db.scalar(QStringLiteral("select UPass from SUser Where ID=?"), {userId}));
   if (!id.isValid() || !verifyPassword(stored, change.oldPassword))
     return Check{QStringLiteral("原密码 错误，请重新录入！"), QStringLiteral("Edit1")};
   if (change.newPassword == change.oldPassword)

@@ -40,6 +40,6 @@ struct PasswordChange {
 // Checks the change for the account in order (old password against the stored hash, new equal to
 // old, new and confirmation differing, empty new password) and stores the new hash in one
 // transaction. The failed check names its box (Edit1 … Edit3); nothing is written then.
-std::optional<Check> changePassword(Db& db, const QString& userName, const PasswordChange& change);
+std::optional<Check> changePassword(Db& db, qint64 userId, const PasswordChange& change);
 
 }  // namespace rx::master

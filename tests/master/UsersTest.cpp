@@ -118,15 +118,25 @@ TEST_F(Users, PasswordChecksInOrderThenTheNewHash) {
   };
   const QString name = QString::fromUtf8(kAdministratorName);
   for (const Case& c : cases) {
-    const auto failed = changePassword(db, name, {c.oldPassword, c.newPassword, c.confirmation});
+    const auto failed = changePassword(db, admin, {c.oldPassword, c.newPassword, c.confirmation});
     ASSERT_TRUE(failed) << c.message.toStdString();
     EXPECT_EQ(failed->message, c.message);
     EXPECT_EQ(failed->focus, c.focus);
   }
   EXPECT_TRUE(LoginCheck(db).check(name, old).ok);
-  EXPECT_FALSE(changePassword(db, name, {old, "新密码12", "新密码12"}));
+  EXPECT_FALSE(changePassword(db, admin, {old, "新密码12", "新密码12"}));
   EXPECT_FALSE(LoginCheck(db).check(name, old).ok);
   EXPECT_TRUE(LoginCheck(db).check(name, "新密码12").ok);
+}
+
+TEST_F(Users, APasswordChangeTouchesOnlyTheAccountLoggedInWhenAnOlderDatabaseRepeatsItsName) {
+  // Names are unique now; a database from before that may still hold two accounts of one name.
+  db.exec("insert into SUser(UName,UPass,thePY,Remark) values(?,?,'',''),(?,?,'','')",
+          {"张三", hashPassword("one"), "张三", hashPassword("two")});
+  const qint64 second = LoginCheck(db).check("张三", "two").userId;
+  EXPECT_FALSE(changePassword(db, second, {"two", "three", "three"}));
+  EXPECT_TRUE(LoginCheck(db).check("张三", "one").ok);
+  EXPECT_EQ(LoginCheck(db).check("张三", "three").userId, second);
 }
 
 }  // namespace

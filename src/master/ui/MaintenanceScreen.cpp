@@ -23,7 +23,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/NumberKeys.h"
 #include "ui/Prompt.h"
-#include "ui/ResultModel.h"
+#include "ui/ResultGrid.h"
 #include "ui/TextLimit.h"
 
 namespace rx::ui {
