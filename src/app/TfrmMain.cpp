@@ -382,6 +382,17 @@ ui::ScreenContext TfrmMain::context() {
   c.opener = [self](const QString& className, const ui::ScreenIntent& intent) {
     if (self) ui::guarded(self, [&] { self->openScreen(className, intent); });
   };
+  // The rights show as visible menu entries (unlockMenus).
+  c.mayOpen = [self](const QString& className) {
+    if (!self) return false;
+    for (std::size_t m = 0; m < self->actions_.size(); ++m)
+      for (std::size_t p = 0; p < self->actions_[m].size(); ++p) {
+        const menu::Entry* e = menu::entryAt(static_cast<int>(m), static_cast<int>(p));
+        if (e && e->screen == className && self->actions_[m][p])
+          return self->actions_[m][p]->isVisible();
+      }
+    return false;
+  };
   c.endProgram = [self] {
     if (self) self->endProgram();
   };

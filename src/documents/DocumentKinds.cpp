@@ -113,7 +113,21 @@ std::vector<DocumentKind> build() {
               .registerDateLabel = "申请日期：",
               .deleteGuardMessage = "当前选中物品申请单 有明细信息，不能删除！",
               .deleteInfoMessage = "当前选中物品申请单编号为 ", .exportCaption = "申请表",
-              .modifyQuantityItem = "M1"},
+              .modifyQuantityItem = "M1",
+              .upperSelect = "Select theNum as 编号,myDate as 申请日期,"
+                             "DName as 部门名称,theSQPro as 申请人,theBGPro as 经办人,"
+                             "theUser as 制单人,Remark as 备注 from USQ ",
+              .lowerSelect = "select USQ_Bill.theNum as 编号,UArticle.theNum as 物品编码,"
+                             "AType as 物品分类,AName as 物品名称,"
+                             "AStandard as 规格,AUnit as 单位,"
+                             "USQ_Bill.APrice as 单价,theCount as 数量,"
+                             "(USQ_Bill.APrice*theCount) as 金额,USQ_Bill.Remark as 备注,"
+                             "AID,USQ_Bill.ID "
+                             "from USQ_Bill INNER JOIN UArticle ON USQ_Bill.AID=UArticle.ID",
+              .lowerLiveQualified = true, .lowerHidden = {"AID", "ID"},
+              .lowerWidths = {{"单价", 60}, {"数量", 60}, {"金额", 80}, {"备注", 90}},
+              .exportColumns = {"编号", "申请日期", "部门名称", "申请人", "经办人", "制单人", "备注"},
+              .rereadDocuments = true},
   });
 
   k.push_back({
@@ -140,7 +154,26 @@ std::vector<DocumentKind> build() {
               .registerDateLabel = "采购日期：",
               .deleteGuardMessage = "当前选中采购入库单 有明细信息，不能删除！",
               .deleteInfoMessage = "当前选中采购入库单编号为 ", .exportCaption = "采购表",
-              .modifyQuantityItem = "N3"},
+              .modifyQuantityItem = "N3",
+              .upperSelect = "Select theNum as 编号, myDate as 采购日期, "
+                             "MName as 供应商, "
+                             "theCGPro as 采购人, theBGPro as 经办人, "
+                             "SName as 入库仓库, theUser as 制单人,"
+                             "UIn_CG.Remark as 备注 "
+                             "FROM UIn_CG INNER JOIN UMerchant ON UIn_CG.MID = UMerchant.ID",
+              .upperLive = " Where (UIn_CG.theDel=0)",
+              .upperWidths = {{"供应商", 180}, {"备注", 180}},
+              .lowerSelect = "select UIn_CG_Bill.theNum as 编号,UArticle.theNum as 物品编码,"
+                             "AType as 物品分类,AName as 物品名称,"
+                             "AStandard as 规格,AUnit as 单位,"
+                             "UIn_CG_Bill.APrice as 单价,theCount as 数量,"
+                             "(UIn_CG_Bill.APrice*theCount) as 金额,UIn_CG_Bill.Remark as 备注,"
+                             "AID,theCount,SID,UIn_CG_Bill.ID "
+                             "from UIn_CG_Bill INNER JOIN UArticle ON UIn_CG_Bill.AID=UArticle.ID",
+              .lowerHidden = {"AID", "theCount", "SID", "ID"},
+              .lowerWidths = {{"单价", 60}, {"数量", 60}, {"金额", 80}, {"备注", 90}},
+              .exportColumns = {"编号", "采购日期", "供应商", "采购人", "经办人", "入库仓库", "制单人", "备注"},
+              .totalsBar = true},
   });
 
   k.push_back({
@@ -163,7 +196,26 @@ std::vector<DocumentKind> build() {
               .registerDateLabel = "领用日期：",
               .deleteGuardMessage = "当前选中领用出库单 有明细信息，不能删除！",
               .deleteInfoMessage = "当前选中领用出库单编号为 ", .exportCaption = "领用表",
-              .modifyQuantityItem = "M1"},
+              .modifyQuantityItem = "M1",
+              .upperSelect = "Select theNum as 编号,myDate as 领用日期,"
+                             "DName as 部门名称,theLYPro as 领用人,"
+                             "theBGPro as 经办人,SName as 出库仓库, "
+                             "theUser as 制单人,Remark as 备注 "
+                             " from UOut_LY ",
+              .upperWidths = {{"备注", 240}},
+              .lowerSelect = "select UOut_LY_Bill.theNum as 编号,UArticle.theNum as 物品编码,"
+                             "AType as 物品分类,AName as 物品名称,"
+                             "AStandard as 规格,AUnit as 单位,"
+                             "thePrice as 单价,theCount as 数量,"
+                             "thePrice*theCount as 金额,"
+                             "UOut_LY_Bill.Remark as 备注,"
+                             "AID,SID,UOut_LY_Bill.ID "
+                             "from SStorage INNER JOIN (UArticle INNER JOIN "
+                             "UOut_LY_Bill ON UArticle.ID = UOut_LY_Bill.AID) ON "
+                             "SStorage.ID = UOut_LY_Bill.SID",
+              .lowerHidden = {"AID", "SID", "ID"},
+              .lowerWidths = {{"单价", 60}, {"数量", 60}, {"金额", 80}, {"备注", 180}},
+              .exportColumns = {"编号", "领用日期", "部门名称", "领用人", "经办人", "制单人", "备注"}},
   });
 
   k.push_back({
@@ -186,7 +238,31 @@ std::vector<DocumentKind> build() {
               .registerDateLabel = "借出日期：",
               .deleteGuardMessage = "当前选中借用出库单 有明细信息，不能删除！",
               .deleteInfoMessage = "当前选中借出出库单编号为 ", .exportCaption = "借用表",
-              .modifyQuantityItem = "M1"},
+              .modifyQuantityItem = "M1",
+              .upperSelect = "Select theNum as 编号, myDate as 借用日期, "
+                             "DName as 部门名称, theLYPro as 借用人, "
+                             "thePZPro as 审批人, theBGPro as 经办人, "
+                             "SName as 出库仓库, theUser as 制单人, "
+                             "Remark as 备注 "
+                             " from UOut_JC ",
+              .upperWidths = {{"备注", 120}},
+              .lowerSelect = "select UOut_JC_Bill.theNum as 编号,UArticle.theNum as 物品编码,"
+                             "AType as 物品分类,AName as 物品名称,"
+                             "AStandard as 规格,AUnit as 单位,"
+                             "thePrice as 单价,theCount as 数量,"
+                             "thePrice*theCount as 金额,GHCount as 归还数,"
+                             "UOut_JC_Bill.Remark as 备注,"
+                             "theGH as 归还天数,"
+                             "AID,SID,UOut_JC_Bill.ID "
+                             "from UOut_JC INNER JOIN (UArticle INNER JOIN "
+                             "(SStorage INNER JOIN UOut_JC_Bill ON "
+                             "SStorage.ID = UOut_JC_Bill.SID) ON "
+                             "UArticle.ID = UOut_JC_Bill.AID) ON "
+                             "UOut_JC.theNum = UOut_JC_Bill.theNum",
+              .lowerLiveQualified = true, .lowerHidden = {"AID", "SID", "ID"},
+              .lowerWidths = {{"单价", 60}, {"数量", 60}, {"金额", 80}, {"归还数", 60},
+                              {"备注", 180}, {"归还天数", 60}},
+              .exportColumns = {"编号", "借用日期", "部门名称", "借用人", "审批人", "经办人", "制单人", "备注"}},
   });
 
   k.push_back({
@@ -207,7 +283,22 @@ std::vector<DocumentKind> build() {
               .registerDateLabel = "归还日期：",
               .deleteGuardMessage = "当前选中归还单 有明细信息，不能删除！",
               .deleteInfoMessage = "当前选中归还单编号为 ", .exportCaption = "归还表",
-              .modifyQuantityItem = {}},
+              .modifyQuantityItem = {},
+              .upperSelect = "Select theNum as 编号,myDate as 归还日期,"
+                             "theGHPro as 归还人,theBGPro as 经办人,"
+                             "theUser as 制单人,Remark as 备注 from UIn_GH ",
+              .lowerSelect = "select UIn_GH_Bill.theNum as 编号,UArticle.theNum as 物品编码,"
+                             "AType as 物品分类,AName as 物品名称,"
+                             "AStandard as 规格,"
+                             "AUnit as 单位,theCount as 数量,"
+                             "UIn_GH_Bill.Remark as 备注,"
+                             "AID,SID,UIn_GH_Bill.ID "
+                             "from SStorage INNER JOIN (UArticle INNER JOIN "
+                             "UIn_GH_Bill ON UArticle.ID = UIn_GH_Bill.AID) ON "
+                             "SStorage.ID = UIn_GH_Bill.SID",
+              .lowerLiveQualified = true, .lowerHidden = {"AID", "SID", "ID"},
+              .lowerWidths = {{"数量", 60}, {"备注", 220}},
+              .exportColumns = {"编号", "归还日期", "归还人", "经办人", "制单人", "备注"}},
   });
 
   k.push_back({
@@ -230,7 +321,21 @@ std::vector<DocumentKind> build() {
               .registerDateLabel = "调拨日期：",
               .deleteGuardMessage = "当前选中物品调拨单 有明细信息，不能删除！",
               .deleteInfoMessage = {},  // the transfer register shows the bare number
-              .exportCaption = "调拨表", .modifyQuantityItem = {}},
+              .exportCaption = "调拨表", .modifyQuantityItem = {},
+              .upperSelect = "Select theNum as 编号,myDate as 调拨日期,"
+                             "DBName as 调拨仓库,RKName as 入库仓库,theBGPro as 经办人,"
+                             "theUser as 制单人,Remark as 备注 from UDB ",
+              .lowerSelect = "select UDB_Bill.theNum as 编号,UArticle.theNum as 物品编码,"
+                             "AType as 物品分类,AName as 物品名称,"
+                             "AStandard as 规格,AUnit as 单位,"
+                             "thePrice as 单价,theCount as 数量,"
+                             "(thePrice*theCount) as 金额,UDB_Bill.Remark as 备注,"
+                             "AID,UDB_Bill.ID,DBID,RKID "
+                             "from UDB_Bill INNER JOIN UArticle ON UDB_Bill.AID=UArticle.ID",
+              .lowerLiveQualified = true, .lowerHidden = {"AID", "ID", "DBID", "RKID"},
+              .lowerWidths = {{"单价", 60}, {"数量", 60}, {"金额", 80}, {"备注", 90}},
+              .exportColumns = {"编号", "调拨日期", "调拨仓库", "入库仓库", "经办人", "制单人", "备注"},
+              .exportDateAsText = false, .rereadDocuments = true},
   });
 
   k.push_back({
@@ -251,7 +356,24 @@ std::vector<DocumentKind> build() {
               .registerDateLabel = "报损日期：",
               .deleteGuardMessage = "当前选中报损单 有明细信息，不能删除！",
               .deleteInfoMessage = "当前选中报损单编号为 ", .exportCaption = "报损表",
-              .modifyQuantityItem = {}},
+              .modifyQuantityItem = {},
+              .upperSelect = "Select theNum as 编号, myDate as 报损日期, "
+                             "thePZPro as 审批人, theBGPro as 经办人, "
+                             "SName as 出库仓库, theUser as 制单人, "
+                             "Remark as 备注 "
+                             " from UOut_BS ",
+              .lowerSelect = "select UOut_BS_Bill.theNum as 编号,UArticle.theNum as 物品编码,"
+                             "AType as 物品分类,AName as 物品名称,"
+                             "AStandard as 规格,AUnit as 单位,"
+                             "thePrice as 单价,theCount as 数量,"
+                             "thePrice*theCount as 金额,UOut_BS_Bill.Remark as 备注,"
+                             "AID,SID,UOut_BS_Bill.ID "
+                             "from SStorage INNER JOIN (UArticle INNER JOIN "
+                             "UOut_BS_Bill ON UArticle.ID = UOut_BS_Bill.AID) ON "
+                             "SStorage.ID = UOut_BS_Bill.SID",
+              .lowerHidden = {"AID", "SID", "ID"},
+              .lowerWidths = {{"单价", 60}, {"数量", 60}, {"金额", 80}, {"备注", 90}},
+              .exportColumns = {"编号", "报损日期", "审批人", "经办人", "出库仓库", "制单人", "备注"}},
   });
 
   k.push_back({
@@ -271,7 +393,24 @@ std::vector<DocumentKind> build() {
               .registerDateLabel = "报溢日期：",
               .deleteGuardMessage = "当前选中报溢单 有明细信息，不能删除！",
               .deleteInfoMessage = "当前选中报溢单编号为 ", .exportCaption = "报溢表",
-              .modifyQuantityItem = {}},
+              .modifyQuantityItem = {},
+              .upperSelect = "Select theNum as 编号, myDate as 报溢日期, "
+                             "thePZPro as 审批人, theBGPro as 经办人, "
+                             "SName as 入库仓库, theUser as 制单人, "
+                             "Remark as 备注 "
+                             " from UIn_BY ",
+              .lowerSelect = "select UIn_BY_Bill.theNum as 编号,UArticle.theNum as 物品编码,"
+                             "AType as 物品分类,AName as 物品名称,"
+                             "AStandard as 规格,AUnit as 单位,"
+                             "thePrice as 单价,theCount as 数量,"
+                             "thePrice*theCount as 金额,UIn_BY_Bill.Remark as 备注,"
+                             "AID,SID,UIn_BY_Bill.ID "
+                             "from SStorage INNER JOIN (UArticle INNER JOIN "
+                             "UIn_BY_Bill ON UArticle.ID = UIn_BY_Bill.AID) ON "
+                             "SStorage.ID = UIn_BY_Bill.SID",
+              .lowerHidden = {"AID", "SID", "ID"},
+              .lowerWidths = {{"单价", 60}, {"数量", 60}, {"金额", 80}, {"备注", 90}},
+              .exportColumns = {"编号", "报溢日期", "审批人", "经办人", "入库仓库", "制单人", "备注"}},
   });
   // clang-format on
   for (DocumentKind& kind : k) derive(kind);

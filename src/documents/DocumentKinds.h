@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace rx::docs {
@@ -123,6 +126,25 @@ struct RegisterPart {
   QString deleteInfoMessage;   // shown with the number before the confirmation
   QString exportCaption;       // "采购表"
   QString modifyQuantityItem;  // "N3", "M1" or empty
+  // The document list: its select text (the date and number conditions and the order follow),
+  // the live-rows condition it starts with, and the widths beyond 编号 86.
+  QString upperSelect{};
+  QString upperLive = QStringLiteral(" Where (theDel=0)");
+  QList<std::pair<QString, int>> upperWidths{};
+  // The line list of one document: its select text, whether its live-rows condition names the
+  // line table, the technical columns fetched but hidden, and the widths beyond 物品名称 180.
+  QString lowerSelect{};
+  bool lowerLiveQualified = false;
+  QStringList lowerHidden{};
+  QList<std::pair<QString, int>> lowerWidths{};
+  // The export's columns after 序号 (fields of the document list); the date is kept as text on
+  // all but the transfer register.
+  QStringList exportColumns{};
+  bool exportDateAsText = true;
+  // After a line deletion the document list is read again too (request and transfer).
+  bool rereadDocuments = false;
+  // The count and totals bar under the lists (purchase).
+  bool totalsBar = false;
 };
 
 struct DocumentKind {

@@ -12,7 +12,7 @@
 #include "master/Thresholds.h"
 #include "master/ui/MaintenanceScreen.h"
 #include "ui/Prompt.h"
-#include "ui/ResultModel.h"
+#include "ui/ResultGrid.h"
 
 namespace rx {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "data/Db.h"
-#include "ui/ResultModel.h"
+#include "ui/ResultGrid.h"
 
 namespace rx::ui {
 

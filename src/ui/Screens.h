@@ -50,6 +50,9 @@ struct ScreenContext {
                                                                        const ScreenIntent&) {};
   // What this screen was opened for.
   ScreenIntent intent;
+  // Whether the logged-in user's rights show the menu item that opens a screen class (the frame
+  // answers from its menus; without a frame everything is allowed).
+  std::function<bool(const QString&)> mayOpen = [](const QString&) { return true; };
   // Ends the program without the exit question, after a screen saved values that are read only
   // at start (the organisation's name, the settings record). The frame's endProgram; tests count.
   std::function<void()> endProgram = [] {};

@@ -20,10 +20,13 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
+namespace rx {
+class ResultModel;
+}
+
 namespace rx::ui {
 
 class ResultGrid;
-class ResultModel;
 
 class MaintenanceScreen : public QWidget, public ListScreen {
   Q_OBJECT

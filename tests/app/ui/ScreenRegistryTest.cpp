@@ -17,10 +17,8 @@ namespace {
 // clang-format off
 const QSet<QString> kNotYetBuilt{
     "TfrmWare_Q", "TfrmYLB_CG", "TfrmYLB_LY", "TfrmYLB_JC", "TfrmYLB_BS", "TfrmYLB_BY",
-    "TfrmSQ_Q", "TfrmIn_CG_Q", "TfrmOut_LY_Q", "TfrmOut_JC_Q", "TfrmIn_GH_Q", "TfrmDB_Q",
-    "TfrmOut_BS_Q", "TfrmIn_BY_Q",
     "TfrmTJ_CG", "TfrmTJ_LY", "TfrmTJ_JY", "TfrmTJ_BS", "TfrmTJ_BY",
-    "TfrmP_Q", "TfrmIn_P", "TfrmArticle_Q", "TfrmIn_A", "TfrmM_Q", "TfrmIn_G"};
+    "TfrmP_Q", "TfrmArticle_Q", "TfrmM_Q"};
 // clang-format on
 
 TEST(ScreenRegistry, EveryMenuScreenIsBuiltWithItsMenuCaptionOrListedAsToCome) {

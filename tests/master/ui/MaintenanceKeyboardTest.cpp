@@ -13,7 +13,7 @@
 #include "master/ui/MaintenanceScreen.h"
 #include "support/TestDb.h"
 #include "support/ui/ScriptedPrompt.h"
-#include "ui/ResultModel.h"
+#include "ui/ResultGrid.h"
 
 namespace rx {
 namespace {

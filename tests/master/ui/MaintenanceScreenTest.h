@@ -14,7 +14,7 @@
 #include "support/TestDb.h"
 #include "ui/LookupCombo.h"
 #include "master/ui/MaintenanceScreen.h"
-#include "ui/ResultModel.h"
+#include "ui/ResultGrid.h"
 
 namespace rx::test {
 

@@ -1,13 +1,14 @@
-#include "ui/ResultModel.h"
+#include "data/ResultModel.h"
 
 #include <QBrush>
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QFont>
-#include <QHeaderView>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
-namespace rx::ui {
+namespace rx {
 
 ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -49,7 +50,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return fieldText(v);
   if (role == Qt::UserRole) return v;
   if (role == Qt::TextAlignmentRole) {
-    const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+    const bool number = isNumberValue(v);
     return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
   }
   return {};
@@ -81,20 +82,52 @@ void ResultModel::toggleSort(int column) {
   sortBy(column, next);
 }
 
+namespace {
+
+// One row's sort key, computed once per sort. Texts carry the collation key, so the sort compares
+// bytes instead of asking the collator at every comparison.
+struct SortKey {
+  bool null = true;
+  bool number = false;
+  double value = 0;
+  std::optional<QCollatorSortKey> text;
+};
+
+int compareKeys(const SortKey& x, const SortKey& y) {
+  if (x.null || y.null) return int(y.null) - int(x.null);  // empty values first
+  if (x.number && y.number) return x.value < y.value ? -1 : (y.value < x.value ? 1 : 0);
+  return x.text->compare(*y.text);
+}
+
+}  // namespace
+
+bool isNumberValue(const QVariant& v) {
+  return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+         v.typeId() == QMetaType::Int;
+}
+
 void ResultModel::sortBy(int column, Qt::SortOrder order) {
   if (column < 0 || column >= rs_.columns.size()) return;
   emit layoutAboutToBeChanged();
-  QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-  collator.setNumericMode(false);
-  const auto less = [&](int a, int b) {
-    const QVariant& x = rs_.rows[static_cast<size_t>(a)].at(column);
-    const QVariant& y = rs_.rows[static_cast<size_t>(b)].at(column);
-    const bool xn = x.typeId() == QMetaType::Double || x.typeId() == QMetaType::LongLong;
-    const bool yn = y.typeId() == QMetaType::Double || y.typeId() == QMetaType::LongLong;
-    if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
-    if (xn && yn) return x.toDouble() < y.toDouble();
-    return collator.compare(fieldText(x), fieldText(y)) < 0;
-  };
+  const size_t n = rs_.rows.size();
+  std::vector<SortKey> keys(n);
+  // A column of numbers only needs no collation keys; a mixed column compares numbers and texts
+  // by their shown text, as the grid shows them.
+  bool allNumbers = true;
+  for (size_t r = 0; r < n; ++r) {
+    const QVariant& v = rs_.rows[r].at(column);
+    SortKey& k = keys[r];
+    k.null = v.isNull();
+    k.number = isNumberValue(v);
+    if (k.number) k.value = v.toDouble();
+    if (!k.null && !k.number) allNumbers = false;
+  }
+  if (!allNumbers) {
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    collator.setNumericMode(false);
+    for (size_t r = 0; r < n; ++r)
+      if (!keys[r].null) keys[r].text = collator.sortKey(fieldText(rs_.rows[r].at(column)));
+  }
   // Views keep their current row on the same record across the sort.
   const int indicated = indicatorRow_ >= 0 && indicatorRow_ < rowCount()
                             ? order_rows_[static_cast<size_t>(indicatorRow_)]
@@ -103,7 +136,8 @@ void ResultModel::sortBy(int column, Qt::SortOrder order) {
   std::vector<int> records;
   for (const QModelIndex& i : before) records.push_back(order_rows_[static_cast<size_t>(i.row())]);
   std::stable_sort(order_rows_.begin(), order_rows_.end(), [&](int a, int b) {
-    return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
+    const int c = compareKeys(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
   });
   std::vector<int> viewRow(order_rows_.size());
   for (size_t v = 0; v < order_rows_.size(); ++v)
@@ -136,7 +170,7 @@ void ResultModel::setRowValues(int row, const QHash<QString, QString>& values) {
     const int c = rs_.column(it.key());
     if (c < 0) continue;
     const QVariant& old = r[c];
-    const bool number = old.typeId() == QMetaType::Double || old.typeId() == QMetaType::LongLong;
+    const bool number = isNumberValue(old);
     bool ok = false;
     const double d = it.value().toDouble(&ok);
     r[c] = number && ok ? QVariant(d) : QVariant(it.value());
@@ -184,40 +218,4 @@ int ResultModel::findRow(const QString& field, const QVariant& v) const {
   return -1;
 }
 
-ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new ResultModel(this)) {
-  setModel(model_);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
-  verticalHeader()->setDefaultSectionSize(22);
-  verticalHeader()->setFixedWidth(14);  // the row indicator column
-  horizontalHeader()->setSectionsClickable(true);
-  horizontalHeader()->setHighlightSections(false);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, model_, &ResultModel::toggleSort);
-}
-
-void ResultGrid::setResult(ResultSet rs) {
-  model_->setResult(std::move(rs));
-  applyLayout();
-  if (model_->rowCount() > 0) selectRow(0);
-}
-
-void ResultGrid::setColumnWidths(const QList<std::pair<QString, int>>& widths) {
-  widths_ = widths;
-  applyLayout();
-}
-
-void ResultGrid::applyLayout() {
-  for (int c = 0; c < model_->columnCount(); ++c) setColumnHidden(c, model_->isHidden(c));
-  for (const auto& [name, w] : widths_) {
-    const int c = model_->result().column(name);
-    if (c >= 0) setColumnWidth(c, w);
-  }
-}
-
-int ResultGrid::currentRowIndex() const {
-  const QModelIndex i = currentIndex();
-  return i.isValid() ? i.row() : -1;
-}
-
-}  // namespace rx::ui
+}  // namespace rx

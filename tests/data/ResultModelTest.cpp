@@ -3,9 +3,12 @@
 #include <QBrush>
 #include <QFont>
 
-#include "ui/ResultModel.h"
+#include <QAbstractItemModelTester>
+#include <algorithm>
 
-namespace rx::ui {
+#include "data/ResultModel.h"
+
+namespace rx {
 namespace {
 
 ResultSet sample() {
@@ -17,6 +20,7 @@ ResultSet sample() {
 
 TEST(ResultModel, TitleClickSortsInMemoryAscendingThenDescendingWithColouredTitle) {
   ResultModel m;
+  QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
   m.setHiddenColumns({"ID"});
   m.setResult(sample());
   EXPECT_TRUE(m.isHidden(0));
@@ -38,19 +42,6 @@ TEST(ResultModel, TitleClickSortsInMemoryAscendingThenDescendingWithColouredTitl
   EXPECT_TRUE(m.isHidden(0));
 }
 
-TEST(ResultModelRows, CurrentRowAndIndicatorStayOnTheirRecordAcrossASort) {
-  ResultGrid grid;
-  grid.setResult(sample());
-  ResultModel* m = grid.resultModel();
-  grid.setCurrentIndex(m->index(0, 1));  // 乙
-  m->setIndicator(0, "▶");
-  m->toggleSort(2);  // 2.5, 10, 100
-  EXPECT_EQ(grid.currentRowIndex(), 1);
-  EXPECT_EQ(m->text(grid.currentRowIndex(), "物品名称"), "乙");
-  EXPECT_EQ(m->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), "▶");
-  EXPECT_EQ(m->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "");
-}
-
 TEST(ResultModelRows, RowsChangedOnScreenFollowTheSortedOrder) {
   ResultModel m;
   m.setResult(sample());
@@ -69,5 +60,43 @@ TEST(ResultModelRows, RowsChangedOnScreenFollowTheSortedOrder) {
   EXPECT_EQ(m.findRow("ID", 3), 1);
 }
 
+// Texts sort in Chinese collation order (by pinyin), empty values first; a column that mixes
+// numbers and texts compares what the grid shows.
+TEST(ResultModel, TextsSortByCollationWithEmptyValuesFirst) {
+  ResultSet rs;
+  rs.columns = {"名称"};
+  rs.rows = {{"张三"}, {QVariant()}, {"阿里"}, {"王五"}, {qlonglong(12)}, {"Bob"}, {"bob"}};
+  ResultModel m;
+  m.setResult(rs);
+  m.sortBy(0, Qt::AscendingOrder);
+  QStringList order;
+  for (int r = 0; r < m.rowCount(); ++r) order << m.text(r, "名称");
+  EXPECT_EQ(order.first(), "");
+  EXPECT_LT(order.indexOf("12"), order.indexOf("Bob"));
+  EXPECT_LT(order.indexOf("阿里"), order.indexOf("王五"));
+  EXPECT_LT(order.indexOf("王五"), order.indexOf("张三"));
+  m.sortBy(0, Qt::DescendingOrder);
+  QStringList descending;
+  for (int r = 0; r < m.rowCount(); ++r) descending << m.text(r, "名称");
+  std::reverse(order.begin(), order.end());
+  EXPECT_EQ(descending, order);
+}
+
+// Equal keys keep the statement's order (a stable sort), so a second title click on another
+// column refines the first.
+TEST(ResultModel, EqualKeysKeepTheirOrder) {
+  ResultSet rs;
+  rs.columns = {"ID", "仓库"};
+  rs.rows = {
+      {qlonglong(1), "乙"}, {qlonglong(2), "甲"}, {qlonglong(3), "乙"}, {qlonglong(4), "甲"}};
+  ResultModel m;
+  m.setResult(rs);
+  m.sortBy(1, Qt::AscendingOrder);
+  EXPECT_EQ(m.text(0, "ID"), "2");
+  EXPECT_EQ(m.text(1, "ID"), "4");
+  EXPECT_EQ(m.text(2, "ID"), "1");
+  EXPECT_EQ(m.text(3, "ID"), "3");
+}
+
 }  // namespace
-}  // namespace rx::ui
+}  // namespace rx

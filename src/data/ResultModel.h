@@ -1,16 +1,19 @@
-// The read-only grid of a query result, shared by every list, register, finder and maintenance
-// screen. Clicking a column title sorts the rows in memory by that column (first ascending, title
-// red and bold; again descending, title blue and bold) without re-running the statement. Exports
-// read the same model, so they follow the sort.
+// The rows of a query result as every read-only grid shows them: lists, registers, finders and
+// maintenance screens. Clicking a column title sorts the rows in memory by that column (first
+// ascending, title red and bold; again descending, title blue and bold) without re-running the
+// statement. The spreadsheet export reads the same model, so it follows the sort.
+//
+// The model holds no widget: it lives with the data so that the export and other logic can walk
+// the rows in the order the clerk sees them.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QSet>
-#include <QTableView>
+#include <vector>
 
 #include "data/Db.h"
 
-namespace rx::ui {
+namespace rx {
 
 class ResultModel : public QAbstractTableModel {
   Q_OBJECT
@@ -33,6 +36,8 @@ class ResultModel : public QAbstractTableModel {
 
   // Title click: ascending first, then alternating.
   void toggleSort(int column);
+  // Numbers sort as numbers, texts in Chinese collation order, empty values first. Each row's
+  // sort key is computed once per sort, not at every comparison.
   void sortBy(int column, Qt::SortOrder order);
   int sortColumn() const { return sortColumn_; }
   Qt::SortOrder sortOrder() const { return order_; }
@@ -50,12 +55,14 @@ class ResultModel : public QAbstractTableModel {
   // Values of a row (in the current order) by field name, as text.
   QString text(int row, const QString& field) const;
   const QVariant& value(int row, const QString& field) const;
+  // A value by row (current order) and column.
+  const QVariant& valueAt(int row, int column) const { return rowAt(row).at(column); }
   // The row whose field has the given value, or -1.
   int findRow(const QString& field, const QVariant& value) const;
 
  private:
   const QVariantList& rowAt(int row) const {
-    return rs_.rows[static_cast<size_t>(order_rows_[row])];
+    return rs_.rows[static_cast<size_t>(order_rows_[static_cast<size_t>(row)])];
   }
   ResultSet rs_;
   std::vector<int> order_rows_;  // view row -> result row
@@ -68,23 +75,7 @@ class ResultModel : public QAbstractTableModel {
   QString indicatorMark_;
 };
 
-// A read-only table view over a ResultModel: whole rows selected, title clicks sort, hidden
-// columns hidden, optional alternating row colours.
-class ResultGrid : public QTableView {
-  Q_OBJECT
- public:
-  explicit ResultGrid(QWidget* parent = nullptr);
-  ResultModel* resultModel() const { return model_; }
-  // Shows a result; keeps hidden columns hidden; column widths by field name (pixels).
-  void setResult(ResultSet rs);
-  void setColumnWidths(const QList<std::pair<QString, int>>& widths);
-  // The current row in model order, or -1.
-  int currentRowIndex() const;
+// Whether a field value is a number (sorts and exports as one).
+bool isNumberValue(const QVariant& v);
 
- private:
-  ResultModel* model_;
-  QList<std::pair<QString, int>> widths_;
-  void applyLayout();
-};
-
-}  // namespace rx::ui
+}  // namespace rx

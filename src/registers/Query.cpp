@@ -1,0 +1,74 @@
+#include "registers/Query.h"
+
+#include "data/LikePattern.h"
+
+namespace rx::query {
+
+namespace {
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+}  // namespace
+
+const Criterion* QueryDescriptor::criterion(const QString& name) const {
+  for (const Criterion& c : criteria)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+BoundStatement bind(const QueryDescriptor& d, const Statement& s, const CriteriaValues& values) {
+  BoundStatement b{s.select + s.where, {}};
+  for (const QString& name : s.criteria) {
+    const Criterion* c = d.criterion(name);
+    if (!c) throw Error(QStringLiteral("查询条件“%1”未定义。").arg(name));
+    const auto it = values.constFind(name);
+    if (it == values.cend()) continue;
+    const CriterionValue& v = *it;
+    if (c->ticking && !v.ticked) continue;
+    switch (c->kind) {
+      case Criterion::Kind::DateRange:
+        b.sql += c->condition;
+        b.params << dateText(v.from) << dateText(v.to);
+        break;
+      case Criterion::Kind::Text:
+        b.sql += c->condition + QLatin1String(kLikeEscape) + QLatin1Char(')');
+        b.params << likeContainsParameter(v.text);
+        break;
+      case Criterion::Kind::Storage:
+      case Criterion::Kind::Person:
+        if (v.text.isEmpty()) break;
+        b.sql += c->condition;
+        b.params << v.text;
+        break;
+      case Criterion::Kind::Choice:
+        if (v.choice >= 0 && v.choice < static_cast<int>(c->choices.size()))
+          b.sql += c->choices[static_cast<std::size_t>(v.choice)].condition;
+        break;
+    }
+  }
+  b.sql += s.tail;
+  return b;
+}
+
+CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today) {
+  CriteriaValues v;
+  for (const Criterion& c : d.criteria) {
+    CriterionValue x;
+    x.ticked = !c.ticking;
+    if (c.kind == Criterion::Kind::DateRange) {
+      x.from = today.addMonths(-1);
+      x.to = today;
+    }
+    v.insert(c.name, x);
+  }
+  return v;
+}
+
+ResultSet run(Db& db, const QueryDescriptor& d, const CriteriaValues& values) {
+  return run(db, d, d.statement, values);
+}
+
+ResultSet run(Db& db, const QueryDescriptor& d, const Statement& s, const CriteriaValues& values) {
+  const BoundStatement b = bind(d, s, values);
+  return db.query(b.sql, b.params);
+}
+
+}  // namespace rx::query

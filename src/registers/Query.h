@@ -1,0 +1,129 @@
+// The query-screen family, declared once: registers, the stock list, summary lists, statistics and
+// queries are each a descriptor of what they list and how it is narrowed, read by one logic (this
+// file, no widgets) and shown by one screen base (registers/ui/QueryScreen).
+//
+// A statement is its select text, a fixed condition, the criteria it applies (by name, in order)
+// and a tail (order by). Each criterion adds its own condition fragment with ? placeholders, and
+// the values the clerk entered are bound to them, never spliced into the text.
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <utility>
+#include <vector>
+
+#include "data/Db.h"
+
+namespace rx::query {
+
+// One choice of a radio-button criterion: its caption, control name and the condition fragment it
+// adds (no placeholders; empty for "all").
+struct Choice {
+  QString caption;
+  QString control;
+  QString condition;
+};
+
+// A control of the criteria box and the condition it adds.
+struct Criterion {
+  enum class Kind {
+    DateRange,  // two date pickers: the condition has two ?s, from and to as yyyy-mm-dd
+    Storage,    // a storage drop-down: one ?, the storage ID
+    Person,     // a person drop-down: one ?, the person's name
+    Text,       // a text box: one ?, bound as "contains" with LIKE's wildcards escaped
+    Choice,     // radio buttons: the chosen choice's condition
+  };
+  Kind kind = Kind::Text;
+  QString name;            // key of its value ("date", "number")
+  QString label;           // "采购日期：", "编号："
+  QStringList controls{};  // object names of its boxes, e.g. {"DateTimePicker1", "DateTimePicker2"}
+  // For Text, the fragment up to the pattern, e.g. " AND (theNum LIKE ?": the escape clause and
+  // the closing bracket are added. For the others the whole fragment.
+  QString condition{};
+  // A ticking filter has a check box (tickControl) that ticks itself when the input changes; only
+  // a ticked filter adds its condition. An unticked criterion always applies.
+  bool ticking = false;
+  QString tickControl{};
+  QString secondLabel = QStringLiteral("至：");  // between the two dates
+  std::vector<Choice> choices{};
+};
+
+// One statement of a query screen.
+struct Statement {
+  QString select;        // "Select … FROM …"
+  QString where;         // " Where (theDel=0)"; the criteria's fragments follow
+  QStringList criteria;  // names of the criteria that narrow it, in order
+  QString tail;          // " order by theNum DESC"
+};
+
+// A command of a grid's context menu; a separator when objectName is empty.
+struct GridCommand {
+  QString objectName;  // "P1"
+  QString caption;     // "打印采购入库单 &P"
+};
+
+// How a list's grid looks.
+struct GridLayout {
+  QStringList hidden;                     // fields fetched but not shown
+  QList<std::pair<QString, int>> widths;  // pixels, by field
+};
+
+// A column of the spreadsheet export: the list field that fills it and how it is written.
+struct ExportColumn {
+  QString field;          // the list's field; its name is the column title
+  bool keepText = false;  // written as text (numbers, codes, some dates keep their form)
+  double width = 0;       // titled form: width in characters (0: the sheet's default)
+};
+
+struct ExportSpec {
+  enum class Form { Plain, Titled };
+  Form form = Form::Plain;
+  QString caption;  // the workbook's caption ("采购表"), also its sheet's name
+  QString title;    // titled form: the report title after the organisation's name
+  std::vector<ExportColumn> columns;
+};
+
+struct QueryDescriptor {
+  QString className;  // "TfrmIn_CG_Q"
+  QString caption;    // "采购入库查询"
+  QString groupCaption = QStringLiteral("查询条件");
+  std::vector<Criterion> criteria;
+  Statement statement;
+  GridLayout layout;
+  std::vector<GridCommand> commands;  // the grid's context menu
+  ExportSpec exportSpec;
+  const Criterion* criterion(const QString& name) const;
+};
+
+// What the clerk entered in one criterion.
+struct CriterionValue {
+  bool ticked = true;
+  QDate from, to;
+  QString text;  // Text: the typed text; Storage: the storage ID; Person: the name
+  int choice = 0;
+};
+using CriteriaValues = QHash<QString, CriterionValue>;
+
+// A statement with its values, ready to run.
+struct BoundStatement {
+  QString sql;
+  QVariantList params;
+};
+
+// Puts the statement together from the criteria it names and binds the values. A criterion
+// without a value, or a ticking one not ticked, adds nothing. Throws rx::Error for a criterion
+// name the descriptor does not declare.
+BoundStatement bind(const QueryDescriptor& d, const Statement& s, const CriteriaValues& values);
+
+// The criteria's values as a screen opens: date ranges from a month before today to today, texts
+// empty, the first choice.
+CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today);
+
+// Runs a descriptor's statement with the clerk's values.
+ResultSet run(Db& db, const QueryDescriptor& d, const CriteriaValues& values);
+ResultSet run(Db& db, const QueryDescriptor& d, const Statement& s, const CriteriaValues& values);
+
+}  // namespace rx::query

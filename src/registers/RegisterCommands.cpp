@@ -1,0 +1,180 @@
+#include "registers/RegisterCommands.h"
+
+#include <map>
+
+#include "data/Movements.h"
+#include "data/StockBook.h"
+#include "data/TextValues.h"
+
+namespace rx::registers {
+
+namespace {
+
+const QString kQuantityBox = QStringLiteral("Edit1");
+
+// A line as stored, read inside the command's transaction.
+struct StoredLine {
+  bool found = false;
+  QString number;
+  qint64 article = 0;
+  QString articleName;
+  double count = 0;
+  double returned = 0;  // loan lines: GHCount
+  LineStock stock;
+};
+
+StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) {
+  const bool transfer = k.kind == docs::Kind::Transfer;
+  const bool loan = k.kind == docs::Kind::Loan;
+  const bool request = k.kind == docs::Kind::Request;
+  const QString storages = transfer  ? QStringLiteral("L.DBID, L.RKID")
+                           : request ? QStringLiteral("0 as SID")
+                                     : QStringLiteral("L.SID");
+  const QString sql = QStringLiteral("select L.theNum, L.AID, L.theCount, ") + storages +
+                      (loan ? QStringLiteral(", L.GHCount") : QString()) +
+                      QStringLiteral(", A.theNum as ANum, A.AName from ") + k.lineTable +
+                      QStringLiteral(
+                          " L LEFT JOIN UArticle A ON A.ID = L.AID"
+                          " Where L.ID=? AND L.theDel=0");
+  const ResultSet rs = db.query(sql, {requireKey(lineId, QStringLiteral("明细编号"))});
+  StoredLine l;
+  if (rs.empty()) return l;
+  l.found = true;
+  l.number = rs.text(0, QStringLiteral("theNum"));
+  l.article = rs.integer(0, QStringLiteral("AID"));
+  l.articleName =
+      rs.text(0, QStringLiteral("ANum")) + QLatin1Char(' ') + rs.text(0, QStringLiteral("AName"));
+  l.count = rs.real(0, QStringLiteral("theCount"));
+  if (loan) l.returned = rs.real(0, QStringLiteral("GHCount"));
+  l.stock.number = l.number;
+  l.stock.article = QString::number(l.article);
+  if (transfer) {
+    l.stock.source = rs.text(0, QStringLiteral("DBID"));
+    l.stock.destination = rs.text(0, QStringLiteral("RKID"));
+  } else {
+    l.stock.storage = rs.text(0, QStringLiteral("SID"));
+  }
+  return l;
+}
+
+const QString& storageOf(const LineStock& l, StockPlace p) {
+  return p == StockPlace::Source        ? l.source
+         : p == StockPlace::Destination ? l.destination
+                                        : l.storage;
+}
+
+QString storageName(Db& db, qint64 storage) {
+  const QVariant v = db.scalar(QStringLiteral("select SName from SStorage Where ID=?"), {storage});
+  return v.isValid() ? fieldText(v) : QString::number(storage);
+}
+
+// Where negative stock is not allowed, the movements must not take any storage below zero. The
+// net change per storage is compared with the stock there now, as the clerk sees the figures.
+Check checkStockStaysPositive(Session& s, StockBook& book, const std::vector<MovementRow>& rows,
+                              const StoredLine& l, double oldQty, double newQty,
+                              const QString& verb, const QString& focus) {
+  if (s.settings.theFKC) return {};
+  std::map<qint64, double> net;
+  for (const MovementRow& r : rows) {
+    const double q = r.quantity == MovedQuantity::Old   ? oldQty
+                     : r.quantity == MovedQuantity::New ? newQty
+                                                        : l.count;
+    net[requireKey(storageOf(l.stock, r.place), QStringLiteral("仓库编号"))] += r.sign * q;
+  }
+  for (const auto& [storage, change] : net) {
+    if (change >= 0) continue;
+    const double stock = book.stock(storage, l.article);
+    const double after = stock + change;
+    if (after < 0 && numberText(after) != QLatin1String("0"))
+      return {l.articleName + QStringLiteral(" 在 ") + storageName(s.db(), storage) +
+                  QStringLiteral(" 的库存现为 ") + numberText(stock) + QStringLiteral("，") + verb +
+                  QStringLiteral("后库存将小于零，不能") + verb + QStringLiteral("！"),
+              focus};
+  }
+  return {};
+}
+
+}  // namespace
+
+QString emptyQuantityMessage() { return QStringLiteral("数量 不能为空！请重新录入！"); }
+
+RegisterCommands::RegisterCommands(Session& session, const docs::DocumentKind& kind)
+    : session_(&session), kind_(&kind) {}
+
+bool RegisterCommands::hasLiveLines(const QString& number) {
+  return !session_->db()
+              .query(QStringLiteral("select ID from ") + kind_->lineTable +
+                         QStringLiteral(" Where theNum=? AND (theDel=0)"),
+                     {number})
+              .empty();
+}
+
+Check RegisterCommands::deleteDocument(const QString& number) {
+  Db& db = session_->db();
+  Transaction t(db);
+  if (hasLiveLines(number)) return {kind_->reg.deleteGuardMessage, {}};
+  db.exec(QStringLiteral("update ") + kind_->headerTable +
+              QStringLiteral(" Set theDel=1 Where theNum=?"),
+          {number});
+  t.commit();
+  return {};
+}
+
+Check RegisterCommands::deleteLine(const QString& lineId) {
+  Db& db = session_->db();
+  Transaction t(db);
+  const StoredLine l = readLine(db, *kind_, lineId);
+  if (!l.found) return {QStringLiteral("该明细已被删除，请重新查询！"), {}};
+  if (l.returned > 0)
+    return {l.articleName + QStringLiteral(" 已归还 ") + numberText(l.returned) +
+                QStringLiteral("，有归还记录的借用明细不能删除！"),
+            {}};
+  StockBook book(*session_);
+  const auto rows = movementsFor(kind_->headerTable, MovementAction::Delete);
+  if (Check c = checkStockStaysPositive(*session_, book, rows, l, 0, 0, QStringLiteral("删除"), {});
+      c.failed())
+    return c;
+  applyDelete(book, kind_->headerTable, l.stock, numberText(l.count));
+  db.exec(QStringLiteral("update ") + kind_->lineTable + QStringLiteral(" Set theDel=1 Where ID=?"),
+          {requireKey(lineId, QStringLiteral("明细编号"))});
+  t.commit();
+  return {};
+}
+
+Check RegisterCommands::correctQuantity(const QString& lineId, const QString& newQuantity) {
+  const QString typed = newQuantity.trimmed();
+  if (typed.isEmpty()) return {emptyQuantityMessage(), kQuantityBox};
+  const double newQty = requireDecimal(typed, QStringLiteral("数量"));
+  Db& db = session_->db();
+  Transaction t(db);
+  const StoredLine l = readLine(db, *kind_, lineId);
+  if (!l.found) return {QStringLiteral("该明细已被删除，请重新查询！"), kQuantityBox};
+  if (l.returned > 0 && newQty < l.returned)
+    return {l.articleName + QStringLiteral(" 已归还 ") + numberText(l.returned) +
+                QStringLiteral("，数量不能少于已归还的数量！"),
+            kQuantityBox};
+  StockBook book(*session_);
+  const auto rows = movementsFor(kind_->headerTable, MovementAction::Correct);
+  if (Check c = checkStockStaysPositive(*session_, book, rows, l, l.count, newQty,
+                                        QStringLiteral("修改"), kQuantityBox);
+      c.failed())
+    return c;
+  applyCorrection(book, kind_->headerTable, l.stock, numberText(l.count), numberText(newQty));
+  db.exec(
+      QStringLiteral("update ") + kind_->lineTable + QStringLiteral(" Set theCount=? Where ID=?"),
+      {newQty, requireKey(lineId, QStringLiteral("明细编号"))});
+  t.commit();
+  return {};
+}
+
+Check correctStockRow(Session& session, const QString& wareId, const QString& newQuantity) {
+  const QString typed = newQuantity.trimmed();
+  if (typed.isEmpty()) return {emptyQuantityMessage(), kQuantityBox};
+  Transaction t(session.db());
+  StockBook book(session);
+  correctStockBook(book, wareId, typed);
+  t.commit();
+  return {};
+}
+
+}  // namespace rx::registers

@@ -1,0 +1,63 @@
+// The spreadsheet export of every list screen: the rows of the screen's model, in the order the
+// clerk sees them (a title-click sort included), written to a new .xlsx workbook that the desktop
+// then opens. Two forms: the plain list (序号 and the column titles, then the rows) and the titled
+// report (merged title, column widths, borders, landscape pages with a footer). The writer keeps
+// only one row in memory, so large lists export in constant memory.
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "data/Error.h"
+#include "data/ResultModel.h"
+#include "registers/Query.h"
+
+namespace rx::sheet {
+
+// The file could not be written (folder missing or not writable, disk full).
+class ExportError : public Error {
+ public:
+  using Error::Error;
+};
+
+// The message of an export that cannot be written.
+inline const QString kCannotWrite = QStringLiteral("无法创建Xls文件，请确认是否安装EXCEL");
+// The centre footer of the titled form (&N pages, &P this page).
+QString footerText();
+
+// The rows after the column titles of the titled form: "合计" in column 1 and the values of the
+// listed fields in their columns.
+struct TotalsRow {
+  QHash<QString, QVariant> values;  // by field
+};
+
+struct SheetContent {
+  const ResultModel* model = nullptr;
+  query::ExportSpec spec;
+  QString organisation;  // the titled form's row 1 starts with it
+  std::optional<TotalsRow> totals;
+};
+
+// Told how far the export got (rows written, rows in all); false stops it.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+struct ExportResult {
+  bool cancelled = false;  // stopped by the progress callback; the file was removed
+  qint64 rows = 0;
+};
+
+// Writes the workbook. Throws ExportError with kCannotWrite (and the reason as details) when it
+// cannot be written; nothing is left behind then.
+ExportResult writeSheet(const QString& path, const SheetContent& content,
+                        const Progress& progress = {});
+
+// Where exports go: the folder "导出" in the program's home folder, created on demand, and a file
+// name made of the caption and the moment (采购表_20240315_143005.xlsx).
+QString exportFolder(const QString& home);
+QString exportPath(const QString& home, const QString& caption, const QDateTime& when);
+
+}  // namespace rx::sheet

@@ -1,0 +1,350 @@
+#include "registers/ui/QueryScreen.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "data/Lookups.h"
+#include "ui/DatePicker.h"
+#include "ui/ErrorBox.h"
+#include "ui/Keyboard.h"
+#include "ui/LookupCombo.h"
+#include "ui/Prompt.h"
+#include "ui/ResultGrid.h"
+
+namespace rx::ui {
+
+using query::Criterion;
+
+namespace {
+// Exports of more rows than this show a progress window that can cancel them.
+constexpr int kProgressFrom = 5000;
+}  // namespace
+
+QueryScreen::QueryScreen(const ScreenContext& context, const query::QueryDescriptor& descriptor,
+                         QWidget* parent)
+    : QWidget(parent), context_(context), descriptor_(descriptor) {
+  setObjectName(QStringLiteral("frm") + descriptor.className.mid(4));
+  setWindowTitle(descriptor.caption);
+  setAttribute(Qt::WA_DeleteOnClose);
+  buildCriteria();
+  grid_ = new ResultGrid(this);
+  grid_->setObjectName(QStringLiteral("DBGrid1"));
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  grid_->resultModel()->setHiddenColumns(descriptor.layout.hidden);
+  grid_->setColumnWidths(descriptor.layout.widths);
+  setGrids({grid_});
+}
+
+QueryScreen::~QueryScreen() = default;
+
+void QueryScreen::buildCriteria() {
+  box_ = new QGroupBox(descriptor_.groupCaption, this);
+  box_->setObjectName(QStringLiteral("GroupBox1"));
+  auto* row = new QHBoxLayout(box_);
+  for (const Criterion& c : descriptor_.criteria) addCriterion(row, c);
+  auto button = [&](const char* name, const QString& caption, void (QueryScreen::*handler)()) {
+    auto* b = new QPushButton(caption, box_);
+    b->setObjectName(QString::fromLatin1(name));
+    b->installEventFilter(this);
+    row->addWidget(b);
+    connect(b, &QPushButton::clicked, this,
+            [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+    return b;
+  };
+  query_ = button("BitBtn1", QStringLiteral("查询"), &QueryScreen::BitBtn1Click);
+  excel_ = button("BitBtn2", QStringLiteral("Excel"), &QueryScreen::BitBtn2Click);
+  exit_ = button("BitBtn3", QStringLiteral("退出"), &QueryScreen::BitBtn3Click);
+  excel_->setEnabled(false);  // until the first query
+  row->addStretch(1);
+}
+
+void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
+  QCheckBox* tick = nullptr;
+  if (c.ticking) {
+    tick = new QCheckBox(box_);
+    tick->setObjectName(c.tickControl);
+    row->addWidget(tick);
+    ticks_.insert(c.name, tick);
+    order_ << tick;
+  }
+  auto* label = new QLabel(c.label, box_);
+  row->addWidget(label);
+  const auto ticks = [tick](QWidget*) {
+    if (tick) tick->setChecked(true);
+  };
+  const QString first = c.controls.value(0);
+  switch (c.kind) {
+    case Criterion::Kind::DateRange: {
+      auto* from = new DatePicker(box_);
+      auto* to = new DatePicker(box_);
+      from->setObjectName(first);
+      to->setObjectName(c.controls.value(1));
+      const QDate today = session().today();
+      from->setDate(today.addMonths(-1));
+      to->setDate(today);
+      row->addWidget(from);
+      row->addWidget(new QLabel(c.secondLabel, box_));
+      row->addWidget(to);
+      for (DatePicker* d : {from, to}) {
+        connect(d, &QDateEdit::dateChanged, this, [ticks, d] { ticks(d); });
+        boxes_.insert(d->objectName(), d);
+        order_ << d;
+      }
+      label->setBuddy(from);
+      break;
+    }
+    case Criterion::Kind::Text: {
+      auto* edit = new QLineEdit(box_);
+      edit->setObjectName(first);
+      row->addWidget(edit);
+      connect(edit, &QLineEdit::textEdited, this, [ticks, edit] { ticks(edit); });
+      boxes_.insert(first, edit);
+      order_ << edit;
+      label->setBuddy(edit);
+      break;
+    }
+    case Criterion::Kind::Storage:
+    case Criterion::Kind::Person: {
+      auto* combo = new LookupCombo(box_);
+      combo->setObjectName(first);
+      Lookups lists(session().db());
+      combo->setLookup(c.kind == Criterion::Kind::Storage ? lists.DBComStorage()
+                                                          : lists.DBComPersonAll());
+      combo->setKeyValue(QString());
+      row->addWidget(combo);
+      connect(combo, &LookupCombo::keyValueChanged, this, [ticks, combo] { ticks(combo); });
+      boxes_.insert(first, combo);
+      order_ << combo;
+      label->setBuddy(combo);
+      break;
+    }
+    case Criterion::Kind::Choice: {
+      auto* group = new QButtonGroup(box_);
+      int i = 0;
+      for (const query::Choice& ch : c.choices) {
+        auto* radio = new QRadioButton(ch.caption, box_);
+        radio->setObjectName(ch.control);
+        radio->setChecked(i == 0);
+        group->addButton(radio, i++);
+        row->addWidget(radio);
+        connect(radio, &QRadioButton::toggled, this, [ticks, radio] { ticks(radio); });
+        boxes_.insert(ch.control, radio);
+        order_ << radio;
+      }
+      break;
+    }
+  }
+  for (const QString& name : c.controls)
+    if (QWidget* w = boxes_.value(name)) w->installEventFilter(this);
+  for (const query::Choice& ch : c.choices)
+    if (QWidget* w = boxes_.value(ch.control)) w->installEventFilter(this);
+  if (tick) tick->installEventFilter(this);
+}
+
+void QueryScreen::finishLayout(QWidget* body, QWidget* bottom) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(box_);
+  layout->addWidget(body ? body : grid_, 1);
+  if (bottom) layout->addWidget(bottom);
+  // Tab order: the criteria, the buttons, then the grids, and round again.
+  ring_ = order_;
+  ring_ << query_ << excel_ << exit_;
+  for (ResultGrid* g : std::as_const(grids_)) ring_ << g;
+  for (qsizetype i = 1; i < ring_.size(); ++i) setTabOrder(ring_[i - 1], ring_[i]);
+}
+
+void QueryScreen::tabFrom(QWidget* from, bool forward) {
+  const qsizetype n = ring_.size();
+  const qsizetype at = ring_.indexOf(from);
+  for (qsizetype step = 1; at >= 0 && step < n; ++step) {
+    QWidget* w = ring_[((at + (forward ? step : -step)) % n + n) % n];
+    if (canTakeFocus(w)) {
+      w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+}
+
+void QueryScreen::setGrids(const QList<ResultGrid*>& grids) {
+  grids_ = grids;
+  for (ResultGrid* g : grids) {
+    g->setTabKeyNavigation(false);  // Tab leaves the grid instead of walking its cells
+    g->setFocusPolicy(Qt::StrongFocus);
+    g->installEventFilter(this);
+  }
+}
+
+query::CriteriaValues QueryScreen::criteriaValues() const {
+  query::CriteriaValues v;
+  for (const Criterion& c : descriptor_.criteria) {
+    query::CriterionValue x;
+    if (QCheckBox* tick = ticks_.value(c.name)) x.ticked = tick->isChecked();
+    const QString first = c.controls.value(0);
+    switch (c.kind) {
+      case Criterion::Kind::DateRange:
+        x.from = static_cast<DatePicker*>(boxes_.value(first))->date();
+        x.to = static_cast<DatePicker*>(boxes_.value(c.controls.value(1)))->date();
+        break;
+      case Criterion::Kind::Text:
+        x.text = static_cast<QLineEdit*>(boxes_.value(first))->text();
+        break;
+      case Criterion::Kind::Storage:
+      case Criterion::Kind::Person:
+        x.text = static_cast<LookupCombo*>(boxes_.value(first))->keyValue();
+        break;
+      case Criterion::Kind::Choice:
+        for (int i = 0; i < static_cast<int>(c.choices.size()); ++i)
+          if (auto* r = qobject_cast<QRadioButton*>(
+                  boxes_.value(c.choices[static_cast<std::size_t>(i)].control));
+              r && r->isChecked())
+            x.choice = i;
+        break;
+    }
+    v.insert(c.name, x);
+  }
+  return v;
+}
+
+void QueryScreen::runQuery() {
+  ResultSet rows = query::run(session().db(), descriptor_, criteriaValues());
+  querying_ = true;
+  grid_->setResult(std::move(rows));
+  querying_ = false;
+  afterQuery();
+}
+
+void QueryScreen::BitBtn1Click() {
+  runQuery();
+  excel_->setEnabled(true);
+}
+
+void QueryScreen::BitBtn2Click() {
+  const QString home = session().myAppPath;
+  QDir().mkpath(sheet::exportFolder(home));
+  const QString path =
+      sheet::exportPath(home, descriptor_.exportSpec.caption, QDateTime::currentDateTime());
+  sheet::SheetContent content{grid_->resultModel(), descriptor_.exportSpec, session().myUnitName,
+                              exportTotals()};
+  std::unique_ptr<QProgressDialog> progress;
+  if (grid_->resultModel()->rowCount() > kProgressFrom) {
+    progress =
+        std::make_unique<QProgressDialog>(QStringLiteral("正在导出…"), QStringLiteral("取消"), 0,
+                                          grid_->resultModel()->rowCount(), this);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(300);
+  }
+  const sheet::ExportResult r = sheet::writeSheet(path, content, [&](qint64 done, qint64) {
+    if (!progress) return true;
+    progress->setValue(static_cast<int>(done));
+    return !progress->wasCanceled();
+  });
+  progress.reset();
+  // After an export the list stands on its last row, as after walking it.
+  // The current document stays what the clerk last chose.
+  if (grid_->resultModel()->rowCount() > 0) {
+    querying_ = true;
+    grid_->selectRow(grid_->resultModel()->rowCount() - 1);
+    querying_ = false;
+  }
+  if (r.cancelled) return;
+  lastExport_ = path;
+  if (!Prompt::get().openUrl(QUrl::fromLocalFile(path)))
+    Prompt::get().message(this,
+                          QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path) +
+                              QStringLiteral("\n没有能打开它的程序，请到该文件夹中打开。"),
+                          QStringLiteral("Excel"), Prompt::Icon::Information);
+}
+
+void QueryScreen::BitBtn3Click() { close(); }
+
+QMenu* QueryScreen::attachMenu(ResultGrid* grid, const std::vector<query::GridCommand>& commands,
+                               const std::function<void(const QString&)>& handler) {
+  if (QMenu* old = menus_.take(grid)) old->deleteLater();
+  auto* menu = new QMenu(this);
+  menu->setObjectName(grid->objectName() + QStringLiteral("Menu"));
+  for (const query::GridCommand& c : commands) {
+    if (c.objectName.isEmpty()) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = menu->addAction(c.caption);
+    a->setObjectName(c.objectName);
+    const QString name = c.objectName;
+    connect(a, &QAction::triggered, this,
+            [this, handler, name] { guarded(this, [&] { handler(name); }); });
+  }
+  menus_.insert(grid, menu);
+  grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  disconnect(grid, &QWidget::customContextMenuRequested, this, nullptr);
+  connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+    if (QMenu* m = menus_.value(grid)) m->popup(grid->viewport()->mapToGlobal(at));
+  });
+  return menu;
+}
+
+void QueryScreen::popupAt(ResultGrid* grid, QMenu* menu) {
+  const QModelIndex i = grid->currentIndex();
+  const QRect r = i.isValid() ? grid->visualRect(i) : QRect();
+  menu->popup(grid->viewport()->mapToGlobal(r.isValid() ? r.center() : QPoint(0, 0)));
+}
+
+bool QueryScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (auto* grid = qobject_cast<ResultGrid*>(watched)) {
+    const bool menuKey = key->key() == Qt::Key_Menu ||
+                         (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+      if (QMenu* m = menus_.value(grid)) popupAt(grid, m);
+      return true;
+    }
+    // A grid does not walk its cells with Tab: Tab and Shift+Tab leave it along the ring, the
+    // last grid leading back to the first criterion.
+    if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+      tabFrom(grid, true);
+      return true;
+    }
+    if (key->key() == Qt::Key_Backtab) {
+      tabFrom(grid, false);
+      return true;
+    }
+    return false;
+  }
+  if (isEnterKey(*key) && order_.contains(w)) {
+    if (!focusNextInOrder(w, order_)) {
+      guarded(this, [&] { BitBtn1Click(); });
+      if (canTakeFocus(grid_)) grid_->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void QueryScreen::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  for (QWidget* w : order_)
+    if (canTakeFocus(w)) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  query_->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace rx::ui
