@@ -393,6 +393,15 @@ ui::ScreenContext TfrmMain::context() {
       }
     return false;
   };
+  c.endProgram = [self] {
+    if (self) self->endProgram();
+  };
+  c.backgroundChanged = [self] {
+    if (self) self->loadBackground();
+  };
+  c.databaseReplaced = [self] {
+    if (self) self->databaseReplaced();
+  };
   return c;
 }
 
@@ -528,6 +537,16 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   endProgram();
+}
+
+void TfrmMain::databaseReplaced() {
+  // What was read from the old file once per run is read again from the new one.
+  session_.readSettings();
+  session_.readUnitName();
+  session_.findUserAgain();
+  if (myfrmClose()) return;
+  // A list screen that refuses to close (unsaved input) still shows rows of the old file: it goes.
+  if (QWidget* screen = openListScreen()) delete screen;
 }
 
 void TfrmMain::endProgram() {

@@ -72,6 +72,9 @@ class TfrmMain : public QMainWindow {
   // Reloads the background: bj.jpg from the home folder, else the built-in picture. The
   // background change screen calls this after it replaced bj.jpg.
   void loadBackground();
+  // After a restore replaced the database file: re-reads the settings record and the
+  // organisation's name, finds the account logged in again, and closes the open list screen.
+  void databaseReplaced();
   // Ends the program without the exit question (after saving settings that take effect at the
   // next start).
   void endProgram();

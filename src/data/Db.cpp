@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace rx {
 
@@ -17,8 +20,7 @@ bool DbError::isBusy() const {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-DbOpenError::DbOpenError(const QString& message, Reason reason)
-    : Error(message), reason_(reason) {}
+DbOpenError::DbOpenError(const QString& message, Reason reason) : Error(message), reason_(reason) {}
 
 QString numberText(double v) {
   if (v == 0) return QStringLiteral("0");  // also turns -0 into 0
@@ -100,7 +102,7 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
     sqlite3_close(h);
     throw DbOpenError(openMessage(path, why));
   }
-  std::unique_ptr<Db> db(new Db(h, path));
+  std::unique_ptr<Db> db(new Db(h, path, key));
   if (sqlite3_key(h, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
     throw DbOpenError(openMessage(path, QStringLiteral("无法设置数据库密码。")));
   // Wait for another program's commit instead of failing: the key check below already reads.
@@ -121,7 +123,8 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
   return db;
 }
 
-Db::Db(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+Db::Db(sqlite3* db, QString path, QByteArray key)
+    : db_(db), path_(std::move(path)), key_(std::move(key)) {}
 
 Db::~Db() {
   clearCache();
@@ -364,6 +367,7 @@ void Db::rekey(const QByteArray& newKey) {
   clearCache();
   if (sqlite3_rekey(db_, newKey.constData(), static_cast<int>(newKey.size())) != SQLITE_OK)
     fail(QStringLiteral("PRAGMA rekey"));
+  key_ = newKey;
 }
 
 void Db::backupTo(const QString& target, const QByteArray& key) {
@@ -377,6 +381,58 @@ void Db::backupTo(const QString& target, const QByteArray& key) {
     throw;
   }
   exec(QStringLiteral("DETACH DATABASE backup"));
+}
+
+namespace {
+
+std::filesystem::path fsPath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Renames over an existing file in one step (the file system's rename); empty when it worked.
+QString renameOver(const QString& from, const QString& to) {
+  std::error_code ec;
+  std::filesystem::rename(fsPath(from), fsPath(to), ec);
+  return ec ? QString::fromLocal8Bit(ec.message().c_str()) : QString();
+}
+
+}  // namespace
+
+void Db::reopen() {
+  std::unique_ptr<Db> fresh = Db::open(path_, key_);
+  db_ = fresh->db_;
+  fresh->db_ = nullptr;
+  sqlite3_busy_handler(db_, &Db::onBusy, this);
+}
+
+void Db::replaceFile(const QString& replacement) {
+  if (depth_ > 0 || inTransaction())
+    throw Error(QStringLiteral("数据库正在保存数据，请稍后再试。"));
+  const QString old = path_ + QStringLiteral(".old");
+  QFile::remove(old);  // left by a run that stopped half-way; the live file is what counts
+  clearCache();
+  if (sqlite3_close(db_) != SQLITE_OK)
+    throw Error(
+        QStringLiteral("无法关闭当前数据库：%1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+  db_ = nullptr;
+  if (const QString why = renameOver(path_, old); !why.isEmpty()) {
+    reopen();
+    throw Error(QStringLiteral("无法把当前数据库文件改名为“%1”：%2").arg(old, why));
+  }
+  if (const QString why = renameOver(replacement, path_); !why.isEmpty()) {
+    renameOver(old, path_);
+    reopen();
+    throw Error(QStringLiteral("无法把“%1”放到当前数据库的位置：%2").arg(replacement, why));
+  }
+  try {
+    reopen();
+  } catch (const std::exception& e) {
+    renameOver(path_, replacement);
+    renameOver(old, path_);
+    reopen();
+    throw Error(QStringLiteral("新的数据库文件打不开：%1").arg(QString::fromUtf8(e.what())));
+  }
+  QFile::remove(old);
 }
 
 Transaction::Transaction(Db& db) : db_(db), level_(db.depth_) {

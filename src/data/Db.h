@@ -102,6 +102,9 @@ class Db {
   // The text of the statement most recently run: error reports show it.
   const QString& mySQL() const { return mySQL_; }
   const QString& path() const { return path_; }
+  // The key this connection opened the file with: backups are keyed with it, and a restored file
+  // must open with it.
+  const QByteArray& key() const { return key_; }
 
   QStringList tableNames();
   QStringList columnNames(const QString& table);
@@ -109,6 +112,13 @@ class Db {
   void rekey(const QByteArray& newKey);
   // Writes a keyed copy of the whole database to another file (for backups).
   void backupTo(const QString& target, const QByteArray& key);
+  // Puts another database file in the place of this connection's file and reopens the connection
+  // on it with the same key (a restore); the caller has checked the file. The connection is
+  // closed first, so no statement of the old file survives. The old file is kept beside as
+  // path() + ".old" until the new one is open, then removed; when the new one does not open, the
+  // old one is put back and reopened, the replacement goes back to its own name, and the reason
+  // is thrown (Error). Refused inside a transaction.
+  void replaceFile(const QString& replacement);
 
   sqlite3* handle() const { return db_; }
 
@@ -126,7 +136,9 @@ class Db {
 
  private:
   friend class Transaction;
-  Db(sqlite3* db, QString path);
+  Db(sqlite3* db, QString path, QByteArray key);
+  // Opens path_ again with key_ into this object (after replaceFile closed it).
+  void reopen();
   sqlite3_stmt* prepare(const QString& sql);
   void bind(sqlite3_stmt* st, const QVariantList& params);
   [[noreturn]] void fail(const QString& sql) const;
@@ -138,6 +150,7 @@ class Db {
 
   sqlite3* db_;
   QString path_;
+  QByteArray key_;  // kept to reopen the file after a restore
   QString mySQL_;
   QHash<QString, sqlite3_stmt*> cache_;
   int depth_ = 0;  // nesting of Transaction objects

@@ -194,6 +194,12 @@ const std::vector<Index>& indexes() {
   return i;
 }
 
+int maxTextLength(const QString& table, const QString& column) {
+  const Table* t = findTable(table);
+  const Column* c = t ? t->find(column) : nullptr;
+  return c && c->width > 0 ? c->width : 255;
+}
+
 QString columnDefinition(const Column& c) {
   switch (c.type) {
     case Type::Key:

@@ -45,6 +45,10 @@ const std::vector<Table>& tables();
 const Table* findTable(const QString& name);
 const std::vector<Index>& indexes();
 
+// The longest text a text column takes: its declared width, else 255 (the text size of the
+// original engine), so a value too long is stopped before it reaches the engine.
+int maxTextLength(const QString& table, const QString& column);
+
 // The engine's column definition for a column, e.g. "YJMin INTEGER DEFAULT 0".
 QString columnDefinition(const Column& c);
 QString createTableSql(const Table& t);

@@ -49,11 +49,7 @@ void TfrmChangePass::BitBtn1Click() {
   const master::PasswordChange change{Edit1->text(), Edit2->text(), Edit3->text()};
   if (const auto failed =
           master::changePassword(context_.s().db(), context_.s().myUserID, change)) {
-    ui::Prompt::get().message(this, failed->message, QString(), ui::Prompt::Icon::Information);
-    if (auto* box = findChild<QLineEdit*>(failed->focus)) {
-      box->setFocus(Qt::OtherFocusReason);
-      box->selectAll();
-    }
+    ui::showRefusal(this, *failed);
     return;
   }
   ui::Prompt::get().message(this, QStringLiteral("密码修改 保存成功！请重新登录软件！"), QString(),

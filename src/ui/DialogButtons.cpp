@@ -2,9 +2,11 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/ErrorBox.h"
+#include "ui/Prompt.h"
 
 namespace rx::ui {
 
@@ -23,6 +25,14 @@ SaveExitButtons makeSaveExitButtons(QDialog* dialog, std::function<void()> onSav
   bar->addWidget(save);
   bar->addWidget(exit);
   return {save, exit, bar};
+}
+
+void showRefusal(QWidget* dialog, const Check& check) {
+  Prompt::get().message(dialog, check.message, QString(), Prompt::Icon::Information);
+  QWidget* box = check.focus.isEmpty() ? nullptr : dialog->findChild<QWidget*>(check.focus);
+  if (!box) return;
+  box->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(box)) edit->selectAll();
 }
 
 }  // namespace rx::ui

@@ -4,7 +4,10 @@
 
 #include <functional>
 
+#include "data/Check.h"
+
 class QDialog;
+class QWidget;
 class QLayout;
 class QPushButton;
 
@@ -18,5 +21,9 @@ struct SaveExitButtons {
 
 // The buttons are named BitBtn1 (保存) and BitBtn2 (退出).
 SaveExitButtons makeSaveExitButtons(QDialog* dialog, std::function<void()> onSave);
+
+// Shows a refused check's message and puts the focus on the dialog's box named in it (its text
+// selected, so typing replaces it).
+void showRefusal(QWidget* dialog, const Check& check);
 
 }  // namespace rx::ui

@@ -42,6 +42,34 @@ bool focusNextInOrder(const QWidget* from, const QList<QWidget*>& order) {
   return false;
 }
 
+namespace {
+
+class EnterOrder : public QObject {
+ public:
+  EnterOrder(const QList<QWidget*>& order, QWidget* then)
+      : QObject(then), order_(order), then_(then) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !isEnterKey(*static_cast<QKeyEvent*>(event)))
+      return false;
+    auto* from = static_cast<QWidget*>(watched);
+    if (!focusNextInOrder(from, order_)) then_->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+
+ private:
+  QList<QWidget*> order_;
+  QWidget* then_;
+};
+
+}  // namespace
+
+void enterMovesThrough(const QList<QWidget*>& order, QWidget* then) {
+  auto* filter = new EnterOrder(order, then);
+  for (QWidget* w : order) w->installEventFilter(filter);
+}
+
 void focusNextBox(QWidget* box) {
   for (QWidget* w = box->nextInFocusChain(); w && w != box; w = w->nextInFocusChain()) {
     if (box->window() != w->window()) continue;

@@ -28,6 +28,11 @@ bool canTakeFocus(const QWidget* box);
 // False when none follows, so the caller can go on to its command.
 bool focusNextInOrder(const QWidget* from, const QList<QWidget*>& order);
 
+// Enter in each of these boxes moves to the next one that can take the focus, and from the last to
+// `then` (the dialog's save button), where Enter runs it. For dialogs whose save cannot be taken
+// back (the settings dialogs end the program): a default button would save from the first box.
+void enterMovesThrough(const QList<QWidget*>& order, QWidget* then);
+
 // Enter-to-next along the window's focus chain, as Tab would move.
 void focusNextBox(QWidget* box);
 

@@ -8,5 +8,7 @@ class QLineEdit;
 namespace rx::ui {
 
 void acceptOnlyNumberKeys(QLineEdit* box);
+// The same without the point, for counts of whole days and the like.
+void acceptOnlyDigitKeys(QLineEdit* box);
 
 }  // namespace rx::ui

@@ -53,6 +53,15 @@ struct ScreenContext {
   // Whether the logged-in user's rights show the menu item that opens a screen class (the frame
   // answers from its menus; without a frame everything is allowed).
   std::function<bool(const QString&)> mayOpen = [](const QString&) { return true; };
+  // Ends the program without the exit question, after a screen saved values that are read only
+  // at start (the organisation's name, the settings record). The frame's endProgram; tests count.
+  std::function<void()> endProgram = [] {};
+  // The background picture file was replaced or removed: the frame shows the new one.
+  std::function<void()> backgroundChanged = [] {};
+  // The database file under the connection was replaced (a restore): the frame re-reads the
+  // settings and the organisation's name and closes the open list screen, so that nothing on
+  // screen goes on showing rows of the old file.
+  std::function<void()> databaseReplaced = [] {};
 
   Session& s() const { return *session; }
   // Opens another screen by class name, as the menu would (buttons and context menus that open

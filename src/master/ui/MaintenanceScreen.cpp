@@ -31,14 +31,6 @@ using master::EditField;
 
 namespace {
 
-// The longest text a field may take: the column's declared width, else the engine's text size
-// of the original (255), so a value too long is stopped while typing, not by the engine.
-int maxLength(const QString& table, const QString& column) {
-  const schema::Table* t = schema::findTable(table);
-  const schema::Column* c = t ? t->find(column) : nullptr;
-  return c && c->width > 0 ? c->width : 255;
-}
-
 QString indicatorMark(MaintenanceScreen::State s) {
   switch (s) {
     case MaintenanceScreen::State::Adding:
@@ -113,7 +105,7 @@ void MaintenanceScreen::buildEditGroup() {
     } else {
       auto* edit = new QLineEdit(group_);
       edit->setObjectName(QStringLiteral("DBEdit%1").arg(++edits));
-      edit->setMaxLength(maxLength(descriptor_.table, f.column));
+      edit->setMaxLength(schema::maxTextLength(descriptor_.table, f.column));
       if (f.kind == EditField::Kind::Number) acceptOnlyNumberKeys(edit);
       w = edit;
     }

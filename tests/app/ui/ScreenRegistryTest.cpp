@@ -16,11 +16,9 @@ namespace {
 // Menu screens still to be built. A screen that arrives registers itself and leaves this list.
 // clang-format off
 const QSet<QString> kNotYetBuilt{
-    "TfrmBackup", "TfrmRecover", "TfrmBImage",
     "TfrmWare_Q", "TfrmYLB_CG", "TfrmYLB_LY", "TfrmYLB_JC", "TfrmYLB_BS", "TfrmYLB_BY",
     "TfrmTJ_CG", "TfrmTJ_LY", "TfrmTJ_JY", "TfrmTJ_BS", "TfrmTJ_BY",
-    "TfrmDept", "TfrmP_Q", "TfrmIn_P", "TfrmArticle_Q", "TfrmIn_A", "TfrmM_Q", "TfrmIn_G",
-    "TfrmMRX"};
+    "TfrmP_Q", "TfrmArticle_Q", "TfrmM_Q"};
 // clang-format on
 
 TEST(ScreenRegistry, EveryMenuScreenIsBuiltWithItsMenuCaptionOrListedAsToCome) {

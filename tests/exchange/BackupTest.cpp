@@ -1,0 +1,280 @@
+// Backup and restore of the keyed database: the copy is whole, keyed and equal to the live data;
+// a restore takes only a whole database of this program and never touches the live file when it
+// refuses.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "data/Database.h"
+#include "data/TextValues.h"
+#include "documents/DocFixtures.h"
+#include "documents/DocumentKinds.h"
+#include "documents/DocumentParts.h"
+#include "documents/DocumentSave.h"
+#include "documents/PurchaseReceipt.h"
+#include "exchange/Backup.h"
+#include "support/TestDb.h"
+
+namespace rx::exchange {
+namespace {
+
+using docs::Kind;
+
+// Every row of every table, in key order: two databases hold the same data when these agree.
+QStringList dump(Db& db) {
+  QStringList out;
+  for (const QString& table : db.tableNames()) {
+    const ResultSet rs = db.query(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+    out << table + ": " + rs.columns.join(',');
+    for (const QVariantList& r : rs.rows) {
+      QStringList cells;
+      for (const QVariant& v : r) cells << fieldText(v);
+      out << table + ": " + cells.join('|');
+    }
+  }
+  return out;
+}
+
+QByteArray fileHash(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class Backup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::useSettings(t.session());
+    t.session().myUserName = "管理员";
+    t.session().myLoginDate = "2024-03-15";
+    t.session().settings.theFKC = true;
+    a = test::addStorage(db(), "甲仓库");
+    b = test::addStorage(db(), "乙仓库");
+    pen = test::addArticle(db(), "0001", "中性笔", "ZXB", 2.5);
+    test::addPerson(db(), "001", "行政部", "张三", "ZS");
+  }
+  Db& db() { return t.db(); }
+
+  // One saved document of every kind, so the copy is checked over every document table.
+  void saveDocumentsOfEveryKind() {
+    const docs::DocumentKind& cg = docs::documentKind(Kind::Purchase);
+    docs::LineModel bought(cg);
+    bought.setCell(1, docs::ColCode, "0001");
+    bought.setCell(1, docs::ColPrice, "2.5");
+    bought.setCell(1, docs::ColCount, "20");
+    bought.setCell(1, cg.grid.articleIdColumn, QString::number(pen));
+    docs::PurchaseHeader ph;
+    ph.date = QDate(2024, 3, 15);
+    ph.merchantName = "东方文具";
+    ph.purchaser = ph.handler = "张三";
+    ph.storageId = QString::number(a);
+    ph.storageName = "甲仓库";
+    ASSERT_FALSE(docs::PurchaseReceipt(t.session()).save(ph, bought).check.failed());
+    for (Kind kind : {Kind::Request, Kind::Requisition, Kind::Loan, Kind::Return, Kind::Transfer,
+                      Kind::WriteOff, Kind::Surplus}) {
+      const docs::DocumentKind& k = docs::documentKind(kind);
+      docs::DocumentHeader h;
+      h.date = QDate(2024, 3, 15);
+      if (!k.entry.storageLabel.isEmpty()) {
+        h.storageId = QString::number(a);
+        h.storageName = "甲仓库";
+      }
+      if (!k.entry.destinationLabel.isEmpty()) {
+        h.destinationId = QString::number(b);
+        h.destinationName = "乙仓库";
+      }
+      for (std::size_t i = 0; i < k.entry.persons.size(); ++i) h.persons << "张三";
+      h.department = "行政部";
+      docs::DocumentLine l;
+      l.line = 1;
+      l.code = "0001";
+      l.name = "中性笔";
+      l.articleId = QString::number(pen);
+      l.countText = "2";
+      l.count = 2;
+      l.priceText = "2.5";
+      l.price = 2.5;
+      if (k.grid.visibleColumns > docs::ColReturnDays) {
+        l.returnDaysText = "7";
+        l.returnDays = 7;
+      }
+      if (kind == Kind::Return) {
+        l.loanStorage = QString::number(a);
+        l.loanTable = "UOut_JC_Bill";
+        l.loanLine = fieldText(db().scalar("select ID from UOut_JC_Bill"));
+      }
+      auto part = docs::makeDocumentPart(kind);
+      const docs::SaveResult r = docs::DocumentSave(t.session(), k, part.get()).save(h, {l});
+      ASSERT_FALSE(r.check.failed()) << r.check.message.toStdString();
+    }
+    for (const char* table :
+         {"UIn_CG", "USQ", "UOut_LY", "UOut_JC", "UIn_GH", "UDB", "UOut_BS", "UIn_BY", "UWList"})
+      ASSERT_GT(test::count(db(), table), 0) << table;
+  }
+
+  test::TestDb t;
+  QTemporaryDir out;
+  qint64 a = 0, b = 0, pen = 0;
+};
+
+TEST(BackupPath, IsTheFolderAndTheLoginDayWithoutADoubledSeparator) {
+  EXPECT_EQ(backupPath("/srv/bak", "2024-03-15"),
+            QDir::toNativeSeparators("/srv/bak/2024-03-15.edb"));
+  EXPECT_EQ(backupPath("/srv/bak/", "2024-03-15"),
+            QDir::toNativeSeparators("/srv/bak/2024-03-15.edb"));
+  EXPECT_EQ(backupPath("/", "2024-03-15"), QDir::toNativeSeparators("/2024-03-15.edb"));
+}
+
+TEST_F(Backup, TheCopyOpensWithTheKeyOnlyAndHoldsTheLiveData) {
+  saveDocumentsOfEveryKind();
+  const QString target = backupPath(out.path(), t.session().myLoginDate);
+  backupDatabase(db(), target);
+  ASSERT_TRUE(QFile::exists(target));
+  EXPECT_TRUE(target.endsWith("2024-03-15.edb"));
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"2024-03-15.edb"}));
+
+  auto copy = Db::open(target, test::kKey);
+  EXPECT_EQ(dump(*copy), dump(db()));
+  // Keyed: no plain database header, and another key does not open it.
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+  try {
+    Db::open(target, "another-key");
+    ADD_FAILURE() << "opened with another key";
+  } catch (const DbOpenError& e) {
+    EXPECT_EQ(e.reason(), DbOpenError::Reason::WrongKey);
+  }
+
+  // A second backup on the same day replaces the first.
+  copy.reset();
+  test::addStorage(db(), "丙仓库");
+  backupDatabase(db(), target);
+  EXPECT_EQ(test::count(*Db::open(target, test::kKey), "SStorage"), 3);
+}
+
+TEST_F(Backup, RefusesTheLiveFileAndAMissingFolderAndLeavesNothingBehind) {
+  const QByteArray live = fileHash(t.dbPath());
+  EXPECT_THROW(backupDatabase(db(), t.dbPath()), Error);
+  EXPECT_EQ(fileHash(t.dbPath()), live);
+  EXPECT_THROW(backupDatabase(db(), out.filePath("gone/2024-03-15.edb")), Error);
+  EXPECT_TRUE(
+      QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The restored file takes the live one's place, and the same connection reads it at once.
+TEST_F(Backup, RestoreReplacesTheLiveFileAndTheConnectionSeesTheRestoredData) {
+  saveDocumentsOfEveryKind();
+  const QString target = backupPath(out.path(), t.session().myLoginDate);
+  backupDatabase(db(), target);
+  const QStringList atBackup = dump(db());
+  const QByteArray backupBytes = fileHash(target);
+
+  // Work after the backup that the restore takes back.
+  test::addStorage(db(), "丙仓库");
+  db().exec("delete from UOut_LY_Bill");
+  ASSERT_NE(dump(db()), atBackup);
+
+  restoreDatabase(db(), target);
+  EXPECT_EQ(dump(db()), atBackup);
+  EXPECT_EQ(test::count(db(), "SStorage"), 2);
+  EXPECT_EQ(fileHash(target), backupBytes);  // the backup itself is not changed
+  // Nothing is left beside the live file, and the connection writes to the restored file.
+  EXPECT_EQ(QDir(t.home() + "Data").entryList(QDir::Files), QStringList({"db.edb"}));
+  test::addStorage(db(), "丁仓库");
+  EXPECT_EQ(test::count(*Db::open(t.dbPath(), test::kKey), "SStorage"), 3);
+}
+
+TEST_F(Backup, RestoreBringsAnOlderLayoutUpToTheCurrentOne) {
+  const QString old = out.filePath("old.edb");
+  backupDatabase(db(), old);
+  {
+    // An older version had no ledger table and no return days on loan lines.
+    auto o = Db::open(old, test::kKey);
+    o->exec("drop table UWList");
+    o->exec(
+        "create table T_old as select ID, theNum, AID, SID, theCount, Remark, myID, thePrice, "
+        "theDel, GHCount from UOut_JC_Bill");
+    o->exec("drop table UOut_JC_Bill");
+    o->exec("alter table T_old rename to UOut_JC_Bill");
+  }
+  restoreDatabase(db(), old);
+  EXPECT_TRUE(db().tableNames().contains("UWList"));
+  EXPECT_TRUE(db().columnNames("UOut_JC_Bill").contains("theGH"));
+}
+
+TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
+  const QString good = out.filePath("good.edb");
+  backupDatabase(db(), good);
+  QFile g(good);
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  const QByteArray whole = g.readAll();
+  g.close();
+  const auto write = [&](const char* name, const QByteArray& bytes) {
+    const QString path = out.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  };
+  const QString otherKey = out.filePath("other-key.edb");
+  db().backupTo(otherKey, "another-key");
+  const QString foreign = out.filePath("foreign.edb");
+  {
+    auto f = Db::open(foreign, test::kKey, Db::Open::CreateIfMissing);
+    f->exec("create table Notes(ID integer primary key, body text)");
+    f->exec("insert into Notes(body) values('x')");
+  }
+  // A plain (unencrypted) copy of this very database: the right tables, but no key.
+  const QString unkeyed = out.filePath("unkeyed.edb");
+  db().exec("ATTACH DATABASE ? AS plain KEY ''", {unkeyed});
+  db().exec("SELECT sqlcipher_export('plain')");
+  db().exec("DETACH DATABASE plain");
+  {
+    QFile f(unkeyed);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.read(16).startsWith("SQLite format 3"));
+  }
+  // A copy cut off in the middle, and one whose middle was overwritten.
+  QByteArray damaged = whole;
+  for (int i = whole.size() / 2; i < whole.size() / 2 + 64; ++i) damaged[i] = char(i);
+  const struct {
+    const char* what;
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {"a text file", write("text.edb", "这不是数据库\n"), "不是本软件的数据库"},
+      {"an empty file", write("empty.edb", ""), "不是本软件的数据库"},
+      {"a database with another key", otherKey, "不是本软件的数据库"},
+      {"an unkeyed database", unkeyed, "不是本软件的数据库"},
+      {"a keyed database of another program", foreign, "不是本软件的数据库"},
+      {"a truncated copy", write("cut.edb", whole.left(whole.size() / 2)), "已损坏"},
+      {"a damaged copy", write("damaged.edb", damaged), ""},
+      {"a file that is not there", out.filePath("missing.edb"), "不存在"},
+      {"the live file itself", t.dbPath(), "正在使用"},
+  };
+  test::addStorage(db(), "丙仓库");
+  const QStringList live = dump(db());
+  const QByteArray liveBytes = fileHash(t.dbPath());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      restoreDatabase(db(), c.path);
+      ADD_FAILURE() << "restored";
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
+    }
+    EXPECT_EQ(fileHash(t.dbPath()), liveBytes);
+    EXPECT_EQ(dump(db()), live);  // still open, on the same data
+    EXPECT_EQ(QDir(t.home() + "Data").entryList(QDir::Files), QStringList({"db.edb"}));
+  }
+  // And still writable afterwards.
+  test::addStorage(db(), "丁仓库");
+  EXPECT_EQ(test::count(db(), "SStorage"), 4);
+}
+
+}  // namespace
+}  // namespace rx::exchange

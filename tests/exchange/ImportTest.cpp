@@ -1,0 +1,294 @@
+// The three imports: what a sheet creates, what it leaves alone, and that a sheet with a fault or a
+// run that fails or is cancelled writes nothing at all.
+#include <gtest/gtest.h>
+
+#include "data/LedgerCheck.h"
+#include "data/StockBook.h"
+#include "exchange/Import.h"
+#include "support/TestDb.h"
+
+namespace rx::exchange {
+namespace {
+
+QString fixture(const QString& name) {
+  return QStringLiteral(RONGXI_SOURCE_DIR "/tests/exchange/fixtures/") + name;
+}
+
+class Import : public ::testing::Test {
+ protected:
+  test::TestDb t;
+  Db& db() { return t.db(); }
+  Session& s() { return t.session(); }
+
+  void SetUp() override { s().readSettings(); }
+  void warningsOn() {
+    db().exec("update SMRX set theYJ='是', YJMin=1, YJMid=50, YJMax=99");
+    s().readSettings();
+  }
+  qint64 storage(const QString& name) {
+    db().exec("insert into SStorage(SName) values(?)", {name});
+    return db().lastInsertId();
+  }
+  QString dayPrefix() {
+    return QDate::fromString(t.session().myLoginDate, "yyyy-MM-dd").toString("yyMMdd");
+  }
+  qint64 count(const QString& table) {
+    return db().scalar("select count(*) from " + table).toLongLong();
+  }
+  // Field of the article with the code.
+  QVariant article(const QString& code, const QString& column) {
+    return db().scalar("select " + column + " from UArticle where theNum=?", {code});
+  }
+  double stockOf(const QString& code, qint64 storageId) {
+    return StockBook(s()).stock(storageId, article(code, "ID").toLongLong());
+  }
+};
+
+TEST_F(Import, ArticlesWithOpeningStock) {
+  const qint64 store = storage("总库");
+  const Sheet sheet = readSheet(fixture("articles.xls"));
+  const ImportResult r = runImport(ImportKind::Articles, sheet, s(), {true, store});
+  EXPECT_EQ(r.imported, 5);
+  EXPECT_EQ(r.existing, 1);  // the second 0001 row
+  EXPECT_EQ(r.skipped, 1);   // the row without a name
+  EXPECT_EQ(r.typesCreated, 2);
+  EXPECT_EQ(count("UArticle"), 5);
+
+  // An article already there is not changed by a later row with its code.
+  EXPECT_EQ(article("0001", "AName").toString(), "签字笔");
+  EXPECT_EQ(article("0001", "APrice").toDouble(), 2.5);
+  EXPECT_EQ(article("0001", "thePY").toString(), "QZB");
+  EXPECT_EQ(article("0001", "theDate").toString(), s().myLoginDate);
+  // Warnings are off: the settings' thresholds, whatever the sheet holds.
+  EXPECT_EQ(article("0001", "theYJ").toString(), "否");
+  EXPECT_EQ(article("0001", "YJMax").toInt(), 99);
+  EXPECT_EQ(db().scalar("select YJMid from UAType where theName='办公用品'").toInt(), 50);
+  // An empty price is 0; an article without a type creates no type.
+  EXPECT_EQ(article("0003", "APrice").toDouble(), 0);
+  EXPECT_EQ(article("0003", "AType").toString(), "");
+  EXPECT_EQ(article("0003", "Remark").toString(), "2024-03-15");
+  // The row without a code took the next code of the login day (two articles came before it).
+  EXPECT_EQ(db().scalar("select theNum from UArticle where AName='拖把'").toString(),
+            dayPrefix() + "0003");
+
+  EXPECT_EQ(stockOf("0001", store), 107);  // 100, and 7 from the repeated row
+  EXPECT_EQ(stockOf("0002", store), 20);
+  EXPECT_EQ(stockOf("0004", store), 12.5);
+  // An empty quantity still makes the stock-book row, at 0.
+  EXPECT_EQ(db().scalar("select WCount from UWare where AID=?", {article("0003", "ID")}).toDouble(),
+            0);
+  EXPECT_EQ(count("UWare"), 5);
+  // Opening stock is not a movement: the ledger stays empty and its check finds no error, only
+  // the known break of stock that no movement brought in.
+  EXPECT_EQ(count("UWList"), 0);
+  const LedgerReport ledger = checkLedger(db());
+  EXPECT_EQ(ledger.errors(), 0);
+  EXPECT_EQ(ledger.known(), 4);
+}
+
+TEST_F(Import, TheSameSheetTwiceCreatesEachArticleOnceAndDoublesItsStock) {
+  const qint64 store = storage("总库");
+  const Sheet sheet = readSheet(fixture("articles.xlsx"));
+  runImport(ImportKind::Articles, sheet, s(), {true, store});
+  const ImportResult again = runImport(ImportKind::Articles, sheet, s(), {true, store});
+  EXPECT_EQ(again.imported, 1);  // only the row without a code: it is given a new code each time
+  EXPECT_EQ(again.typesCreated, 0);
+  EXPECT_EQ(count("UArticle"), 6);
+  EXPECT_EQ(stockOf("0001", store), 214);
+  EXPECT_EQ(stockOf("0002", store), 40);
+}
+
+TEST_F(Import, StockAddedAfterMovementsIsAMovementSoTheLedgerStaysWhole) {
+  const qint64 store = storage("总库");
+  const Sheet sheet = readSheet(fixture("articles.xls"));
+  runImport(ImportKind::Articles, sheet, s(), {true, store});
+  // 0001 leaves the storage through a requisition: its records begin at the imported 107.
+  StockBook book(s());
+  {
+    Transaction tx(db());
+    book.SaveWare(article("0001", "ID").toLongLong(), -7, store);
+    book.mySaveUWList("领用出库", "1", store, article("0001", "ID").toLongLong(), 0, 7);
+    tx.commit();
+  }
+  runImport(ImportKind::Articles, sheet, s(), {true, store});
+  EXPECT_EQ(stockOf("0001", store), 207);
+  const ResultSet rows =
+      db().query("select theType, theIn, KCCount from UWList where AID=? order by ID",
+                 {article("0001", "ID")});
+  ASSERT_EQ(rows.size(), 3);  // the requisition, then the two rows of 0001 in the sheet
+  EXPECT_EQ(rows.text(1, "theType"), "导入入库");
+  EXPECT_EQ(rows.real(1, "theIn"), 100);
+  EXPECT_EQ(rows.real(2, "KCCount"), 207);
+  // Articles without movements only had their opening stock raised.
+  EXPECT_EQ(
+      db().scalar("select count(*) from UWList where AID<>?", {article("0001", "ID")}).toInt(), 0);
+  const LedgerReport ledger = checkLedger(db());
+  EXPECT_EQ(ledger.errors(), 0);
+}
+
+TEST_F(Import, WithoutStockNothingGoesIntoTheStockBook) {
+  runImport(ImportKind::Articles, readSheet(fixture("articles.xls")), s(), {});
+  EXPECT_EQ(count("UArticle"), 5);
+  EXPECT_EQ(count("UWare"), 0);
+}
+
+TEST_F(Import, WithWarningsOnArticlesAndNewTypesTakeTheRowsThresholds) {
+  warningsOn();
+  runImport(ImportKind::Articles, readSheet(fixture("articles.xls")), s(), {});
+  EXPECT_EQ(article("0001", "theYJ").toString(), "是");
+  EXPECT_EQ(article("0001", "YJMin").toInt(), 10);
+  EXPECT_EQ(article("0001", "YJMax").toInt(), 200);
+  EXPECT_EQ(article("0002", "theYJ").toString(), "否");
+  EXPECT_EQ(article("0002", "YJMid").toInt(), 10);
+  // The type was created by its first row; the later row of the type found it.
+  const ResultSet type =
+      db().query("select theYJ, YJMin, YJMid, YJMax from UAType where theName='办公用品'");
+  ASSERT_EQ(type.size(), 1);
+  EXPECT_EQ(type.text(0, "theYJ"), "是");
+  EXPECT_EQ(type.integer(0, "YJMin"), 10);
+  EXPECT_EQ(type.integer(0, "YJMid"), 50);
+  EXPECT_EQ(type.integer(0, "YJMax"), 200);
+}
+
+TEST_F(Import, EveryFaultIsListedByRowAndNothingIsWritten) {
+  warningsOn();
+  const qint64 store = storage("总库");
+  const Sheet sheet = readSheet(fixture("articles_bad.xls"));
+  const auto problems = sheetProblems(ImportKind::Articles, sheet, s().settings, {true, store});
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0].row, 2);
+  EXPECT_EQ(problems[0].text, "单价“abc”不是有效的数字。");
+  EXPECT_EQ(problems[1].row, 3);
+  EXPECT_EQ(problems[1].text, "库存数量“三盒”不是有效的数字。");
+  EXPECT_EQ(problems[2].row, 4);
+  EXPECT_EQ(problems[2].text, "最低库存 不能为空。");
+  const auto check = checkImport(ImportKind::Articles, sheet, s(), {true, store});
+  ASSERT_TRUE(check);
+  EXPECT_TRUE(check->message.contains("第 3 行：库存数量“三盒”不是有效的数字。"));
+  EXPECT_THROW(runImport(ImportKind::Articles, sheet, s(), {true, store}), ImportRefused);
+  EXPECT_EQ(count("UArticle") + count("UAType") + count("UWare"), 0);
+  // Without stock and warnings, the quantity and the thresholds are not read.
+  db().exec("update SMRX set theYJ='否'");
+  s().readSettings();
+  EXPECT_EQ(sheetProblems(ImportKind::Articles, sheet, s().settings, {}).size(), 1u);
+}
+
+TEST_F(Import, ASheetWithoutItsTitlesIsRefusedAsAWhole) {
+  const Sheet sheet = readSheet(fixture("articles_noheader.xls"));
+  const auto problems = sheetProblems(ImportKind::Articles, sheet, s().settings, {});
+  ASSERT_EQ(problems.size(), 8u);  // every title the import reads, and nothing about rows
+  for (const auto& p : problems) EXPECT_EQ(p.row, 0);
+  EXPECT_EQ(problems[0].text, "表格第一行缺少标题“物品名称”。");
+  EXPECT_THROW(runImport(ImportKind::Articles, sheet, s(), {}), ImportRefused);
+  EXPECT_EQ(count("UArticle"), 0);
+}
+
+TEST_F(Import, StockNeedsAStorage) {
+  const Sheet sheet = readSheet(fixture("articles.xls"));
+  const auto check = checkImport(ImportKind::Articles, sheet, s(), {true, 0});
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->message, "请选择 仓库名称！");
+  EXPECT_EQ(check->focus, "DBLookupComboBox2");
+  // A storage deleted after it was chosen is refused inside the run.
+  EXPECT_THROW(runImport(ImportKind::Articles, sheet, s(), {true, 4711}), ImportRefused);
+  EXPECT_EQ(count("UArticle"), 0);
+}
+
+TEST_F(Import, AFailureOrACancelHalfwayLeavesNothingWritten) {
+  const qint64 store = storage("总库");
+  const Sheet sheet = readSheet(fixture("articles.xls"));
+  db().exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON UArticle WHEN NEW.AName='抹布' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_THROW(runImport(ImportKind::Articles, sheet, s(), {true, store}), DbError);
+  EXPECT_EQ(count("UArticle") + count("UAType") + count("UWare"), 0);
+  db().exec("DROP TRIGGER refuse");
+
+  std::vector<int> seen;
+  const auto cancelAtThird = [&](int done, int total) {
+    seen.push_back(done);
+    EXPECT_EQ(total, 7);
+    return done < 3;
+  };
+  EXPECT_THROW(runImport(ImportKind::Articles, sheet, s(), {true, store}, cancelAtThird),
+               ImportRefused);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(count("UArticle") + count("UAType") + count("UWare"), 0);
+}
+
+TEST_F(Import, AProposedCodeAnotherArticleCarriesIsPassedOver) {
+  // An article from another day holds the code the login day's first proposal would be.
+  db().exec("insert into UArticle(theNum, AName, theDate) values(?, '旧物品', '2000-01-01')",
+            {dayPrefix() + "0001"});
+  const Sheet sheet = sheetFromRows(
+      {{"物品编码", "物品名称", "单价", "规格", "单位", "备注", "库存数量", "物品分类"},
+       {"", "新物品", "1"}});
+  const ImportResult r = runImport(ImportKind::Articles, sheet, s(), {});
+  EXPECT_EQ(r.imported, 1);
+  EXPECT_EQ(db().scalar("select theNum from UArticle where AName='新物品'").toString(),
+            dayPrefix() + "0002");
+}
+
+TEST_F(Import, PersonsWithTheirDepartments) {
+  const ImportResult r = runImport(ImportKind::Persons, readSheet(fixture("persons.xls")), s(), {});
+  EXPECT_EQ(r.imported, 4);
+  EXPECT_EQ(r.existing, 1);  // the second 0101
+  EXPECT_EQ(r.skipped, 1);   // no name: not imported, and its department is not created
+  EXPECT_EQ(r.departmentsCreated, 2);
+  const ResultSet depts = db().query("select DName, thePY, Remark from SDepartment order by ID");
+  ASSERT_EQ(depts.size(), 2);
+  EXPECT_EQ(depts.text(0, "DName"), "财务部");
+  EXPECT_EQ(depts.text(0, "thePY"), "CWB");
+  EXPECT_EQ(depts.text(1, "DName"), "行政部");
+  const ResultSet p = db().query(
+      "select theNum, DName, PName, theJob, thePhone, theIDCard, thePY from SPerson order by ID");
+  ASSERT_EQ(p.size(), 4);
+  EXPECT_EQ(p.text(0, "PName"), "张三");  // not replaced by the repeated 0101
+  EXPECT_EQ(p.text(0, "thePhone"), "13800138000");
+  EXPECT_EQ(p.text(0, "theIDCard"), "110101199001011234");
+  EXPECT_EQ(p.text(0, "thePY"), "ZS");
+  EXPECT_EQ(p.text(1, "DName"), "");  // no department, none created
+  EXPECT_EQ(p.text(2, "theNum"), "0103");
+}
+
+TEST_F(Import, APersonNeedsAWorkNumberThatFitsItsColumn) {
+  const Sheet sheet = sheetFromRows(
+      {{"工号", "部门名称", "人员姓名", "职务", "联系方式", "身份证号", "住址", "备注"},
+       {"", "财务部", "张三"},
+       {"12345678901234567", "财务部", "李四"},
+       {"", "", ""}});
+  const auto problems = sheetProblems(ImportKind::Persons, sheet, s().settings, {});
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].row, 2);
+  EXPECT_EQ(problems[0].text, "工号 不能为空。");
+  EXPECT_EQ(problems[1].row, 3);
+  EXPECT_EQ(problems[1].text, "工号 超过 16 个字符。");
+}
+
+TEST_F(Import, Suppliers) {
+  const ImportResult r =
+      runImport(ImportKind::Suppliers, readSheet(fixture("suppliers.xls")), s(), {});
+  EXPECT_EQ(r.imported, 2);
+  EXPECT_EQ(r.existing, 1);
+  EXPECT_EQ(r.skipped, 1);
+  const ResultSet m = db().query("select MName, MPhone, MProson, thePY from UMerchant order by ID");
+  ASSERT_EQ(m.size(), 2);
+  EXPECT_EQ(m.text(0, "MPhone"), "010-1234567");
+  EXPECT_EQ(m.text(0, "thePY"), "HLSM");
+  EXPECT_EQ(m.text(1, "MName"), "永辉超市");
+  EXPECT_EQ(m.text(1, "MPhone"), "88886666");
+}
+
+TEST(ImportMessages, ManyFaultsAreCountedNotAllShown) {
+  std::vector<ImportProblem> problems{{0, "表格第一行缺少标题“单价”。"}};
+  for (int row = 2; row < 30; ++row) problems.push_back({row, "单价“x”不是有效的数字。"});
+  const QStringList lines = problemsMessage(problems, 5).split('\n');
+  ASSERT_EQ(lines.size(), 8);
+  EXPECT_EQ(lines[1], "表格第一行缺少标题“单价”。");
+  EXPECT_EQ(lines[2], "第 2 行：单价“x”不是有效的数字。");
+  EXPECT_EQ(lines[6], "……另有 24 处错误。");
+  EXPECT_EQ(previewCaption(12), "EXCEL数据  共有 12 条数据");
+}
+
+}  // namespace
+}  // namespace rx::exchange

@@ -1,0 +1,222 @@
+// Reading the sheet of an import: the same rows from .xls, .xlsx and .csv, cells as the user sees
+// them, and a clear refusal of files that are not workbooks.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include "exchange/SheetReader.h"
+
+namespace rx::exchange {
+namespace {
+
+QString fixture(const QString& name) {
+  return QStringLiteral(RONGXI_SOURCE_DIR "/tests/exchange/fixtures/") + name;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  return path;
+}
+
+QString writeZip(const QTemporaryDir& dir, const QString& name,
+                 const std::vector<std::pair<const char*, QByteArray>>& parts) {
+  const QString path = dir.filePath(name);
+  int error = 0;
+  zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  EXPECT_TRUE(zip);
+  for (const auto& [part, bytes] : parts) {
+    zip_source_t* src = zip_source_buffer(zip, bytes.constData(), bytes.size(), 0);
+    EXPECT_GE(zip_file_add(zip, part, src, ZIP_FL_ENC_UTF_8), 0);
+  }
+  EXPECT_EQ(zip_close(zip), 0);
+  return path;
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+TEST(SheetReader, XlsCellsReadAsTheUserSeesThem) {
+  const Sheet s = readSheet(fixture("articles.xls"));
+  EXPECT_EQ(s.header,
+            QStringList({"物品编码", "物品分类", "物品名称", "规格", "单位", "单价", "库存数量",
+                         "备注", "库存预警", "最低库存", "安全库存", "最高库存"}));
+  ASSERT_EQ(s.size(), 7);
+  EXPECT_EQ(s.rowNumbers, (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+  const auto cell = [&](int row, const char* title) {
+    return s.rows[static_cast<size_t>(row)][s.column(QString::fromUtf8(title))];
+  };
+  EXPECT_EQ(cell(0, "物品编码"), "0001");  // typed as text: the zeros stay
+  EXPECT_EQ(cell(0, "单价"), "2.5");
+  EXPECT_EQ(cell(0, "库存数量"), "100");  // a whole number has no ".0"
+  EXPECT_EQ(cell(2, "物品编码"), "");     // an empty cell is empty text
+  EXPECT_EQ(cell(2, "单价"), "30");       // written as 30.0
+  EXPECT_EQ(cell(5, "备注"), "2024-03-15");
+  EXPECT_EQ(cell(6, "单价"), "0.3");
+  EXPECT_EQ(cell(6, "库存数量"), "12.5");
+}
+
+TEST(SheetReader, XlsxGivesTheSameRowsAsXlsAndFindsSheet1ByName) {
+  // In the .xlsx fixture Sheet1 is the second sheet, after a sheet of notes.
+  const Sheet xls = readSheet(fixture("articles.xls"));
+  const Sheet xlsx = readSheet(fixture("articles.xlsx"));
+  EXPECT_EQ(xlsx.header, xls.header);
+  EXPECT_EQ(xlsx.rows, xls.rows);
+  EXPECT_EQ(xlsx.rowNumbers, xls.rowNumbers);
+}
+
+TEST(SheetReader, AWorkbookIsToldByItsContentNotItsName) {
+  QTemporaryDir dir;
+  const QString renamed = writeFile(dir, "articles.xls", readBytes(fixture("articles.xlsx")));
+  EXPECT_EQ(readSheet(renamed).rows, readSheet(fixture("articles.xls")).rows);
+}
+
+TEST(SheetReader, CsvInUtf8OrGbkWithQuotedCells) {
+  const QString text = QStringLiteral(
+      "物品编码,物品名称,单价,备注\r\n"
+      "0001,签字笔,2.5,\"黑色,0.5mm\"\r\n"
+      "\r\n"
+      "0002,\"打印纸 \"\"A4\"\"\",25,\"两行\n备注\"\n"
+      ",,,\n"
+      "0003,尾行没有换行,1");
+  QTemporaryDir dir;
+  QStringEncoder gbk("GBK");
+  const QByteArray gbkBytes = gbk(text);
+  ASSERT_FALSE(gbk.hasError());
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {{"utf8", text.toUtf8()},
+               {"utf8 with mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+               {"gbk", gbkBytes}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Sheet s = readSheet(writeFile(dir, "a.csv", c.bytes));
+    EXPECT_EQ(s.header, QStringList({"物品编码", "物品名称", "单价", "备注"}));
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s.rows[0], QStringList({"0001", "签字笔", "2.5", "黑色,0.5mm"}));
+    EXPECT_EQ(s.rows[1], QStringList({"0002", "打印纸 \"A4\"", "25", "两行\n备注"}));
+    EXPECT_EQ(s.rows[2], QStringList({"0003", "尾行没有换行", "1", ""}));
+    // Rows as a spreadsheet shows the file: empty ones counted, a cell over two lines is one row.
+    EXPECT_EQ(s.rowNumbers, (std::vector<int>{2, 4, 6}));
+  }
+}
+
+TEST(SheetReader, FilesThatAreNoSheetAreRefusedWithAClearMessage) {
+  QTemporaryDir dir;
+  const QByteArray xls = readBytes(fixture("articles.xls"));
+  const QByteArray xlsx = readBytes(fixture("articles.xlsx"));
+  const struct {
+    const char* what;
+    QString path;
+    QString says;
+  } cases[] = {
+      {"missing", dir.filePath("none.xls"), "不存在"},
+      {"text named .xls", writeFile(dir, "text.xls", "物品编码,物品名称\n1,笔\n"),
+       "不是 Excel 工作簿"},
+      {"truncated .xls", writeFile(dir, "cut.xls", xls.left(xls.size() / 2)), "损坏"},
+      {"garbage after the .xls mark",
+       writeFile(dir, "junk.xls", xls.left(8) + QByteArray(600, 'x')), "损坏"},
+      {"truncated .xlsx", writeFile(dir, "cut.xlsx", xlsx.left(xlsx.size() / 2)), "损坏"},
+      {"damaged zip",
+       writeFile(dir, "other.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(100, '\0')), "损坏"},
+      {"zip without a workbook", writeZip(dir, "notes.xlsx", {{"notes.txt", "物品"}}),
+       "不是 Excel 工作簿"},
+      {"no sheet named Sheet1", fixture("articles_othersheet.xls"), "没有名为 Sheet1 的工作表"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      readSheet(c.path);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const SheetError& e) {
+      EXPECT_TRUE(e.message().contains(c.says)) << e.message().toStdString();
+    }
+  }
+}
+
+// A workbook written part by part, for what the spreadsheet libraries here do not write: inline
+// strings, phonetic guides, cells without references, the 1904 date system, formula results.
+QString handMadeXlsx(const QTemporaryDir& dir, const QByteArray& sheetXml) {
+  const std::vector<std::pair<const char*, QByteArray>> parts{
+      {"xl/workbook.xml",
+       R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<workbookPr date1904="1"/><sheets><sheet name="sheet1" sheetId="1" r:id="rId7"/></sheets></workbook>)"},
+      {"xl/_rels/workbook.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/data.xml"/>
+<Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
+</Relationships>)"},
+      {"xl/strings.xml",
+       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><t>物品名称</t></si><si><r><t>签字</t></r><r><rPr><b/></rPr><t>笔</t></r><rPh sb="0" eb="2"><t>qianzi</t></rPh></si>
+</sst>)"},
+      {"xl/styles.xml",
+       R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="170" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>
+<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>
+<cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="0000"/></cellXfs></styleSheet>)"},
+      {"xl/worksheets/data.xml", sheetXml}};
+  return writeZip(dir, "hand.xlsx", parts);
+}
+
+TEST(SheetReader, XlsxPartsTheLibrariesHereDoNotWrite) {
+  QTemporaryDir dir;
+  const Sheet s = readSheet(handMadeXlsx(dir, R"(<worksheet
+ xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="2"><c r="B2" t="s"><v>0</v></c><c t="inlineStr"><is><t>备注</t></is></c><c><v>1</v></c></row>
+<row r="4"><c r="B4" t="s"><v>1</v></c><c r="C4" t="str"><f>A1</f><v>0001</v></c><c r="D4" s="1"><v>0</v></c></row>
+<row><c r="B5" t="inlineStr"><is><r><t>打印</t></r><r><t>纸</t></r></is></c><c r="D5" t="b"><v>1</v></c></row>
+</sheetData></worksheet>)"));
+  // The header is the first row with text (row 2); a cell without a reference follows the last.
+  EXPECT_EQ(s.header, QStringList({"", "物品名称", "备注", "1"}));
+  ASSERT_EQ(s.size(), 2);
+  // Runs of rich text joined, without the phonetic guide; a formula's text result as shown; a day
+  // counted from 1904 in a date format.
+  EXPECT_EQ(s.rows[0], QStringList({"", "签字笔", "0001", "1904-01-01"}));
+  EXPECT_EQ(s.rows[1], QStringList({"", "打印纸", "", "TRUE"}));
+  EXPECT_EQ(s.rowNumbers, (std::vector<int>{4, 5}));
+}
+
+TEST(SheetReader, NumberCellsReadAsTyped) {
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {{12, "12"},
+               {12.0, "12"},
+               {-3, "-3"},
+               {0.3, "0.3"},
+               {2.5, "2.5"},
+               {0.1 + 0.2, "0.3"},
+               {1e-5, "0.00001"},
+               {13800138000, "13800138000"},
+               {1234567.891, "1234567.891"},
+               {0, "0"}};
+  for (const auto& c : cases) EXPECT_EQ(numberCellText(c.v), c.text) << c.v;
+}
+
+TEST(SheetReader, HeaderIsTheFirstRowWithTextAndRowsAreCutToIt) {
+  const Sheet s = sheetFromRows({{},
+                                 {"", " 物品名称 ", "单价", "", ""},
+                                 {"", "笔", "2", "", "多出的格"},
+                                 {"", " ", ""},
+                                 {"", "纸"}});
+  EXPECT_EQ(s.header, QStringList({"", "物品名称", "单价"}));
+  ASSERT_EQ(s.size(), 2);
+  EXPECT_EQ(s.rows[0], QStringList({"", "笔", "2"}));
+  EXPECT_EQ(s.rows[1], QStringList({"", "纸", ""}));
+  EXPECT_EQ(s.rowNumbers, (std::vector<int>{3, 5}));
+}
+
+}  // namespace
+}  // namespace rx::exchange
