@@ -16,7 +16,7 @@
 #include "ui/Keyboard.h"
 #include "ui/LookupCombo.h"
 #include "ui/Prompt.h"
-#include "ui/ResultModel.h"
+#include "ui/ResultGrid.h"
 
 namespace rx {
 

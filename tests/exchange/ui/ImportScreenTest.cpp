@@ -16,7 +16,7 @@
 #include "support/TestDb.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/LookupCombo.h"
-#include "ui/ResultModel.h"
+#include "ui/ResultGrid.h"
 
 namespace rx {
 namespace {
