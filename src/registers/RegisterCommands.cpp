@@ -85,7 +85,8 @@ Check checkStockStaysPositive(Session& s, StockBook& book, const std::vector<Mov
     if (change >= 0) continue;
     const double stock = book.stock(storage, l.article);
     const double after = stock + change;
-    if (after < 0 && numberText(after) != QLatin1String("0"))
+    // Stock is kept to nine decimals: a difference below that is rounding, not a shortage.
+    if (after < -1e-9)
       return {l.articleName + QStringLiteral(" 在 ") + storageName(s.db(), storage) +
                   QStringLiteral(" 的库存现为 ") + numberText(stock) + QStringLiteral("，") + verb +
                   QStringLiteral("后库存将小于零，不能") + verb + QStringLiteral("！"),
