@@ -197,3 +197,94 @@ TEST_F(ArticleQueryScreenTest, ThumbnailPageFourPerRow) {
 
 }  // namespace
 }  // namespace rx::ui
+
+namespace rx::ui {
+namespace {
+
+TEST_F(ArticleQueryScreenTest, PictureDialogUploadsShrinksRefusesAndDeletes) {
+  ScreenContext context;
+  context.session = &t.session();
+  context.intent.articleId = idOf("2403150001");
+  const QString good = QDir(t.home()).filePath("good.jpg");
+  QImage img(400, 300, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(good, "jpeg"));
+  const QString bad = QDir(t.home()).filePath("bad.jpg");
+  {
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no jpeg here");
+  }
+  TfrmPic_M d(context, nullptr);
+  EXPECT_EQ(d.windowTitle(), "2403150001 台灯");
+  EXPECT_TRUE(d.loaded.isEmpty());
+
+  prompt.files.push_back(bad);
+  d.Button1->click();  // refused with a message, nothing pending
+  ASSERT_FALSE(prompt.errors.isEmpty());
+  EXPECT_TRUE(prompt.errors.back().contains("不是有效的 JPEG 图片")) << prompt.errors.back().toStdString();
+  EXPECT_TRUE(d.pending.isEmpty());
+  d.Button2->click();
+  EXPECT_FALSE(QFile::exists(d.picturePath));
+
+  prompt.files.push_back(good);
+  d.Button1->click();
+  d.Button2->click();
+  EXPECT_EQ(prompt.lastMessage(), "图片上传 成功！");
+  EXPECT_EQ(d.loaded, QSize(400, 300));
+  EXPECT_TRUE(QFile::exists(views::thumbnailPath(d.picturePath)));
+
+  d.Edit1->setText("50");
+  d.Button4->click();
+  EXPECT_EQ(prompt.lastMessage(), "图片压缩 成功！");
+  EXPECT_EQ(d.loaded, QSize(200, 150));
+
+  d.Button5->click();
+  EXPECT_EQ(prompt.lastMessage(), "图片删除 成功！");
+  EXPECT_FALSE(QFile::exists(d.picturePath));
+  EXPECT_FALSE(QFile::exists(views::thumbnailPath(d.picturePath)));
+  EXPECT_TRUE(d.loaded.isEmpty());
+}
+
+TEST_F(ArticleQueryScreenTest, FileDialogsAttachAndDownloadAskingBeforeReplacing) {
+  ScreenContext context;
+  context.session = &t.session();
+  context.intent.articleId = idOf("2403150003");
+  const QString src = QDir(t.home()).filePath("manual.pdf");
+  {
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("manual");
+  }
+  TfrmWJ_Up up(context, nullptr);
+  EXPECT_EQ(up.windowTitle(), "2403150003 订书机 文件上传");
+  up.BitBtn1->click();
+  EXPECT_EQ(prompt.lastMessage(), "上传文件 不能为空，请单击 打开文件！");
+  prompt.files.push_back(src);
+  up.Button1->click();
+  up.BitBtn1->click();
+  EXPECT_EQ(prompt.lastMessage(), "2403150003 订书机 文件上传 保存成功！");
+
+  QTemporaryDir out;
+  TfrmWJ_Do down(context, nullptr);
+  EXPECT_EQ(down.storedName, QString("%1.pdf").arg(idOf("2403150003")));
+  prompt.folders.push_back(out.path());
+  down.Button1->click();
+  EXPECT_EQ(prompt.folderTitles.back(), "选择备份路径：");
+  down.BitBtn1->click();
+  EXPECT_EQ(prompt.lastMessage(), "2403150003 订书机 文件下载 下载成功！");
+  const QString target = QDir(out.path()).filePath(down.storedName);
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("changed by the clerk");
+  }
+  down.BitBtn1->click();  // asks; answered No: the clerk's file stays
+  EXPECT_TRUE(prompt.lastMessage().contains("要替换它吗")) << prompt.lastMessage().toStdString();
+  QFile f(target);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "changed by the clerk");
+}
+
+}  // namespace
+}  // namespace rx::ui
