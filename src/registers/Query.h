@@ -36,6 +36,8 @@ struct Criterion {
     Person,     // a person drop-down: one ?, the person's name
     Text,       // a text box: one ?, bound as "contains" with LIKE's wildcards escaped
     Choice,     // radio buttons: the chosen choice's condition
+    ArticleType,  // an article-type drop-down: one ?, the type's name; none chosen adds nothing
+    Department,   // a department drop-down: one ?, the department's name; likewise
   };
   Kind kind = Kind::Text;
   QString name;            // key of its value ("date", "number")
@@ -43,6 +45,7 @@ struct Criterion {
   QStringList controls{};  // object names of its boxes, e.g. {"DateTimePicker1", "DateTimePicker2"}
   // For Text, the fragment up to the pattern, e.g. " AND (theNum LIKE ?": the escape clause and
   // the closing bracket are added. For the others the whole fragment.
+  // A Text fragment may look in several columns: the pattern is bound to each of its ?s.
   QString condition{};
   // A ticking filter has a check box (tickControl) that ticks itself when the input changes; only
   // a ticked filter adds its condition. An unticked criterion always applies.
@@ -50,6 +53,8 @@ struct Criterion {
   QString tickControl{};
   QString secondLabel = QStringLiteral("至：");  // between the two dates
   std::vector<Choice> choices{};
+  // Text: an empty box adds nothing (instead of a pattern that drops rows whose column is NULL).
+  bool skipEmpty = false;
 };
 
 // One statement of a query screen.
