@@ -29,8 +29,22 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
         b.params << dateText(v.from) << dateText(v.to);
         break;
       case Criterion::Kind::Text:
-        b.sql += c->condition + QLatin1String(kLikeEscape) + QLatin1Char(')');
-        b.params << likeContainsParameter(v.text);
+        if (c->likeColumns.isEmpty()) {
+          b.sql += c->condition + QLatin1String(kLikeEscape) + QLatin1Char(')');
+          b.params << likeContainsParameter(v.text);
+          break;
+        }
+        b.sql += QStringLiteral(" AND (");
+        for (qsizetype i = 0; i < c->likeColumns.size(); ++i) {
+          if (i > 0) b.sql += QStringLiteral(" OR ");
+          b.sql += c->likeColumns[i] + QStringLiteral(" LIKE ?") + QLatin1String(kLikeEscape);
+          b.params << likeContainsParameter(v.text);
+        }
+        b.sql += QLatin1Char(')');
+        break;
+      case Criterion::Kind::List:
+        b.sql += c->condition;
+        b.params << v.text;
         break;
       case Criterion::Kind::Storage:
       case Criterion::Kind::Person:
@@ -39,8 +53,11 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
         b.params << v.text;
         break;
       case Criterion::Kind::Choice:
-        if (v.choice >= 0 && v.choice < static_cast<int>(c->choices.size()))
-          b.sql += c->choices[static_cast<std::size_t>(v.choice)].condition;
+        if (v.choice >= 0 && v.choice < static_cast<int>(c->choices.size())) {
+          const Choice& ch = c->choices[static_cast<std::size_t>(v.choice)];
+          b.sql += ch.condition;
+          for (int i = 0; i < ch.todayParams; ++i) b.params << dateText(v.today);
+        }
         break;
     }
   }
@@ -53,6 +70,7 @@ CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today) {
   for (const Criterion& c : d.criteria) {
     CriterionValue x;
     x.ticked = !c.ticking;
+    x.today = today;
     if (c.kind == Criterion::Kind::DateRange) {
       x.from = today.addMonths(-1);
       x.to = today;

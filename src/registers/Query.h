@@ -25,6 +25,9 @@ struct Choice {
   QString caption;
   QString control;
   QString condition;
+  // The condition measures from today: it carries this many ?s, each bound to the day the query
+  // runs as yyyy-mm-dd (CriterionValue::today).
+  int todayParams = 0;
 };
 
 // A control of the criteria box and the condition it adds.
@@ -35,6 +38,7 @@ struct Criterion {
     Person,     // a person drop-down: one ?, the person's name
     Text,       // a text box: one ?, bound as "contains" with LIKE's wildcards escaped
     Choice,     // radio buttons: the chosen choice's condition
+    List,       // a drop-down of names (list below): one ?, the chosen name, also when empty
   };
   Kind kind = Kind::Text;
   QString name;            // key of its value ("date", "number")
@@ -49,6 +53,17 @@ struct Criterion {
   QString tickControl{};
   QString secondLabel = QStringLiteral("至：");  // between the two dates
   std::vector<Choice> choices{};
+  // List: which names it offers ("types", "departments", "persons", "storageNames", or
+  // "personsOfDepartment", empty until the criterion named in dependsOn chooses a department).
+  QString list{};
+  QString dependsOn{};
+  // Text: when not empty, the pattern is bound to each of these columns, the conditions joined
+  // with OR (" AND (AName LIKE ? … OR thePY LIKE ? …)"); condition is then unused.
+  QStringList likeColumns{};
+  // Choice: the buttons are not shown (the first choice always applies), or choosing one runs the
+  // query at once.
+  bool hidden = false;
+  bool runsQuery = false;
 };
 
 // One statement of a query screen.
@@ -104,6 +119,7 @@ struct CriterionValue {
   QDate from, to;
   QString text;  // Text: the typed text; Storage: the storage ID; Person: the name
   int choice = 0;
+  QDate today;  // Choice: the day conditions that measure from today use
 };
 using CriteriaValues = QHash<QString, CriterionValue>;
 

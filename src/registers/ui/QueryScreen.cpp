@@ -15,6 +15,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
@@ -134,9 +135,33 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
       label->setBuddy(combo);
       break;
     }
+    case Criterion::Kind::List: {
+      auto* combo = new LookupCombo(box_);
+      combo->setObjectName(first);
+      combo->setLookup(listOf(c.list, QString()));
+      combo->setKeyValue(QString());
+      row->addWidget(combo);
+      connect(combo, &LookupCombo::keyValueChanged, this, [ticks, combo] { ticks(combo); });
+      boxes_.insert(first, combo);
+      lists_.insert(c.name, combo);
+      order_ << combo;
+      label->setBuddy(combo);
+      // Choosing a department offers its persons in the box that depends on it.
+      if (auto* master = static_cast<LookupCombo*>(lists_.value(c.dependsOn))) {
+        connect(master, &LookupCombo::keyValueChanged, this, [this, master, combo, list = c.list] {
+          guarded(this, [&] {
+            const QSignalBlocker quiet(combo);
+            combo->setLookup(listOf(list, master->keyValue()));
+            combo->setKeyValue(QString());
+          });
+        });
+      }
+      break;
+    }
     case Criterion::Kind::Choice: {
       auto* group = new QButtonGroup(box_);
       int i = 0;
+      if (c.hidden) label->hide();
       for (const query::Choice& ch : c.choices) {
         auto* radio = new QRadioButton(ch.caption, box_);
         radio->setObjectName(ch.control);
@@ -144,8 +169,14 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
         group->addButton(radio, i++);
         row->addWidget(radio);
         connect(radio, &QRadioButton::toggled, this, [ticks, radio] { ticks(radio); });
+        if (c.runsQuery)
+          connect(radio, &QRadioButton::clicked, this,
+                  [this] { guarded(this, [&] { BitBtn1Click(); }); });
         boxes_.insert(ch.control, radio);
-        order_ << radio;
+        if (c.hidden)
+          radio->hide();
+        else
+          order_ << radio;
       }
       break;
     }
@@ -155,6 +186,25 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
   for (const query::Choice& ch : c.choices)
     if (QWidget* w = boxes_.value(ch.control)) w->installEventFilter(this);
   if (tick) tick->installEventFilter(this);
+}
+
+LookupList QueryScreen::listOf(const QString& list, const QString& department) const {
+  Lookups lists(session().db());
+  if (list == QStringLiteral("types")) return lists.DBComAType();
+  if (list == QStringLiteral("departments")) return lists.DBComDepartment();
+  if (list == QStringLiteral("persons")) return lists.DBComPersonAll();
+  if (list == QStringLiteral("personsOfDepartment")) {
+    if (department.isEmpty()) return {QStringLiteral("PName"), QStringLiteral("PName"), {}};
+    return lists.DBComPerson(department);
+  }
+  if (list == QStringLiteral("storageNames")) {
+    // The storages by name: the documents keep their storage's name, and the lists match on it.
+    LookupList l = lists.DBComStorage();
+    l.keyField = l.shownField;
+    for (LookupRow& r : l.rows) r.key = r.text;
+    return l;
+  }
+  throw Error(QStringLiteral("下拉列表“%1”未定义。").arg(list));
 }
 
 void QueryScreen::finishLayout(QWidget* body, QWidget* bottom) {
@@ -206,9 +256,11 @@ query::CriteriaValues QueryScreen::criteriaValues() const {
         break;
       case Criterion::Kind::Storage:
       case Criterion::Kind::Person:
+      case Criterion::Kind::List:
         x.text = static_cast<LookupCombo*>(boxes_.value(first))->keyValue();
         break;
       case Criterion::Kind::Choice:
+        x.today = session().today();
         for (int i = 0; i < static_cast<int>(c.choices.size()); ++i)
           if (auto* r = qobject_cast<QRadioButton*>(
                   boxes_.value(c.choices[static_cast<std::size_t>(i)].control));
