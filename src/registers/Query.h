@@ -105,6 +105,7 @@ struct QueryDescriptor {
   QString className;  // "TfrmIn_CG_Q"
   QString caption;    // "采购入库查询"
   QString groupCaption = QStringLiteral("查询条件");
+  QString queryCaption = QStringLiteral("查询");  // the button that runs it ("统计" on statistics)
   std::vector<Criterion> criteria;
   Statement statement;
   GridLayout layout;

@@ -353,6 +353,7 @@ SummaryDescriptor makeStatistics(const KindText& k) {
                                                  {ListKind::WriteOff, "报损统计"},
                                                  {ListKind::Surplus, "报溢统计"}};
   q.caption = q.groupCaption = captions.value(k.kind);
+  q.queryCaption = "统计";
   q.exportSpec = titled(q.caption + "表", exportFields, widths);
   // Statement text: the header joined to its lines and their articles.
   const QString from = " from " + h + " INNER JOIN " + l + " ON " + h + ".theNum=" + l +

@@ -35,6 +35,7 @@ using query::Criterion;
 namespace {
 // Exports of more rows than this show a progress window that can cancel them.
 constexpr int kProgressFrom = 5000;
+constexpr int kCriteriaPerRow = 4;
 }  // namespace
 
 QueryScreen::QueryScreen(const ScreenContext& context, const query::QueryDescriptor& descriptor,
@@ -57,8 +58,21 @@ QueryScreen::~QueryScreen() = default;
 void QueryScreen::buildCriteria() {
   box_ = new QGroupBox(descriptor_.groupCaption, this);
   box_->setObjectName(QStringLiteral("GroupBox1"));
-  auto* row = new QHBoxLayout(box_);
-  for (const Criterion& c : descriptor_.criteria) addCriterion(row, c);
+  // Long criteria lists wrap, a few criteria to a row; the buttons end the last row.
+  auto* rows = new QVBoxLayout(box_);
+  auto* row = new QHBoxLayout;
+  rows->addLayout(row);
+  int onRow = 0;
+  for (const Criterion& c : descriptor_.criteria) {
+    if (onRow == kCriteriaPerRow) {
+      row->addStretch(1);
+      row = new QHBoxLayout;
+      rows->addLayout(row);
+      onRow = 0;
+    }
+    addCriterion(row, c);
+    ++onRow;
+  }
   auto button = [&](const char* name, const QString& caption, void (QueryScreen::*handler)()) {
     auto* b = new QPushButton(caption, box_);
     b->setObjectName(QString::fromLatin1(name));
@@ -68,7 +82,7 @@ void QueryScreen::buildCriteria() {
             [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
     return b;
   };
-  query_ = button("BitBtn1", QStringLiteral("查询"), &QueryScreen::BitBtn1Click);
+  query_ = button("BitBtn1", descriptor_.queryCaption, &QueryScreen::BitBtn1Click);
   excel_ = button("BitBtn2", QStringLiteral("Excel"), &QueryScreen::BitBtn2Click);
   exit_ = button("BitBtn3", QStringLiteral("退出"), &QueryScreen::BitBtn3Click);
   excel_->setEnabled(false);  // until the first query

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <memory>
@@ -22,6 +23,22 @@ namespace rx::ui {
 namespace {
 
 using docs::Kind;
+
+// The cells of an exported workbook's first sheet, a row to a line, joined with '|'.
+QStringList sheetRows(const QString& path) {
+  QProcess p;
+  p.start("/usr/bin/python3",
+          {"-c",
+           "import sys, openpyxl\n"
+           "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+           "for r in ws.iter_rows(values_only=True):\n"
+           "    print('|'.join('' if v is None else ('%g' % v if isinstance(v, (int, float)) "
+           "else str(v)) for v in r))\n",
+           path});
+  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
 
 class SummaryScreenTest : public ::testing::Test, public test::RegisterBed {
  protected:
@@ -105,6 +122,17 @@ TEST_F(SummaryScreenTest, TheLoanListDrivenByKeyboard) {
   picture->trigger();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], std::make_pair(QString("TfrmPic_V"), pen));
+
+  // The export: title, headers, the rows, and under them the totals row with the sums in the
+  // columns of their fields (借用数量 in M … 未还数量 in P).
+  child<QPushButton>(s.get(), "BitBtn2")->click();
+  ASSERT_FALSE(s->lastExport().isEmpty());
+  const QStringList rows = sheetRows(s->lastExport());
+  ASSERT_EQ(rows.size(), 5);
+  EXPECT_TRUE(rows[0].section(QLatin1Char('|'), 0, 0).endsWith("借用物品一览表"));
+  EXPECT_TRUE(rows[1].startsWith("序号|借用日期|部门名称|借用人|批准人|出库仓库|物品编码"));
+  EXPECT_TRUE(rows[1].endsWith("|备注|归还天数"));
+  EXPECT_EQ(rows[4], "合计||||||||||||5|12.5|3|2||");
 }
 
 // The requisition statistics hide their status; the not-used articles open in their own dialog
@@ -114,6 +142,7 @@ TEST_F(SummaryScreenTest, StatisticsAndTheNotUsedArticles) {
   save(Kind::Requisition, 2);
   auto s = open("TfrmTJ_LY");
   EXPECT_FALSE(child<QRadioButton>(s.get(), "RadioButton1")->isVisible());
+  EXPECT_EQ(child<QPushButton>(s.get(), "BitBtn1")->text(), "统计");
   s->BitBtn1Click();
   EXPECT_EQ(child<ResultGrid>(s.get(), "DBGrid1")->resultModel()->rowCount(), 1);
   EXPECT_EQ(s->barText(), "数量：2    金额：5");
