@@ -30,12 +30,26 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
         break;
       case Criterion::Kind::Text: {
         if (c->skipEmpty && v.text.isEmpty()) break;
-        b.sql += c->condition + QLatin1String(kLikeEscape) + QLatin1Char(')');
         const QVariant pattern = likeContainsParameter(v.text);
-        for (qsizetype i = 0, n = c->condition.count(QLatin1Char('?')); i < n; ++i)
+        if (c->likeColumns.isEmpty()) {
+          b.sql += c->condition + QLatin1String(kLikeEscape) + QLatin1Char(')');
+          for (qsizetype i = 0, n = c->condition.count(QLatin1Char('?')); i < n; ++i)
+            b.params << pattern;
+          break;
+        }
+        b.sql += QStringLiteral(" AND (");
+        for (qsizetype i = 0; i < c->likeColumns.size(); ++i) {
+          if (i > 0) b.sql += QStringLiteral(" OR ");
+          b.sql += c->likeColumns[i] + QStringLiteral(" LIKE ?") + QLatin1String(kLikeEscape);
           b.params << pattern;
+        }
+        b.sql += QLatin1Char(')');
         break;
       }
+      case Criterion::Kind::List:
+        b.sql += c->condition;
+        b.params << v.text;
+        break;
       case Criterion::Kind::Storage:
       case Criterion::Kind::Person:
       case Criterion::Kind::ArticleType:
@@ -45,8 +59,11 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
         b.params << v.text;
         break;
       case Criterion::Kind::Choice:
-        if (v.choice >= 0 && v.choice < static_cast<int>(c->choices.size()))
-          b.sql += c->choices[static_cast<std::size_t>(v.choice)].condition;
+        if (v.choice >= 0 && v.choice < static_cast<int>(c->choices.size())) {
+          const Choice& ch = c->choices[static_cast<std::size_t>(v.choice)];
+          b.sql += ch.condition;
+          for (int i = 0; i < ch.todayParams; ++i) b.params << dateText(v.today);
+        }
         break;
     }
   }
@@ -59,6 +76,7 @@ CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today) {
   for (const Criterion& c : d.criteria) {
     CriterionValue x;
     x.ticked = !c.ticking;
+    x.today = today;
     if (c.kind == Criterion::Kind::DateRange) {
       x.from = today.addMonths(-1);
       x.to = today;

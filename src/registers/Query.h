@@ -26,6 +26,9 @@ struct Choice {
   QString caption;
   QString control;
   QString condition;
+  // The condition measures from today: it carries this many ?s, each bound to the day the query
+  // runs as yyyy-mm-dd (CriterionValue::today).
+  int todayParams = 0;
 };
 
 // A control of the criteria box and the condition it adds.
@@ -38,6 +41,7 @@ struct Criterion {
     Choice,     // radio buttons: the chosen choice's condition
     ArticleType,  // an article-type drop-down: one ?, the type's name; none chosen adds nothing
     Department,   // a department drop-down: one ?, the department's name; likewise
+    List,       // a drop-down of names (list below): one ?, the chosen name, also when empty
   };
   Kind kind = Kind::Text;
   QString name;            // key of its value ("date", "number")
@@ -55,6 +59,17 @@ struct Criterion {
   std::vector<Choice> choices{};
   // Text: an empty box adds nothing (instead of a pattern that drops rows whose column is NULL).
   bool skipEmpty = false;
+  // List: which names it offers ("types", "departments", "persons", "storageNames", or
+  // "personsOfDepartment", empty until the criterion named in dependsOn chooses a department).
+  QString list{};
+  QString dependsOn{};
+  // Text: when not empty, the pattern is bound to each of these columns, the conditions joined
+  // with OR (" AND (AName LIKE ? … OR thePY LIKE ? …)"); condition is then unused.
+  QStringList likeColumns{};
+  // Choice: the buttons are not shown (the first choice always applies), or choosing one runs the
+  // query at once.
+  bool hidden = false;
+  bool runsQuery = false;
 };
 
 // One statement of a query screen.
@@ -96,6 +111,7 @@ struct QueryDescriptor {
   QString className;  // "TfrmIn_CG_Q"
   QString caption;    // "采购入库查询"
   QString groupCaption = QStringLiteral("查询条件");
+  QString queryCaption = QStringLiteral("查询");  // the button that runs it ("统计" on statistics)
   std::vector<Criterion> criteria;
   Statement statement;
   GridLayout layout;
@@ -113,6 +129,7 @@ struct CriterionValue {
   QDate from, to;
   QString text;  // Text: the typed text; Storage: the storage ID; Person: the name
   int choice = 0;
+  QDate today;  // Choice: the day conditions that measure from today use
 };
 using CriteriaValues = QHash<QString, CriterionValue>;
 

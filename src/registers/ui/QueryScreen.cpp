@@ -15,6 +15,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
@@ -34,6 +35,7 @@ using query::Criterion;
 namespace {
 // Exports of more rows than this show a progress window that can cancel them.
 constexpr int kProgressFrom = 5000;
+constexpr int kCriteriaPerRow = 4;
 }  // namespace
 
 QueryScreen::QueryScreen(const ScreenContext& context, const query::QueryDescriptor& descriptor,
@@ -56,8 +58,21 @@ QueryScreen::~QueryScreen() = default;
 void QueryScreen::buildCriteria() {
   box_ = new QGroupBox(descriptor_.groupCaption, this);
   box_->setObjectName(QStringLiteral("GroupBox1"));
-  auto* row = new QHBoxLayout(box_);
-  for (const Criterion& c : descriptor_.criteria) addCriterion(row, c);
+  // Long criteria lists wrap, a few criteria to a row; the buttons end the last row.
+  auto* rows = new QVBoxLayout(box_);
+  auto* row = new QHBoxLayout;
+  rows->addLayout(row);
+  int onRow = 0;
+  for (const Criterion& c : descriptor_.criteria) {
+    if (onRow == kCriteriaPerRow) {
+      row->addStretch(1);
+      row = new QHBoxLayout;
+      rows->addLayout(row);
+      onRow = 0;
+    }
+    addCriterion(row, c);
+    ++onRow;
+  }
   auto button = [&](const char* name, const QString& caption, void (QueryScreen::*handler)()) {
     auto* b = new QPushButton(caption, box_);
     b->setObjectName(QString::fromLatin1(name));
@@ -67,7 +82,7 @@ void QueryScreen::buildCriteria() {
             [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
     return b;
   };
-  query_ = button("BitBtn1", QStringLiteral("查询"), &QueryScreen::BitBtn1Click);
+  query_ = button("BitBtn1", descriptor_.queryCaption, &QueryScreen::BitBtn1Click);
   excel_ = button("BitBtn2", QStringLiteral("Excel"), &QueryScreen::BitBtn2Click);
   exit_ = button("BitBtn3", QStringLiteral("退出"), &QueryScreen::BitBtn3Click);
   excel_->setEnabled(false);  // until the first query
@@ -138,9 +153,33 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
       label->setBuddy(combo);
       break;
     }
+    case Criterion::Kind::List: {
+      auto* combo = new LookupCombo(box_);
+      combo->setObjectName(first);
+      combo->setLookup(listOf(c.list, QString()));
+      combo->setKeyValue(QString());
+      row->addWidget(combo);
+      connect(combo, &LookupCombo::keyValueChanged, this, [ticks, combo] { ticks(combo); });
+      boxes_.insert(first, combo);
+      lists_.insert(c.name, combo);
+      order_ << combo;
+      label->setBuddy(combo);
+      // Choosing a department offers its persons in the box that depends on it.
+      if (auto* master = static_cast<LookupCombo*>(lists_.value(c.dependsOn))) {
+        connect(master, &LookupCombo::keyValueChanged, this, [this, master, combo, list = c.list] {
+          guarded(this, [&] {
+            const QSignalBlocker quiet(combo);
+            combo->setLookup(listOf(list, master->keyValue()));
+            combo->setKeyValue(QString());
+          });
+        });
+      }
+      break;
+    }
     case Criterion::Kind::Choice: {
       auto* group = new QButtonGroup(box_);
       int i = 0;
+      if (c.hidden) label->hide();
       for (const query::Choice& ch : c.choices) {
         auto* radio = new QRadioButton(ch.caption, box_);
         radio->setObjectName(ch.control);
@@ -148,8 +187,14 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
         group->addButton(radio, i++);
         row->addWidget(radio);
         connect(radio, &QRadioButton::toggled, this, [ticks, radio] { ticks(radio); });
+        if (c.runsQuery)
+          connect(radio, &QRadioButton::clicked, this,
+                  [this] { guarded(this, [&] { BitBtn1Click(); }); });
         boxes_.insert(ch.control, radio);
-        order_ << radio;
+        if (c.hidden)
+          radio->hide();
+        else
+          order_ << radio;
       }
       break;
     }
@@ -159,6 +204,25 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
   for (const query::Choice& ch : c.choices)
     if (QWidget* w = boxes_.value(ch.control)) w->installEventFilter(this);
   if (tick) tick->installEventFilter(this);
+}
+
+LookupList QueryScreen::listOf(const QString& list, const QString& department) const {
+  Lookups lists(session().db());
+  if (list == QStringLiteral("types")) return lists.DBComAType();
+  if (list == QStringLiteral("departments")) return lists.DBComDepartment();
+  if (list == QStringLiteral("persons")) return lists.DBComPersonAll();
+  if (list == QStringLiteral("personsOfDepartment")) {
+    if (department.isEmpty()) return {QStringLiteral("PName"), QStringLiteral("PName"), {}};
+    return lists.DBComPerson(department);
+  }
+  if (list == QStringLiteral("storageNames")) {
+    // The storages by name: the documents keep their storage's name, and the lists match on it.
+    LookupList l = lists.DBComStorage();
+    l.keyField = l.shownField;
+    for (LookupRow& r : l.rows) r.key = r.text;
+    return l;
+  }
+  throw Error(QStringLiteral("下拉列表“%1”未定义。").arg(list));
 }
 
 void QueryScreen::finishLayout(QWidget* body, QWidget* bottom) {
@@ -212,9 +276,11 @@ query::CriteriaValues QueryScreen::criteriaValues() const {
       case Criterion::Kind::Person:
       case Criterion::Kind::ArticleType:
       case Criterion::Kind::Department:
+      case Criterion::Kind::List:
         x.text = static_cast<LookupCombo*>(boxes_.value(first))->keyValue();
         break;
       case Criterion::Kind::Choice:
+        x.today = session().today();
         for (int i = 0; i < static_cast<int>(c.choices.size()); ++i)
           if (auto* r = qobject_cast<QRadioButton*>(
                   boxes_.value(c.choices[static_cast<std::size_t>(i)].control));

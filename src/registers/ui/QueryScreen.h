@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "data/Lookups.h"
 #include "registers/Query.h"
 #include "registers/SheetExport.h"
 #include "ui/Screens.h"
@@ -81,6 +82,7 @@ class QueryScreen : public QWidget {
   void buildCriteria();
   void addCriterion(QBoxLayout* row, const query::Criterion& c);
   void popupAt(ResultGrid* grid, QMenu* menu);
+  LookupList listOf(const QString& list, const QString& department) const;
   void tabFrom(QWidget* from, bool forward);
 
   ScreenContext context_;
@@ -96,6 +98,7 @@ class QueryScreen : public QWidget {
   QHash<QString, QWidget*> boxes_;    // by control name
   QHash<QString, QCheckBox*> ticks_;  // by criterion name
   QHash<ResultGrid*, QMenu*> menus_;
+  QHash<QString, QWidget*> lists_;  // List drop-downs by criterion name
   QString lastExport_;
   bool querying_ = false;
 };

@@ -1,0 +1,131 @@
+#include "views/ui/SummaryScreen.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "ui/ErrorBox.h"
+#include "ui/Prompt.h"
+#include "ui/ResultGrid.h"
+
+namespace rx::ui {
+
+namespace {
+QString shown(const QVariant& v) {
+  if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+  return v.toString();
+}
+}  // namespace
+
+SummaryScreen::SummaryScreen(const ScreenContext& context,
+                             const views::SummaryDescriptor& descriptor, QWidget* parent)
+    : QueryScreen(context, descriptor.query, parent), summary_(descriptor) {
+  bar_ = new QLabel(this);
+  bar_->setObjectName(QStringLiteral("StatusBar1"));
+  finishLayout(nullptr, bar_);
+  // The reminder at start: the loan list stands on the loans past their return days, filled.
+  if (context.intent.overdueLoans) {
+    if (auto* overdue = findChild<QRadioButton*>(QStringLiteral("RadioButton4"))) {
+      overdue->setChecked(true);
+      BitBtn1Click();
+    }
+  }
+}
+
+QString SummaryScreen::barText() const { return bar_->text(); }
+
+void SummaryScreen::afterQuery() {
+  sums_ = views::sums(session().db(), summary_, criteriaValues());
+  QStringList parts;
+  for (const views::BarItem& b : summary_.bar)
+    parts << b.label + (b.field.isEmpty() ? QString::number(grid()->resultModel()->rowCount())
+                                          : shown(sums_.value(b.field)));
+  bar_->setText(parts.join(QStringLiteral("    ")));
+  if (!menuAttached_ && !descriptor().commands.empty()) {
+    attachMenu(grid(), descriptor().commands, [this](const QString& name) { command(name); });
+    menuAttached_ = true;
+  }
+}
+
+std::optional<sheet::TotalsRow> SummaryScreen::exportTotals() const {
+  return views::totalsRow(sums_);
+}
+
+void SummaryScreen::command(const QString& name) {
+  if (!summary_.notUsedArticles.isEmpty() && (name == QLatin1String("A1") || name == "P1")) {
+    const bool articles = name == QLatin1String("A1");
+    views::NotUsedList list = views::notUsed(
+        summary_, articles ? views::NotUsedKind::Articles : views::NotUsedKind::Persons,
+        criteriaValues());
+    if (articles) {
+      TfrmW_A dialog(context(), std::move(list), this);
+      Prompt::get().exec(&dialog);
+    } else {
+      TfrmW_P dialog(context(), std::move(list), this);
+      Prompt::get().exec(&dialog);
+    }
+    return;
+  }
+  if (name == QLatin1String("P1")) {
+    const int row = grid()->currentRowIndex();
+    if (row < 0 || grid()->resultModel()->rowCount() == 0) return;
+    ScreenIntent intent;
+    intent.articleId = grid()->resultModel()->value(row, QStringLiteral("AID")).toLongLong();
+    intent.caller = this;
+    context().openScreen(QStringLiteral("TfrmPic_V"), intent);
+  }
+}
+
+NotUsedDialog::NotUsedDialog(const ScreenContext& context, views::NotUsedList list,
+                             const char* className, QWidget* parent)
+    : QDialog(parent), context_(context), list_(std::move(list)) {
+  setObjectName(QStringLiteral("frm") + QString::fromLatin1(className).mid(4));
+  setWindowTitle(list_.caption);
+  grid_ = new ResultGrid(this);
+  grid_->setObjectName(QStringLiteral("DBGrid1"));
+  count_ = new QLabel(this);
+  count_->setObjectName(QStringLiteral("Label1"));
+  auto* excel = new QPushButton(QStringLiteral("Excel"), this);
+  excel->setObjectName(QStringLiteral("BitBtn1"));
+  auto* exit = new QPushButton(QStringLiteral("退出"), this);
+  exit->setObjectName(QStringLiteral("BitBtn2"));
+  connect(excel, &QPushButton::clicked, this, [this] { guarded(this, [&] { BitBtn1Click(); }); });
+  connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(count_, 1);
+  buttons->addWidget(excel);
+  buttons->addWidget(exit);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(grid_, 1);
+  layout->addLayout(buttons);
+  resize(760, 480);
+  refresh();  // a dialog lives only while shown: each one reads afresh
+}
+
+QString NotUsedDialog::countText() const { return count_->text(); }
+
+void NotUsedDialog::refresh() {
+  grid_->setResult(context_.s().db().query(list_.statement.sql, list_.statement.params));
+  count_->setText(list_.countLabel + QString::number(grid_->resultModel()->rowCount()));
+}
+
+void NotUsedDialog::BitBtn1Click() {
+  const QString home = context_.s().myAppPath;
+  QDir().mkpath(sheet::exportFolder(home));
+  const QString path =
+      sheet::exportPath(home, list_.exportSpec.caption, QDateTime::currentDateTime());
+  sheet::writeSheet(path, {grid_->resultModel(), list_.exportSpec, context_.s().myUnitName, {}});
+  lastExport_ = path;
+  if (!Prompt::get().openUrl(QUrl::fromLocalFile(path)))
+    Prompt::get().message(this,
+                          QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path) +
+                              QStringLiteral("\n没有能打开它的程序，请到该文件夹中打开。"),
+                          QStringLiteral("Excel"), Prompt::Icon::Information);
+}
+
+}  // namespace rx::ui
