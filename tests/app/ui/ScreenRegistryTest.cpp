@@ -16,7 +16,7 @@ namespace {
 // Menu screens still to be built. A screen that arrives registers itself and leaves this list.
 // clang-format off
 const QSet<QString> kNotYetBuilt{
-    "TfrmWare_Q", "TfrmYLB_CG", "TfrmYLB_LY", "TfrmYLB_JC", "TfrmYLB_BS", "TfrmYLB_BY",
+    "TfrmYLB_CG", "TfrmYLB_LY", "TfrmYLB_JC", "TfrmYLB_BS", "TfrmYLB_BY",
     "TfrmTJ_CG", "TfrmTJ_LY", "TfrmTJ_JY", "TfrmTJ_BS", "TfrmTJ_BY",
     "TfrmP_Q", "TfrmArticle_Q", "TfrmM_Q"};
 // clang-format on
