@@ -149,7 +149,8 @@ void BM_StockSum_Raw(benchmark::State& s) {
   rawRun(query::bind(views::stockList(true).list, views::stockList(true).sum, initial()), s);
 }
 void BM_LedgerRows(benchmark::State& s) {
-  for (auto _ : s) benchmark::DoNotOptimize(views::ledgerRows(*bed().db, bed().article, bed().storage));
+  for (auto _ : s)
+    benchmark::DoNotOptimize(views::ledgerRows(*bed().db, bed().article, bed().storage));
 }
 void BM_ArticleHistory(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(views::articleHistory(*bed().db, bed().article));

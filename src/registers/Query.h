@@ -32,17 +32,17 @@ struct Choice {
 // A control of the criteria box and the condition it adds.
 struct Criterion {
   enum class Kind {
-    DateRange,  // two date pickers: the condition has two ?s, from and to as yyyy-mm-dd
-    Storage,    // a storage drop-down: one ?, the storage ID
-    Person,     // a person drop-down: one ?, the person's name
-    Text,       // a text box: one ?, bound as "contains" with LIKE's wildcards escaped
-    Choice,     // radio buttons: the chosen choice's condition
-    Type,       // an article-type drop-down: one ?, the type name
-    Order,      // a drop-down of orders: the chosen choice's condition replaces the tail (none
-                // or an empty condition keeps the statement's own order)
-    ColumnText, // a drop-down of columns and a text box: the chosen column's condition, every ?
-                // bound with the text as "contains" (write each LIKE with likeCondition()); a
-                // typed column name that is no choice adds nothing
+    DateRange,   // two date pickers: the condition has two ?s, from and to as yyyy-mm-dd
+    Storage,     // a storage drop-down: one ?, the storage ID
+    Person,      // a person drop-down: one ?, the person's name
+    Text,        // a text box: one ?, bound as "contains" with LIKE's wildcards escaped
+    Choice,      // radio buttons: the chosen choice's condition
+    Type,        // an article-type drop-down: one ?, the type name
+    Order,       // a drop-down of orders: the chosen choice's condition replaces the tail (none
+                 // or an empty condition keeps the statement's own order)
+    ColumnText,  // a drop-down of columns and a text box: the chosen column's condition, every ?
+                 // bound with the text as "contains" (write each LIKE with likeCondition()); a
+                 // typed column name that is no choice adds nothing
   };
   Kind kind = Kind::Text;
   QString name;            // key of its value ("date", "number")

@@ -34,32 +34,42 @@ sheet::CellSheet ledgerSheet(const QString& caption, const ResultSet& rows) {
 
 const std::array<HistorySection, 5>& historySections() {
   static const std::array<HistorySection, 5> all{{
-      {QStringLiteral("领用记录"), QStringLiteral("领用记录"),
+      {QStringLiteral("领用记录"),
+       QStringLiteral("领用记录"),
        {QStringLiteral("领用日期"), QStringLiteral("领用人"), QStringLiteral("数量")},
-       QStringLiteral("select myDate as 领用日期,theLYPro as 领用人,"
-                      "theCount as 数量,UOut_LY_Bill.Remark AS 备注 "
-                      " from UOut_LY INNER JOIN UOut_LY_Bill ON UOut_LY.theNum = UOut_LY_Bill.theNum ")},
-      {QStringLiteral("借用记录"), QStringLiteral("借出记录"),
+       QStringLiteral(
+           "select myDate as 领用日期,theLYPro as 领用人,"
+           "theCount as 数量,UOut_LY_Bill.Remark AS 备注 "
+           " from UOut_LY INNER JOIN UOut_LY_Bill ON UOut_LY.theNum = UOut_LY_Bill.theNum ")},
+      {QStringLiteral("借用记录"),
+       QStringLiteral("借出记录"),
        {QStringLiteral("借用日期"), QStringLiteral("借用人"), QStringLiteral("批准人"),
         QStringLiteral("数量")},
-       QStringLiteral("select myDate as 借用日期,theLYPro as 借用人,"
-                      "thePZPro as 批准人,theCount as 数量,UOut_JC_Bill.Remark AS 备注 "
-                      " from UOut_JC_Bill INNER JOIN UOut_JC ON UOut_JC_Bill.theNum = UOut_JC.theNum ")},
-      {QStringLiteral("归还记录"), QStringLiteral("归还记录"),
+       QStringLiteral(
+           "select myDate as 借用日期,theLYPro as 借用人,"
+           "thePZPro as 批准人,theCount as 数量,UOut_JC_Bill.Remark AS 备注 "
+           " from UOut_JC_Bill INNER JOIN UOut_JC ON UOut_JC_Bill.theNum = UOut_JC.theNum ")},
+      {QStringLiteral("归还记录"),
+       QStringLiteral("归还记录"),
        {QStringLiteral("归还日期"), QStringLiteral("归还人"), QStringLiteral("数量")},
-       QStringLiteral("select myDate as 归还日期,theGHPro as 归还人,"
-                      "theCount as 数量,UIn_GH_Bill.Remark AS 备注 "
-                      " from UIn_GH INNER JOIN UIn_GH_Bill ON UIn_GH.theNum = UIn_GH_Bill.theNum ")},
-      {QStringLiteral("报损记录"), QStringLiteral("报损记录"),
+       QStringLiteral(
+           "select myDate as 归还日期,theGHPro as 归还人,"
+           "theCount as 数量,UIn_GH_Bill.Remark AS 备注 "
+           " from UIn_GH INNER JOIN UIn_GH_Bill ON UIn_GH.theNum = UIn_GH_Bill.theNum ")},
+      {QStringLiteral("报损记录"),
+       QStringLiteral("报损记录"),
        {QStringLiteral("报损日期"), QStringLiteral("批准人"), QStringLiteral("数量")},
-       QStringLiteral("select myDate as 报损日期,thePZPro as 批准人,"
-                      "theCount as 数量,UOut_BS_Bill.Remark AS 备注 "
-                      " from UOut_BS_Bill INNER JOIN UOut_BS ON UOut_BS_Bill.theNum = UOut_BS.theNum ")},
-      {QStringLiteral("报溢记录"), QStringLiteral("报溢记录"),
+       QStringLiteral(
+           "select myDate as 报损日期,thePZPro as 批准人,"
+           "theCount as 数量,UOut_BS_Bill.Remark AS 备注 "
+           " from UOut_BS_Bill INNER JOIN UOut_BS ON UOut_BS_Bill.theNum = UOut_BS.theNum ")},
+      {QStringLiteral("报溢记录"),
+       QStringLiteral("报溢记录"),
        {QStringLiteral("报溢日期"), QStringLiteral("批准人"), QStringLiteral("数量")},
-       QStringLiteral("select myDate as 报溢日期,thePZPro as 批准人,"
-                      "theCount as 数量,UIn_BY_Bill.Remark AS 备注 "
-                      " from UIn_BY_Bill INNER JOIN UIn_BY ON UIn_BY_Bill.theNum = UIn_BY.theNum ")},
+       QStringLiteral(
+           "select myDate as 报溢日期,thePZPro as 批准人,"
+           "theCount as 数量,UIn_BY_Bill.Remark AS 备注 "
+           " from UIn_BY_Bill INNER JOIN UIn_BY ON UIn_BY_Bill.theNum = UIn_BY.theNum ")},
   }};
   return all;
 }
@@ -78,9 +88,9 @@ ArticleHistory articleHistory(Db& db, qint64 article) {
                                        " Where AID=?"),
                         {article});
   for (std::size_t i = 0; i < h.sections.size(); ++i)
-    h.sections[i] = db.query(historySections()[i].select +
-                                 QStringLiteral(" Where AID=? order by myDate DESC"),
-                             {article});
+    h.sections[i] =
+        db.query(historySections()[i].select + QStringLiteral(" Where AID=? order by myDate DESC"),
+                 {article});
   return h;
 }
 
@@ -92,7 +102,8 @@ sheet::CellSheet historySheet(const ArticleHistory& h, const QString& storage,
   s.frameColumns = 9;
   s.rows.push_back({QStringLiteral("物品名称"), QStringLiteral("规格"), QStringLiteral("单位"),
                     QStringLiteral("单价"), QStringLiteral("所在仓库"), QStringLiteral("库存数量"),
-                    QStringLiteral("购买日期"), QStringLiteral("经销商"), QStringLiteral("采购人")});
+                    QStringLiteral("购买日期"), QStringLiteral("经销商"),
+                    QStringLiteral("采购人")});
   const auto text = [](const ResultSet& rs, const char* field) {
     return rs.empty() ? QString() : rs.text(0, QString::fromUtf8(field));
   };

@@ -18,8 +18,8 @@ ResultSet ledgerRows(Db& db, qint64 article, qint64 storage);
 sheet::CellSheet ledgerSheet(const QString& caption, const ResultSet& rows);
 
 struct HistorySection {
-  QString box;          // the group box: "领用记录"
-  QString exportTitle;  // the title row of the export: "领用记录", "借出记录", …
+  QString box;               // the group box: "领用记录"
+  QString exportTitle;       // the title row of the export: "领用记录", "借出记录", …
   QStringList exportHeader;  // without 序号
   QString select;            // the statement before the article id
 };

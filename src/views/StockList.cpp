@@ -56,39 +56,44 @@ StockListDescriptor build(bool warningsOn) {
                 .ticking = true,
                 .tickControl = QStringLiteral("CheckBox3"),
                 .emptyMessage = QStringLiteral("请选择 物品分类！")},
-      Criterion{.kind = Criterion::Kind::Order,
-                .name = QStringLiteral("order"),
-                .label = QStringLiteral("排序："),
-                .controls = {QStringLiteral("ComboBox2")},
-                .choices = {{QStringLiteral("请选择排序"), {}, {}},
-                            {QStringLiteral("库存数量"), {}, QStringLiteral(" order by WCount Desc")},
-                            {QStringLiteral("仓库名称"), {}, QStringLiteral(" order by SName")},
-                            {QStringLiteral("物品分类"), {}, QStringLiteral(" order by AType")},
-                            {QStringLiteral("物品名称"), {}, QStringLiteral(" order by AName")},
-                            {QStringLiteral("物品编码"), {}, QStringLiteral(" order by theNum")}}},
-      Criterion{.kind = Criterion::Kind::ColumnText,
-                .name = QStringLiteral("text"),
-                .label = QStringLiteral("条件："),
-                .controls = {QStringLiteral("ComboBox1"), QStringLiteral("Edit1")},
-                .secondLabel = QStringLiteral("内容："),
-                // An empty text still applies the chosen column's condition ("%%" matches any
-                // text, but not an empty column).
-                .choices = {{QStringLiteral("物品编码"), {},
-                             QStringLiteral(" AND ") + query::likeCondition(QStringLiteral("theNum"))},
-                            {QStringLiteral("物品名称"), {},
-                             QStringLiteral(" AND (") +
-                                 query::likeCondition(QStringLiteral("AName")) +
-                                 QStringLiteral(" OR ") +
-                                 query::likeCondition(QStringLiteral("UArticle.thePY")) +
-                                 QStringLiteral(")")},
-                            {QStringLiteral("规格"), {},
-                             QStringLiteral(" AND ") + query::likeCondition(QStringLiteral("AStandard"))},
-                            {QStringLiteral("单位"), {},
-                             QStringLiteral(" AND ") + query::likeCondition(QStringLiteral("AUnit"))},
-                            {QStringLiteral("备注"), {},
-                             QStringLiteral(" AND ") +
-                                 query::likeCondition(QStringLiteral("UArticle.Remark"))}},
-                .startsRow = true},
+      Criterion{
+          .kind = Criterion::Kind::Order,
+          .name = QStringLiteral("order"),
+          .label = QStringLiteral("排序："),
+          .controls = {QStringLiteral("ComboBox2")},
+          .choices = {{QStringLiteral("请选择排序"), {}, {}},
+                      {QStringLiteral("库存数量"), {}, QStringLiteral(" order by WCount Desc")},
+                      {QStringLiteral("仓库名称"), {}, QStringLiteral(" order by SName")},
+                      {QStringLiteral("物品分类"), {}, QStringLiteral(" order by AType")},
+                      {QStringLiteral("物品名称"), {}, QStringLiteral(" order by AName")},
+                      {QStringLiteral("物品编码"), {}, QStringLiteral(" order by theNum")}}},
+      Criterion{
+          .kind = Criterion::Kind::ColumnText,
+          .name = QStringLiteral("text"),
+          .label = QStringLiteral("条件："),
+          .controls = {QStringLiteral("ComboBox1"), QStringLiteral("Edit1")},
+          .secondLabel = QStringLiteral("内容："),
+          // An empty text still applies the chosen column's condition ("%%" matches any
+          // text, but not an empty column).
+          .choices =
+              {{QStringLiteral("物品编码"),
+                {},
+                QStringLiteral(" AND ") + query::likeCondition(QStringLiteral("theNum"))},
+               {QStringLiteral("物品名称"),
+                {},
+                QStringLiteral(" AND (") + query::likeCondition(QStringLiteral("AName")) +
+                    QStringLiteral(" OR ") +
+                    query::likeCondition(QStringLiteral("UArticle.thePY")) + QStringLiteral(")")},
+               {QStringLiteral("规格"),
+                {},
+                QStringLiteral(" AND ") + query::likeCondition(QStringLiteral("AStandard"))},
+               {QStringLiteral("单位"),
+                {},
+                QStringLiteral(" AND ") + query::likeCondition(QStringLiteral("AUnit"))},
+               {QStringLiteral("备注"),
+                {},
+                QStringLiteral(" AND ") + query::likeCondition(QStringLiteral("UArticle.Remark"))}},
+          .startsRow = true},
       Criterion{.kind = Criterion::Kind::Choice,
                 .name = QStringLiteral("stock"),
                 .label = {},
@@ -96,10 +101,10 @@ StockListDescriptor build(bool warningsOn) {
                 .initialChoice = -1,
                 .startsRow = true},
   };
-  const QString warningColumns =
-      warningsOn ? QStringLiteral("theYJ as 库存预警,YJMin as 最低库存,"
-                                  "YJMid as 安全库存,YJMax as 最高库存, ")
-                 : QString();
+  const QString warningColumns = warningsOn ? QStringLiteral(
+                                                  "theYJ as 库存预警,YJMin as 最低库存,"
+                                                  "YJMid as 安全库存,YJMax as 最高库存, ")
+                                            : QString();
   const QStringList narrowing = {QStringLiteral("storage"), QStringLiteral("type"),
                                  QStringLiteral("stock"), QStringLiteral("text")};
   d.statement = {QStringLiteral("select UWare.ID as ID,SName as 仓库名称,"
@@ -142,7 +147,9 @@ StockListDescriptor build(bool warningsOn) {
                {QStringLiteral("单价"), false, 8},      {QStringLiteral("库存数量"), false, 8},
                {QStringLiteral("库存金额"), false, 8},  {QStringLiteral("备注"), false, 8}};
   s.sum = {QStringLiteral("select sum(WCount) as 库存数量,sum(WCount*APrice) as 库存金额 ") + kFrom,
-           d.statement.where, narrowing, {}};
+           d.statement.where,
+           narrowing,
+           {}};
   return s;
 }
 

@@ -41,6 +41,7 @@ rx::ui::ResultGrid* makeGrid(QWidget* parent, const QString& name) {
   g->setObjectName(name);
   g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   g->setTabKeyNavigation(false);  // Tab leaves the grid
+  g->horizontalHeader()->setDefaultSectionSize(80);
   return g;
 }
 
@@ -70,8 +71,8 @@ void TfrmWList::show(const QString& article, const QString& storage) {
 }
 
 void TfrmWList::EXCELE1Click() {
-  lastExport_ = exportCells(this, context_.s(),
-                            rx::views::ledgerSheet(windowTitle(), DBGrid1->resultModel()->result()));
+  lastExport_ = exportCells(
+      this, context_.s(), rx::views::ledgerSheet(windowTitle(), DBGrid1->resultModel()->result()));
 }
 
 TfrmLDJL::TfrmLDJL(const rx::ui::ScreenContext& context, QWidget* parent)
@@ -193,8 +194,8 @@ void TfrmLDJL::BitBtn2Click() {
     }
     shown.sections[i] = std::move(rs);
   }
-  lastExport_ = exportCells(this, context_.s(),
-                            rx::views::historySheet(shown, Edit6->text(), Edit7->text()));
+  lastExport_ =
+      exportCells(this, context_.s(), rx::views::historySheet(shown, Edit6->text(), Edit7->text()));
 }
 
 RX_REGISTER_SCREEN(TfrmLDJL);

@@ -43,15 +43,15 @@ class TfrmLDJL : public QDialog {
   void BitBtn2Click();  // Excel
   const QString& lastExport() const { return lastExport_; }
 
-  QLineEdit* Edit1 = nullptr;  // 物品编码
-  QLineEdit* Edit2 = nullptr;  // 物品名称
-  QLineEdit* Edit3 = nullptr;  // 规格
-  QLineEdit* Edit4 = nullptr;  // 单价
-  QLineEdit* Edit5 = nullptr;  // 单位
-  QLineEdit* Edit6 = nullptr;  // 所在仓库
-  QLineEdit* Edit7 = nullptr;  // 库存数量
-  QLineEdit* Edit8 = nullptr;  // 购买日期
-  QLineEdit* Edit9 = nullptr;  // 经销商
+  QLineEdit* Edit1 = nullptr;   // 物品编码
+  QLineEdit* Edit2 = nullptr;   // 物品名称
+  QLineEdit* Edit3 = nullptr;   // 规格
+  QLineEdit* Edit4 = nullptr;   // 单价
+  QLineEdit* Edit5 = nullptr;   // 单位
+  QLineEdit* Edit6 = nullptr;   // 所在仓库
+  QLineEdit* Edit7 = nullptr;   // 库存数量
+  QLineEdit* Edit8 = nullptr;   // 购买日期
+  QLineEdit* Edit9 = nullptr;   // 经销商
   QLineEdit* Edit10 = nullptr;  // 采购人
   std::array<rx::ui::ResultGrid*, 5> grids{};
   QPushButton* BitBtn2 = nullptr;  // Excel

@@ -3,10 +3,10 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "master/TfrmMYJ.h"
@@ -36,7 +36,8 @@ TfrmWare_Q::TfrmWare_Q(const rx::ui::ScreenContext& context, QWidget* parent)
   grid()->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
   // Every radio button runs the query as it is chosen.
   for (QRadioButton* r : criteriaBox()->findChildren<QRadioButton*>())
-    connect(r, &QRadioButton::clicked, this, [this] { rx::ui::guarded(this, [&] { BitBtn1Click(); }); });
+    connect(r, &QRadioButton::clicked, this,
+            [this] { rx::ui::guarded(this, [&] { BitBtn1Click(); }); });
   auto* bar = new QWidget(this);
   bar->setObjectName(QStringLiteral("Panel2"));
   auto* row = new QHBoxLayout(bar);

@@ -21,8 +21,8 @@ TEST_F(MovementRecordsTest, LedgerRowsCarryTheMovementTextsAndTheBalanceOldestFi
       db().scalar("select ID from UWare where AID=? and SID=?", {pen, a}).toString();
   ASSERT_FALSE(registers::correctStockRow(session(), ware, "30").failed());
   const ResultSet rs = ledgerRows(db(), pen, a);
-  EXPECT_EQ(rs.columns, QStringList({"日期", "用户", "操作事件", "编号", "入库数量", "出库数量",
-                                     "库存数量"}));
+  EXPECT_EQ(rs.columns,
+            QStringList({"日期", "用户", "操作事件", "编号", "入库数量", "出库数量", "库存数量"}));
   ASSERT_EQ(rs.size(), 3);
   const auto textOf = [](const QString& header) {
     return movementsFor(header, MovementAction::Save).at(0).text;

@@ -69,9 +69,9 @@ TEST_F(StockListTest, WithWarningsOffThereAreNoBandsNorThresholdColumns) {
   ASSERT_TRUE(stock);
   EXPECT_EQ(stock->choices.size(), 4u);
   const ResultSet rs = query::run(db(), off.list, values(false));
-  EXPECT_EQ(rs.columns, QStringList({"ID", "仓库名称", "物品编码", "物品分类", "物品名称", "规格",
-                                     "单位", "单价", "库存数量", "库存金额", "备注", "AID",
-                                     "SID"}));
+  EXPECT_EQ(rs.columns,
+            QStringList({"ID", "仓库名称", "物品编码", "物品分类", "物品名称", "规格", "单位",
+                         "单价", "库存数量", "库存金额", "备注", "AID", "SID"}));
   const ResultSet on = query::run(db(), views::stockList(true).list, values());
   EXPECT_EQ(on.columns.mid(11, 4), QStringList({"库存预警", "最低库存", "安全库存", "最高库存"}));
 }
@@ -89,13 +89,13 @@ TEST_F(StockListTest, QuantitySignAndTextConditions) {
     QStringList expected;
   };
   const Case cases[] = {
-      {0, "物品编码", "", {"C1"}},                  // 大于零; an empty text matches every code
-      {1, "物品编码", "", {"C2"}},                  // 等于零
-      {2, "物品编码", "", {"P_1"}},                 // 小于零
-      {3, "物品编码", "", {"C1", "C2", "P_1"}},     // 全部
-      {3, "物品名称", "0%", {"C1"}},                // % is matched as itself
-      {3, "物品编码", "_", {"P_1"}},                // and _ too
-      {3, "物品名称", "zxb", {"P_1"}},              // the pinyin code, any case
+      {0, "物品编码", "", {"C1"}},               // 大于零; an empty text matches every code
+      {1, "物品编码", "", {"C2"}},               // 等于零
+      {2, "物品编码", "", {"P_1"}},              // 小于零
+      {3, "物品编码", "", {"C1", "C2", "P_1"}},  // 全部
+      {3, "物品名称", "0%", {"C1"}},             // % is matched as itself
+      {3, "物品编码", "_", {"P_1"}},             // and _ too
+      {3, "物品名称", "zxb", {"P_1"}},           // the pinyin code, any case
       {3, "规格", "大", {"C1"}},
       {3, "单位", "双", {"C1"}},
       {3, "不是列名", "无此物", {"C1", "C2", "P_1"}},  // a typed column that is none: no condition
@@ -162,8 +162,8 @@ TEST_F(StockListTest, OrderChoiceReplacesTheDefaultOrder) {
   EXPECT_EQ(orderBy("库存数量"), QStringList({"A", "C", "B"}));  // most first
   EXPECT_EQ(orderBy("物品编码"), QStringList({"A", "B", "C"}));
   v["order"].choice = 4;  // 物品名称
-  const query::BoundStatement s = query::bind(views::stockList(true).list,
-                                              views::stockList(true).list.statement, v);
+  const query::BoundStatement s =
+      query::bind(views::stockList(true).list, views::stockList(true).list.statement, v);
   EXPECT_TRUE(s.sql.endsWith(" order by AName")) << s.sql.toStdString();
   EXPECT_EQ(s.sql.count("order by"), 1);
 }

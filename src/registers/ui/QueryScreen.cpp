@@ -135,6 +135,7 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
       auto* combo = new QComboBox(box_);
       combo->setObjectName(first);
       combo->setEditable(c.kind == Criterion::Kind::ColumnText);
+      combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       for (const query::Choice& ch : c.choices) combo->addItem(ch.caption);
       combo->setCurrentIndex(c.initialChoice);
       row->addWidget(combo);
