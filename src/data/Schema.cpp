@@ -98,7 +98,9 @@ std::vector<Table> build() {
       {"UOut_JC_Bill",
        lines({{"SID", T::Ref}, {"thePrice", T::Amount}, {"GHCount", T::Qty}, {"theGH", T::Int}})},
       {"UIn_GH", header({{"theGHPro", T::Text}})},
-      {"UIn_GH_Bill", lines({{"SID", T::Ref}})},
+      // JCID: the loan line a return line brought back, so that deleting the return line can take
+      // its quantity off the loan line's GHCount again (0 on lines saved before it was kept).
+      {"UIn_GH_Bill", lines({{"SID", T::Ref}, {"JCID", T::Ref}})},
       {"UDB", header({{"DBName", T::Text}, {"RKName", T::Text}})},
       {"UDB_Bill", lines({{"thePrice", T::Amount}, {"DBID", T::Ref}, {"RKID", T::Ref}})},
       {"UOut_BS", header({{"thePZPro", T::Text}, {"SName", T::Text, 20}})},

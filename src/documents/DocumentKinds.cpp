@@ -278,7 +278,7 @@ std::vector<DocumentKind> build() {
                       handler("Edit3")}},
       .grid = {.keyFilter = kIssueKeys, .linePriceColumn = {}},
       .save = {.headerColumns = "theNum,theGHPro,theBGPro,myDate,theUser,Remark,theDate,theDel",
-               .lineColumns = "theNum,AID,SID,theCount,Remark,myID,theDel"},
+               .lineColumns = "theNum,AID,SID,theCount,Remark,myID,theDel,JCID"},
       .reg = {.registerClass = "TfrmIn_GH_Q", .registerCaption = "归还入库单查询",
               .registerDateLabel = "归还日期：",
               .deleteGuardMessage = "当前选中归还单 有明细信息，不能删除！",

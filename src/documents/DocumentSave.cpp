@@ -293,6 +293,8 @@ QVariant DocumentSave::lineValue(const SaveContext& ctx, const DocumentLine& l,
   if (column == QLatin1String("theGH")) return *l.returnDays;
   if (column == QLatin1String("SID"))
     return requireKey(lineStorage(l, ctx.header), QStringLiteral("仓库编号"));
+  if (column == QLatin1String("JCID"))
+    return requireKey(l.loanLine, QStringLiteral("借用明细编号"));
   if (column == QLatin1String("DBID"))
     return requireKey(ctx.header.storageId, QStringLiteral("调拨仓库编号"));
   if (column == QLatin1String("RKID"))

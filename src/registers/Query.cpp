@@ -93,6 +93,17 @@ CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today) {
   return v;
 }
 
+QHash<QString, QVariant> sumRow(Db& db, const QueryDescriptor& d, const CriteriaValues& values) {
+  QHash<QString, QVariant> totals;
+  if (!d.sums) return totals;
+  const ResultSet rs = run(db, d, *d.sums, values);
+  for (int c = 0; c < rs.columns.size(); ++c) {
+    const QVariant v = rs.empty() ? QVariant() : rs.value(0, c);
+    totals.insert(rs.columns[c], v.isNull() ? QVariant(0.0) : v);
+  }
+  return totals;
+}
+
 ResultSet run(Db& db, const QueryDescriptor& d, const CriteriaValues& values) {
   return run(db, d, d.statement, values);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,9 @@ struct QueryDescriptor {
   GridLayout layout;
   std::vector<GridCommand> commands;  // the grid's context menu
   ExportSpec exportSpec;
+  // The totals of the list (one row, its columns named like the list's fields), narrowed by the
+  // same criteria: the sum row of the titled export. None when the list has no totals.
+  std::optional<Statement> sums{};
   const Criterion* criterion(const QString& name) const;
 };
 
@@ -141,6 +145,9 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
 // The criteria's values as a screen opens: date ranges from a month before today to today, texts
 // empty, the first choice.
 CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today);
+
+// The list's totals by field (empty without a sum statement); an empty sum reads as 0.
+QHash<QString, QVariant> sumRow(Db& db, const QueryDescriptor& d, const CriteriaValues& values);
 
 // Runs a descriptor's statement with the clerk's values.
 ResultSet run(Db& db, const QueryDescriptor& d, const CriteriaValues& values);

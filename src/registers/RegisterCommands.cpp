@@ -20,6 +20,7 @@ struct StoredLine {
   QString articleName;
   double count = 0;
   double returned = 0;  // loan lines: GHCount
+  qint64 loanLine = 0;  // return lines: the loan line it brought back (0 when not known)
   LineStock stock;
 };
 
@@ -27,11 +28,13 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
   const bool transfer = k.kind == docs::Kind::Transfer;
   const bool loan = k.kind == docs::Kind::Loan;
   const bool request = k.kind == docs::Kind::Request;
+  const bool giveBack = k.kind == docs::Kind::Return;
   const QString storages = transfer  ? QStringLiteral("L.DBID, L.RKID")
                            : request ? QStringLiteral("0 as SID")
                                      : QStringLiteral("L.SID");
   const QString sql = QStringLiteral("select L.theNum, L.AID, L.theCount, ") + storages +
                       (loan ? QStringLiteral(", L.GHCount") : QString()) +
+                      (giveBack ? QStringLiteral(", L.JCID") : QString()) +
                       QStringLiteral(", A.theNum as ANum, A.AName from ") + k.lineTable +
                       QStringLiteral(
                           " L LEFT JOIN UArticle A ON A.ID = L.AID"
@@ -46,6 +49,7 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
       rs.text(0, QStringLiteral("ANum")) + QLatin1Char(' ') + rs.text(0, QStringLiteral("AName"));
   l.count = rs.real(0, QStringLiteral("theCount"));
   if (loan) l.returned = rs.real(0, QStringLiteral("GHCount"));
+  if (giveBack) l.loanLine = rs.integer(0, QStringLiteral("JCID"));
   l.stock.number = l.number;
   l.stock.article = QString::number(l.article);
   if (transfer) {
@@ -85,7 +89,8 @@ Check checkStockStaysPositive(Session& s, StockBook& book, const std::vector<Mov
     if (change >= 0) continue;
     const double stock = book.stock(storage, l.article);
     const double after = stock + change;
-    if (after < 0 && numberText(after) != QLatin1String("0"))
+    // Stock is kept to nine decimals: a difference below that is rounding, not a shortage.
+    if (after < -1e-9)
       return {l.articleName + QStringLiteral(" 在 ") + storageName(s.db(), storage) +
                   QStringLiteral(" 的库存现为 ") + numberText(stock) + QStringLiteral("，") + verb +
                   QStringLiteral("后库存将小于零，不能") + verb + QStringLiteral("！"),
@@ -135,6 +140,12 @@ Check RegisterCommands::deleteLine(const QString& lineId) {
       c.failed())
     return c;
   applyDelete(book, kind_->headerTable, l.stock, numberText(l.count));
+  // The goods of a deleted return line are out on loan again. Kept to zero at least: a loan line
+  // corrected meanwhile may hold less than all its returns.
+  if (l.loanLine != 0)
+    db.exec(QStringLiteral("update UOut_JC_Bill Set GHCount=CASE WHEN GHCount>? THEN GHCount-? "
+                           "ELSE 0 END Where ID=?"),
+            {l.count, l.count, l.loanLine});
   db.exec(QStringLiteral("update ") + kind_->lineTable + QStringLiteral(" Set theDel=1 Where ID=?"),
           {requireKey(lineId, QStringLiteral("明细编号"))});
   t.commit();

@@ -77,4 +77,16 @@ bool TfrmMCount::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+namespace rx::ui {
+void openQuantityCorrection(const ScreenContext& context, const registers::CorrectionTarget& target,
+                            QWidget* caller) {
+  ScreenContext c = context;
+  c.intent = {};
+  c.intent.caller = caller;
+  TfrmMCount dialog(c, caller);
+  dialog.setTarget(target);
+  Prompt::get().exec(&dialog);
+}
+}  // namespace rx::ui
+
 RX_REGISTER_SCREEN(TfrmMCount);

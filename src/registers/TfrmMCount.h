@@ -34,3 +34,10 @@ class TfrmMCount : public QDialog {
   rx::ui::ScreenContext context_;
   rx::registers::CorrectionTarget target_;
 };
+
+namespace rx::ui {
+// Opens the dialog modally for a line or a stock row, as the registers and the stock list do; the
+// caller (a list screen) is refreshed after a save, else the frame's open list screen.
+void openQuantityCorrection(const ScreenContext& context, const registers::CorrectionTarget& target,
+                            QWidget* caller);
+}  // namespace rx::ui

@@ -36,7 +36,7 @@ const std::map<QString, QString> kExpected{
      "ID theNum theUser myDate theBGPro Remark theDate theDel theLYPro thePZPro DName SName"},
     {"UOut_JC_Bill", "ID theNum AID theCount Remark myID theDel SID thePrice GHCount theGH"},
     {"UIn_GH", "ID theNum theUser myDate theBGPro Remark theDate theDel theGHPro"},
-    {"UIn_GH_Bill", "ID theNum AID theCount Remark myID theDel SID"},
+    {"UIn_GH_Bill", "ID theNum AID theCount Remark myID theDel SID JCID"},
     {"UDB", "ID theNum theUser myDate theBGPro Remark theDate theDel DBName RKName"},
     {"UDB_Bill", "ID theNum AID theCount Remark myID theDel thePrice DBID RKID"},
     {"UOut_BS", "ID theNum theUser myDate theBGPro Remark theDate theDel thePZPro SName"},

@@ -276,5 +276,33 @@ TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
   EXPECT_EQ(test::count(db(), "SStorage"), 4);
 }
 
+// The connection's own part of a restore: the old file stays until the new one is open, and comes
+// back when the new one cannot be opened or moved into place.
+TEST_F(Backup, AReplacementThatCannotTakeThePlaceLeavesTheLiveFileOpen) {
+  test::addStorage(db(), "丙仓库");
+  const QStringList live = dump(db());
+  const QByteArray liveBytes = fileHash(t.dbPath());
+  const QString garbage = t.home() + "Data/garbage.edb";
+  {
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+  }
+  for (const QString& replacement : {t.home() + "Data/missing.edb", garbage}) {
+    SCOPED_TRACE(replacement.toStdString());
+    EXPECT_THROW(db().replaceFile(replacement), Error);
+    EXPECT_EQ(fileHash(t.dbPath()), liveBytes);
+    EXPECT_EQ(dump(db()), live);
+    EXPECT_FALSE(QFile::exists(t.dbPath() + ".old"));
+  }
+  EXPECT_TRUE(QFile::exists(garbage));  // back under its own name
+  {
+    Transaction tx(db());
+    EXPECT_THROW(db().replaceFile(garbage), Error);  // not in the middle of a save
+  }
+  test::addStorage(db(), "丁仓库");
+  EXPECT_EQ(test::count(db(), "SStorage"), 4);
+}
+
 }  // namespace
 }  // namespace rx::exchange

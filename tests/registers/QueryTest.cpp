@@ -91,5 +91,26 @@ TEST(Query, TextCriteriaMatchWhatWasTyped) {
   EXPECT_EQ(names("").size(), 3);
 }
 
+// The sum row follows the same criteria; an empty sum is 0.
+TEST(Query, TheSumRowIsNarrowedLikeTheList) {
+  test::TestDb t;
+  t.db().exec(
+      "create table T(ID integer primary key, AName text, myDate text, SID integer, "
+      "theDel integer, N real)");
+  t.db().exec(
+      "insert into T(AName,myDate,SID,theDel,N) values('纸','2024-03-01',1,0,2.5),"
+      "('笔','2024-03-01',2,0,4),('笔','2023-03-01',2,0,100)");
+  QueryDescriptor d = sample();
+  d.sums = Statement{"select sum(N) as N from T", " Where (ID>0)", {"date", "storage"}, {}};
+  CriteriaValues v = initialValues(d, QDate(2024, 3, 10));
+  EXPECT_EQ(sumRow(t.db(), d, v).value("N").toDouble(), 6.5);
+  v["storage"].text = "2";
+  EXPECT_EQ(sumRow(t.db(), d, v).value("N").toDouble(), 4);
+  v["storage"].text = "9";
+  EXPECT_EQ(sumRow(t.db(), d, v).value("N"), QVariant(0.0));
+  d.sums.reset();
+  EXPECT_TRUE(sumRow(t.db(), d, v).isEmpty());
+}
+
 }  // namespace
 }  // namespace rx::query

@@ -323,6 +323,19 @@ TEST_F(RegistersTest, ALoanLineWithReturnsIsNotDeletedNorCorrectedBelowThem) {
   expectLedgerHolds();
 }
 
+// Deleting a return line puts its quantity back on the loan line: the goods are out again, the
+// loan is listed as not returned and, with no returns left, the loan line may be deleted.
+TEST_F(RegistersTest, DeletingAReturnLinePutsItsQuantityBackOnTheLoanLine) {
+  const QString giveBack = save(Kind::Return, 3);
+  const QVariant loanLine = db().scalar("select JCID from UIn_GH_Bill where theNum=?", {giveBack});
+  EXPECT_EQ(db().scalar("select GHCount from UOut_JC_Bill where ID=?", {loanLine}).toDouble(), 3);
+  ASSERT_FALSE(commands(Kind::Return).deleteLine(QString::number(lineId(Kind::Return, giveBack)))
+                   .failed());
+  EXPECT_EQ(db().scalar("select GHCount from UOut_JC_Bill where ID=?", {loanLine}).toDouble(), 0);
+  EXPECT_FALSE(commands(Kind::Loan).deleteLine(loanLine.toString()).failed());
+  expectLedgerHolds();
+}
+
 // Where negative stock is not allowed, a deletion or correction that would take a storage below
 // zero is refused with the article and the stock there now; where it is allowed it goes through.
 TEST_F(RegistersTest, ReversalsBelowZeroAreRefusedUnlessNegativeStockIsAllowed) {

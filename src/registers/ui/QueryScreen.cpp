@@ -333,6 +333,12 @@ void QueryScreen::BitBtn2Click() {
 
 void QueryScreen::BitBtn3Click() { close(); }
 
+std::optional<sheet::TotalsRow> QueryScreen::exportTotals() const {
+  if (!descriptor_.sums || descriptor_.exportSpec.form != query::ExportSpec::Form::Titled)
+    return std::nullopt;
+  return sheet::TotalsRow{query::sumRow(session().db(), descriptor_, criteriaValues())};
+}
+
 QMenu* QueryScreen::attachMenu(ResultGrid* grid, const std::vector<query::GridCommand>& commands,
                                const std::function<void(const QString&)>& handler) {
   if (QMenu* old = menus_.take(grid)) old->deleteLater();

@@ -66,8 +66,8 @@ class QueryScreen : public QWidget {
   bool querying() const { return querying_; }
   // Called after every query (the first one included).
   virtual void afterQuery() {}
-  // The totals row of the titled export form, if the screen has one.
-  virtual std::optional<sheet::TotalsRow> exportTotals() const { return std::nullopt; }
+  // The totals row of the titled export form: the descriptor's sum statement, if it has one.
+  virtual std::optional<sheet::TotalsRow> exportTotals() const;
 
   // A context menu from grid commands: each command's action is named by its objectName and runs
   // the handler with that name. Attached now (shown on right click and the menu key).
@@ -105,3 +105,13 @@ class QueryScreen : public QWidget {
 };
 
 }  // namespace rx::ui
+
+// A query screen that is its descriptor and nothing more, registered under its class name.
+#define RX_QUERY_SCREEN(Class, descriptor)                                                  \
+  class Class : public ::rx::ui::QueryScreen {                                              \
+   public:                                                                                  \
+    Class(const ::rx::ui::ScreenContext& c, QWidget* p) : QueryScreen(c, descriptor(), p) { \
+      finishLayout();                                                                       \
+    }                                                                                       \
+  };                                                                                        \
+  RX_REGISTER_SCREEN(Class)

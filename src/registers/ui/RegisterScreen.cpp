@@ -170,12 +170,7 @@ void RegisterScreen::modifyQuantity() {
   t.mode = register_.kind->lineTable;
   t.row = m->text(row, QStringLiteral("ID"));
   t.number = m->text(row, kNumber);
-  ScreenContext c = context();
-  c.intent = {};
-  c.intent.caller = this;
-  TfrmMCount dialog(c, this);
-  dialog.setTarget(t);
-  Prompt::get().exec(&dialog);
+  openQuantityCorrection(context(), t, this);
 }
 
 void RegisterScreen::convert(const QString& item) {

@@ -58,7 +58,7 @@ class RegisterScreenTest : public ::testing::Test, public test::RegisterBed {
 TEST_F(RegisterScreenTest, APurchaseRegisterDrivenByKeyboard) {
   const QString older = save(Kind::Purchase, 4, QDate(2024, 3, 1));
   const QString newer = save(Kind::Purchase, 6, QDate(2024, 3, 8), 10);
-  save(Kind::Purchase, 1, QDate(2024, 1, 1));  // outside the range
+  save(Kind::Purchase, 1, QDate(2024, 1, 1));  // outside the range the screen opens with
   auto s = open("TfrmIn_CG_Q");
   EXPECT_EQ(s->windowTitle(), "采购入库查询");
   auto* excel = child<QPushButton>(s.get(), "BitBtn2");
@@ -67,6 +67,8 @@ TEST_F(RegisterScreenTest, APurchaseRegisterDrivenByKeyboard) {
   auto* from = child<DatePicker>(s.get(), "DateTimePicker1");
   EXPECT_EQ(from->dateText(), "2024-02-10");
   from->setFocus();
+  test::press(from, Qt::Key_Down);  // the year goes back: the January document is in the range
+  EXPECT_EQ(from->dateText(), "2023-02-10");
   test::enter(from);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "DateTimePicker2");
   test::enter(QApplication::focusWidget());
@@ -74,14 +76,15 @@ TEST_F(RegisterScreenTest, APurchaseRegisterDrivenByKeyboard) {
   test::enter(QApplication::focusWidget());
   auto* docs = child<ResultGrid>(s.get(), "DBGrid1");
   EXPECT_EQ(QApplication::focusWidget(), docs);
-  ASSERT_EQ(docs->resultModel()->rowCount(), 2);
+  ASSERT_EQ(docs->resultModel()->rowCount(), 3);
   EXPECT_TRUE(excel->isEnabled());
   EXPECT_NE(action(s.get(), "P1"), nullptr);
-  EXPECT_EQ(child<QLabel>(s.get(), "Label3")->text(), "记录：2");
-  EXPECT_EQ(child<QLabel>(s.get(), "Label4")->text(), "数量：10");
-  EXPECT_EQ(child<QLabel>(s.get(), "Label5")->text(), "金额：70");
+  EXPECT_EQ(child<QLabel>(s.get(), "Label3")->text(), "记录：3");
+  EXPECT_EQ(child<QLabel>(s.get(), "Label4")->text(), "数量：11");
+  EXPECT_EQ(child<QLabel>(s.get(), "Label5")->text(), "金额：72.5");
   EXPECT_TRUE(s->currentNumber().isEmpty());  // nothing clicked yet
 
+  test::press(docs, Qt::Key_Down);  // numbers count by entry: the January one was entered last
   test::press(docs, Qt::Key_Down);
   EXPECT_EQ(s->currentNumber(), older);
   test::press(docs, Qt::Key_Up);
@@ -120,7 +123,7 @@ TEST_F(RegisterScreenTest, APurchaseRegisterDrivenByKeyboard) {
   action(s.get(), "N3")->trigger();
   EXPECT_EQ(stock(a), 20 + 4 + 2 + 1);
   EXPECT_EQ(lines->resultModel()->text(0, "数量"), "2");  // the dialog refreshed the lines
-  EXPECT_EQ(child<QLabel>(s.get(), "Label4")->text(), "数量：6");
+  EXPECT_EQ(child<QLabel>(s.get(), "Label4")->text(), "数量：7");
 
   // "No" changes nothing but still reads the lines again; "Yes" deletes the line.
   action(s.get(), "D2")->trigger();
@@ -131,7 +134,7 @@ TEST_F(RegisterScreenTest, APurchaseRegisterDrivenByKeyboard) {
   action(s.get(), "D2")->trigger();
   EXPECT_EQ(lines->resultModel()->rowCount(), 0);
   EXPECT_EQ(stock(a), 20 + 4 + 1);
-  EXPECT_EQ(child<QLabel>(s.get(), "Label4")->text(), "数量：4");
+  EXPECT_EQ(child<QLabel>(s.get(), "Label4")->text(), "数量：5");
   expectLedgerHolds();
 
   // The document without lines can now go; the list is read again.
@@ -139,7 +142,7 @@ TEST_F(RegisterScreenTest, APurchaseRegisterDrivenByKeyboard) {
   action(s.get(), "D1")->trigger();
   EXPECT_EQ(prompt.messages.at(prompt.messages.size() - 2).text,
             "当前选中采购入库单编号为 " + newer);
-  EXPECT_EQ(docs->resultModel()->rowCount(), 1);
+  EXPECT_EQ(docs->resultModel()->rowCount(), 2);
   EXPECT_EQ(s->currentNumber(), newer);  // the current number survives the re-read
 }
 
