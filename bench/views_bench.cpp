@@ -46,7 +46,7 @@ Bed& bed() {
 }
 
 query::CriteriaValues initial() {
-  return query::initialValues(views::stockList(true).list, QDate(2024, 3, 15));
+  return query::initialValues(views::stockList(true), QDate(2024, 3, 15));
 }
 
 query::CriteriaValues byStorage() {
@@ -70,15 +70,15 @@ void plan(const QString& what, const query::BoundStatement& b) {
 }
 
 void printPlans() {
-  const views::StockListDescriptor& d = views::stockList(true);
-  plan("stock list", query::bind(d.list, d.list.statement, initial()));
-  plan("stock list by storage", query::bind(d.list, d.list.statement, byStorage()));
-  plan("stock list by name", query::bind(d.list, d.list.statement, byName()));
+  const query::QueryDescriptor& d = views::stockList(true);
+  plan("stock list", query::bind(d, d.statement, initial()));
+  plan("stock list by storage", query::bind(d, d.statement, byStorage()));
+  plan("stock list by name", query::bind(d, d.statement, byName()));
   query::CriteriaValues type = initial();
   type["type"].ticked = true;
   type["type"].text = bed().db->scalar("select AType from UArticle limit 1").toString();
-  plan("stock list by type", query::bind(d.list, d.list.statement, type));
-  plan("stock sum", query::bind(d.list, d.sum, initial()));
+  plan("stock list by type", query::bind(d, d.statement, type));
+  plan("stock sum", query::bind(d, *d.sums, initial()));
   const QVariantList one{bed().article};
   plan("ledger rows",
        {QStringLiteral("Select * from UWList Where (AID = ?) AND (SID = ?) Order by ID"),
@@ -117,36 +117,32 @@ void rawRun(const query::BoundStatement& b, benchmark::State& state) {
 
 // What the screen does: bind, run, hand the rows to the grid's model.
 void screenRun(const query::CriteriaValues& v, benchmark::State& state) {
-  const views::StockListDescriptor& d = views::stockList(true);
+  const query::QueryDescriptor& d = views::stockList(true);
   ResultModel model;
   for (auto _ : state) {
-    model.setResult(query::run(*bed().db, d.list, v));
+    model.setResult(query::run(*bed().db, d, v));
     state.counters["rows"] = model.rowCount();
   }
 }
 
 void BM_StockList_All(benchmark::State& s) { screenRun(initial(), s); }
 void BM_StockList_All_Raw(benchmark::State& s) {
-  rawRun(query::bind(views::stockList(true).list, views::stockList(true).list.statement, initial()),
-         s);
+  rawRun(query::bind(views::stockList(true), views::stockList(true).statement, initial()), s);
 }
 void BM_StockList_Storage(benchmark::State& s) { screenRun(byStorage(), s); }
 void BM_StockList_Storage_Raw(benchmark::State& s) {
-  rawRun(
-      query::bind(views::stockList(true).list, views::stockList(true).list.statement, byStorage()),
-      s);
+  rawRun(query::bind(views::stockList(true), views::stockList(true).statement, byStorage()), s);
 }
 void BM_StockList_Name(benchmark::State& s) { screenRun(byName(), s); }
 void BM_StockList_Name_Raw(benchmark::State& s) {
-  rawRun(query::bind(views::stockList(true).list, views::stockList(true).list.statement, byName()),
-         s);
+  rawRun(query::bind(views::stockList(true), views::stockList(true).statement, byName()), s);
 }
 void BM_StockSum(benchmark::State& s) {
   for (auto _ : s)
     benchmark::DoNotOptimize(views::stockTotals(*bed().db, views::stockList(true), initial()));
 }
 void BM_StockSum_Raw(benchmark::State& s) {
-  rawRun(query::bind(views::stockList(true).list, views::stockList(true).sum, initial()), s);
+  rawRun(query::bind(views::stockList(true), *views::stockList(true).sums, initial()), s);
 }
 void BM_LedgerRows(benchmark::State& s) {
   for (auto _ : s)

@@ -13,9 +13,8 @@ const QString kFrom = QStringLiteral(
     "from (UWare INNER JOIN SStorage ON UWare.SID = SStorage.ID) "
     "INNER JOIN UArticle ON UWare.AID = UArticle.ID");
 
-StockListDescriptor build(bool warningsOn) {
-  StockListDescriptor s;
-  query::QueryDescriptor& d = s.list;
+query::QueryDescriptor build(bool warningsOn) {
+  query::QueryDescriptor d;
   d.className = QStringLiteral("TfrmWare_Q");
   d.caption = QStringLiteral("库存物品一览表");
   std::vector<Choice> stock = {
@@ -146,31 +145,30 @@ StockListDescriptor build(bool warningsOn) {
                {QStringLiteral("规格"), false, 10},     {QStringLiteral("单位"), false, 8},
                {QStringLiteral("单价"), false, 8},      {QStringLiteral("库存数量"), false, 8},
                {QStringLiteral("库存金额"), false, 8},  {QStringLiteral("备注"), false, 8}};
-  s.sum = {QStringLiteral("select sum(WCount) as 库存数量,sum(WCount*APrice) as 库存金额 ") + kFrom,
-           d.statement.where,
-           narrowing,
-           {}};
-  return s;
+  d.sums = query::Statement{
+      QStringLiteral("select sum(WCount) as 库存数量,sum(WCount*APrice) as 库存金额 ") + kFrom,
+      d.statement.where,
+      narrowing,
+      {}};
+  return d;
 }
 
 }  // namespace
 
-const StockListDescriptor& stockList(bool warningsOn) {
-  static const StockListDescriptor on = build(true);
-  static const StockListDescriptor off = build(false);
+const query::QueryDescriptor& stockList(bool warningsOn) {
+  static const query::QueryDescriptor on = build(true);
+  static const query::QueryDescriptor off = build(false);
   return warningsOn ? on : off;
 }
 
-StockTotals stockTotals(Db& db, const StockListDescriptor& d, const query::CriteriaValues& values) {
-  const ResultSet rs = query::run(db, d.list, d.sum, values);
+StockTotals stockTotals(Db& db, const query::QueryDescriptor& d,
+                        const query::CriteriaValues& values) {
+  const QHash<QString, QVariant> sums = query::sumRow(db, d, values);
   StockTotals t;
-  t.quantityValue = rs.empty() ? QVariant() : rs.value(0, QStringLiteral("库存数量"));
-  t.amountValue = rs.empty() ? QVariant() : rs.value(0, QStringLiteral("库存金额"));
-  t.quantity = t.quantityValue.isNull() ? QStringLiteral("0") : fieldText(t.quantityValue);
-  const double amount = t.amountValue.isNull() ? 0.0 : fieldFloat(t.amountValue);
-  t.amount = report::moneyText(amount);
-  if (t.quantityValue.isNull()) t.quantityValue = 0;
-  if (t.amountValue.isNull()) t.amountValue = 0;
+  t.quantityValue = sums.value(QStringLiteral("库存数量"), 0);
+  t.amountValue = sums.value(QStringLiteral("库存金额"), 0);
+  t.quantity = fieldText(t.quantityValue);
+  t.amount = report::moneyText(fieldFloat(t.amountValue));
   return t;
 }
 

@@ -13,13 +13,9 @@
 
 namespace rx::views {
 
-struct StockListDescriptor {
-  query::QueryDescriptor list;  // criteria "storage", "type", "order", "text", "stock"
-  query::Statement sum;         // 库存数量, 库存金额 of the same rows
-};
-
-// The stock list as it is laid out with stock warnings in use or not.
-const StockListDescriptor& stockList(bool warningsOn);
+// The stock list as it is laid out with stock warnings in use or not: criteria "storage", "type",
+// "order", "text", "stock"; its sums are 库存数量 and 库存金额 of the same rows.
+const query::QueryDescriptor& stockList(bool warningsOn);
 
 // The bottom bar: the summed quantity as read ("0" for none) and the summed amount with thousands
 // separators and two decimals.
@@ -29,7 +25,8 @@ struct StockTotals {
   QVariant quantityValue;  // for the export's totals row
   QVariant amountValue;
 };
-StockTotals stockTotals(Db& db, const StockListDescriptor& d, const query::CriteriaValues& values);
+StockTotals stockTotals(Db& db, const query::QueryDescriptor& d,
+                        const query::CriteriaValues& values);
 
 // Deletes the stock-book rows (by UWare.ID) in one transaction: all of them or, on an error, none.
 // No ledger row is written and no document is touched. Returns the number of rows deleted.

@@ -26,7 +26,7 @@ const QStringList kNotYetWired = {QStringLiteral("P1"), QStringLiteral("L1"), QS
 }  // namespace
 
 TfrmWare_Q::TfrmWare_Q(const rx::ui::ScreenContext& context, QWidget* parent)
-    : QueryScreen(context, rx::views::stockList(context.s().settings.theYJ).list, parent),
+    : QueryScreen(context, rx::views::stockList(context.s().settings.theYJ), parent),
       stock_(rx::views::stockList(context.s().settings.theYJ)) {
   if (session().settings.theYJ) {
     auto* note = new QLabel(QStringLiteral("注意：启用库存预警查询有效。"), criteriaBox());
@@ -109,9 +109,7 @@ void TfrmWare_Q::runCommand(const QString& item) {
     t.storage = field(row, QStringLiteral("SID"));
     t.mode = rx::registers::kStockMode;
     t.row = field(row, QStringLiteral("ID"));
-    TfrmMCount dialog(c, this);
-    dialog.setTarget(t);
-    Prompt::get().exec(&dialog);
+    rx::ui::openQuantityCorrection(context(), t, this);
   } else if (item == QLatin1String("J1")) {
     TfrmWList dialog(c, this);
     dialog.setWindowTitle(field(row, QStringLiteral("仓库名称")) + QLatin1Char(' ') +

@@ -30,7 +30,7 @@ class TfrmWare_Q : public rx::ui::QueryScreen, public rx::ui::ListScreen {
   int currentRow() const;
   QString field(int row, const QString& name) const;
 
-  const rx::views::StockListDescriptor& stock_;
+  const rx::query::QueryDescriptor& stock_;
   rx::views::StockTotals totals_;
   QLabel* count_ = nullptr;
   QLabel* quantity_ = nullptr;

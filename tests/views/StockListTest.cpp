@@ -29,10 +29,10 @@ class StockListTest : public ::testing::Test {
     return id;
   }
   CriteriaValues values(bool warningsOn = true) {
-    return query::initialValues(views::stockList(warningsOn).list, QDate(2024, 3, 10));
+    return query::initialValues(views::stockList(warningsOn), QDate(2024, 3, 10));
   }
   QStringList codes(const CriteriaValues& v, bool warningsOn = true) {
-    const ResultSet rs = query::run(db(), views::stockList(warningsOn).list, v);
+    const ResultSet rs = query::run(db(), views::stockList(warningsOn), v);
     QStringList out;
     for (int r = 0; r < rs.size(); ++r) out << rs.text(r, "物品编码");
     return out;
@@ -64,15 +64,15 @@ TEST_F(StockListTest, BandsCompareStrictlyAndOnlyArticlesWithWarningsOn) {
 
 TEST_F(StockListTest, WithWarningsOffThereAreNoBandsNorThresholdColumns) {
   warned("A05", 5);
-  const views::StockListDescriptor& off = views::stockList(false);
-  const query::Criterion* stock = off.list.criterion("stock");
+  const query::QueryDescriptor& off = views::stockList(false);
+  const query::Criterion* stock = off.criterion("stock");
   ASSERT_TRUE(stock);
   EXPECT_EQ(stock->choices.size(), 4u);
-  const ResultSet rs = query::run(db(), off.list, values(false));
+  const ResultSet rs = query::run(db(), off, values(false));
   EXPECT_EQ(rs.columns,
             QStringList({"ID", "仓库名称", "物品编码", "物品分类", "物品名称", "规格", "单位",
                          "单价", "库存数量", "库存金额", "备注", "AID", "SID"}));
-  const ResultSet on = query::run(db(), views::stockList(true).list, values());
+  const ResultSet on = query::run(db(), views::stockList(true), values());
   EXPECT_EQ(on.columns.mid(11, 4), QStringList({"库存预警", "最低库存", "安全库存", "最高库存"}));
 }
 
@@ -103,7 +103,7 @@ TEST_F(StockListTest, QuantitySignAndTextConditions) {
   for (const Case& c : cases) {
     CriteriaValues v = values();
     v["stock"].choice = c.sign;
-    const auto& choices = views::stockList(true).list.criterion("text")->choices;
+    const auto& choices = views::stockList(true).criterion("text")->choices;
     v["text"].choice = -1;
     for (int i = 0; i < static_cast<int>(choices.size()); ++i)
       if (choices[static_cast<std::size_t>(i)].caption == c.column) v["text"].choice = i;
@@ -132,7 +132,7 @@ TEST_F(StockListTest, StorageAndTypeFiltersCompareNamesAndNeedAValueWhenTicked) 
   v["storage"].ticked = false;
   EXPECT_EQ(codes(v), QStringList({"G1"}));
 
-  const query::QueryDescriptor& d = views::stockList(true).list;
+  const query::QueryDescriptor& d = views::stockList(true);
   v["type"].text.clear();
   Check c = query::checkCriteria(d, v);
   EXPECT_EQ(c.message, "请选择 物品分类！");
@@ -152,7 +152,7 @@ TEST_F(StockListTest, OrderChoiceReplacesTheDefaultOrder) {
   addStock(db(), q, a, 5);
   addStock(db(), r, a, 3);
   CriteriaValues v = values();
-  const auto& orders = views::stockList(true).list.criterion("order")->choices;
+  const auto& orders = views::stockList(true).criterion("order")->choices;
   const auto orderBy = [&](const QString& caption) {
     v["order"].choice = -1;
     for (int i = 0; i < static_cast<int>(orders.size()); ++i)
@@ -163,7 +163,7 @@ TEST_F(StockListTest, OrderChoiceReplacesTheDefaultOrder) {
   EXPECT_EQ(orderBy("物品编码"), QStringList({"A", "B", "C"}));
   v["order"].choice = 4;  // 物品名称
   const query::BoundStatement s =
-      query::bind(views::stockList(true).list, views::stockList(true).list.statement, v);
+      query::bind(views::stockList(true), views::stockList(true).statement, v);
   EXPECT_TRUE(s.sql.endsWith(" order by AName")) << s.sql.toStdString();
   EXPECT_EQ(s.sql.count("order by"), 1);
 }
@@ -194,7 +194,7 @@ TEST_F(StockListTest, DeletingTheListedRowsLeavesTheOthersAndWritesNoLedger) {
   addStock(db(), q, b, 0);
   CriteriaValues v = values();
   v["stock"].choice = 1;  // 等于零
-  const ResultSet listed = query::run(db(), views::stockList(true).list, v);
+  const ResultSet listed = query::run(db(), views::stockList(true), v);
   QList<qint64> ids;
   for (int r = 0; r < listed.size(); ++r) ids << listed.integer(r, "ID");
   EXPECT_EQ(views::deleteStockRows(db(), ids), 2);
