@@ -13,6 +13,7 @@
 #include "data/Home.h"
 #include "data/MenuTable.h"
 #include "data/Session.h"
+#include "ui/BusyNotice.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompt.h"
 #include "ui/ToolIcons.h"
@@ -44,11 +45,21 @@ int main(int argc, char** argv) {
     return held == rx::SingleInstance::Result::HeldByOther ? 0 : 1;
   }
 
+  // Every wait for another program's write shows itself, from the first statement of the start.
+  rx::ui::BusyNotice busyNotice;
+  rx::Db::setBusyWatcherForNewConnections(busyNotice.watcher());
+
   rx::Config config(home.settingsFile());
   std::unique_ptr<rx::Db> db;
   try {
     db = rx::openInstallationDatabase(home.databaseFile(), config, rx::Db::Open::CreateIfMissing);
   } catch (const std::exception& e) {
+    if (const auto* busy = dynamic_cast<const rx::DbError*>(&e); busy && busy->isBusy()) {
+      prompt.error(nullptr,
+                   QStringLiteral("另一个程序正在写入数据库，等了很久仍未写完，程序没有启动。"
+                                  "\n请稍后再启动一次。"));
+      return 1;
+    }
     rx::ui::showError(nullptr, e);
     return 1;
   }

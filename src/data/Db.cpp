@@ -123,8 +123,22 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
   return db;
 }
 
+namespace {
+Db::BusyWatcher& watcherForNewConnections() {
+  static Db::BusyWatcher watcher;
+  return watcher;
+}
+}  // namespace
+
+void Db::setBusyWatcherForNewConnections(BusyWatcher watcher) {
+  watcherForNewConnections() = std::move(watcher);
+}
+
 Db::Db(sqlite3* db, QString path, QByteArray key)
-    : db_(db), path_(std::move(path)), key_(std::move(key)) {}
+    : db_(db),
+      path_(std::move(path)),
+      key_(std::move(key)),
+      busyWatcher_(watcherForNewConnections()) {}
 
 Db::~Db() {
   clearCache();
@@ -155,7 +169,15 @@ int Db::onBusy(void* self, int attempt) {
   if (attempt == 0 || db->busySinceMs_ < 0) db->busySinceMs_ = now;
   const qint64 waited = now - db->busySinceMs_;
   if (waited >= db->busyTimeoutMs_) return 0;
-  if (db->busyWatcher_.waiting) db->busyWatcher_.waiting(static_cast<int>(waited));
+  if (db->busyWatcher_.waiting && !db->inBusyWatcher_) {
+    db->inBusyWatcher_ = true;
+    try {
+      db->busyWatcher_.waiting(static_cast<int>(waited));
+    } catch (...) {
+      // A notice that fails must not unwind through the engine; the wait goes on without it.
+    }
+    db->inBusyWatcher_ = false;
+  }
   // Short naps first, so a brief lock costs little; longer ones while the other side works.
   const int nap = attempt < 10 ? 2 : 20;
   sqlite3_sleep(static_cast<int>(std::min<qint64>(nap, db->busyTimeoutMs_ - waited)));
@@ -173,6 +195,9 @@ void Db::fail(const QString& sql) const {
 }
 
 sqlite3_stmt* Db::prepare(const QString& sql) {
+  if (inBusyWatcher_)
+    throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
+                  SQLITE_BUSY);
   mySQL_ = sql;
   auto it = cache_.find(sql);
   if (it != cache_.end()) {

@@ -133,6 +133,9 @@ class Db {
     std::function<void()> ended;
   };
   void setBusyWatcher(BusyWatcher watcher) { busyWatcher_ = std::move(watcher); }
+  // The watcher every connection opened from now on starts with: the program sets it before it
+  // opens its database, so even the first statements of a start show that they wait.
+  static void setBusyWatcherForNewConnections(BusyWatcher watcher);
 
  private:
   friend class Transaction;
@@ -157,6 +160,9 @@ class Db {
   int busyTimeoutMs_ = 15000;
   qint64 busySinceMs_ = -1;  // monotonic start of the current wait, -1 when not waiting
   BusyWatcher busyWatcher_;
+  // Set while the watcher runs inside the engine's wait: a statement the watcher (or anything
+  // it lets run) sends to this connection then is refused instead of re-entering the engine.
+  bool inBusyWatcher_ = false;
 };
 
 // One user command's writes: all or nothing. The outermost transaction takes the write lock at

@@ -11,7 +11,9 @@ LoginCheck::LoginCheck(Db& db) : db_(db) {}
 
 QStringList LoginCheck::userNames() {
   QStringList names;
-  const ResultSet rs = db_.query(QStringLiteral("select UName from SUser"));
+  // In entry order, as every other list: without "order by ID" the engine reads the rows along
+  // the name index and the list comes out sorted by name.
+  const ResultSet rs = db_.query(QStringLiteral("select UName from SUser order by ID"));
   for (int i = 0; i < rs.size(); ++i) names << rs.text(i, QStringLiteral("UName"));
   return names;
 }

@@ -197,9 +197,8 @@ const std::vector<Index>& indexes() {
 }
 
 int maxTextLength(const QString& table, const QString& column) {
-  const Table* t = findTable(table);
-  const Column* c = t ? t->find(column) : nullptr;
-  return c && c->width > 0 ? c->width : 255;
+  const int width = textWidth(table, column);
+  return width > 0 ? width : 255;
 }
 
 QString columnDefinition(const Column& c) {
@@ -234,6 +233,18 @@ QString createTableSql(const Table& t) {
 QString createIndexSql(const Index& i) {
   return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
       .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), i.name, i.table, i.columns);
+}
+
+int textWidth(const QString& table, const QString& column) {
+  constexpr int kTextSize = 255;
+  const Table* t = findTable(table);
+  const Column* c = t ? t->find(column) : nullptr;
+  if (!c || c->type != Type::Text) return 0;
+  return c->width > 0 ? c->width : kTextSize;
+}
+
+QString tooLongMessage(const QString& name, int width) {
+  return QStringLiteral("%1 不能超过 %2 个字！请重新录入！").arg(name).arg(width);
 }
 
 }  // namespace rx::schema

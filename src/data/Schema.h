@@ -43,6 +43,13 @@ struct Index {
 
 const std::vector<Table>& tables();
 const Table* findTable(const QString& name);
+
+// The most characters a text column takes: its declared width, else the 255 every text column
+// has. 0 for a column that is not text (or not declared). Boxes and grid cells that fill a
+// column stop there, and the saves refuse a longer value rather than cut it.
+int textWidth(const QString& table, const QString& column);
+// The refusal of a value longer than its column: "<name> 不能超过 <width> 个字！请重新录入！".
+QString tooLongMessage(const QString& name, int width);
 const std::vector<Index>& indexes();
 
 // The longest text a text column takes: its declared width, else 255 (the text size of the

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "data/Movements.h"
+#include "data/Schema.h"
 #include "data/StockBook.h"
 #include "data/TextValues.h"
 
@@ -124,6 +125,39 @@ Check checkStorageBoxes(const DocumentKind& kind, const DocumentHeader& h) {
   return {};
 }
 
+Check checkTextWidths(const DocumentKind& kind, const DocumentHeader& h,
+                      const std::vector<DocumentLine>& lines) {
+  const auto& persons = kind.entry.persons;
+  for (std::size_t i = 0; i < persons.size() && i < static_cast<std::size_t>(h.persons.size());
+       ++i) {
+    const int width = schema::textWidth(kind.headerTable, persons[i].headerColumn);
+    if (width > 0 && h.persons[static_cast<qsizetype>(i)].size() > width) {
+      QString name = persons[i].label;
+      name.remove(QLatin1Char(' ')).remove(QStringLiteral("："));
+      return Check{schema::tooLongMessage(name, width), persons[i].control};
+    }
+  }
+  const int remarkWidth = schema::textWidth(kind.headerTable, QStringLiteral("Remark"));
+  if (h.remark.size() > remarkWidth)
+    return Check{schema::tooLongMessage(QStringLiteral("备注"), remarkWidth),
+                 kind.entry.remarkControl};
+  for (const DocumentLine& l : lines) {
+    const std::pair<int, const QString*> cells[] = {{ColCode, &l.code},
+                                                    {ColName, &l.name},
+                                                    {ColSpec, &l.spec},
+                                                    {ColUnit, &l.unit},
+                                                    {ColRemark, &l.remark}};
+    for (const auto& [column, text] : cells) {
+      const int width = cellWidth(kind, column);
+      if (width > 0 && text->size() > width)
+        return Check{schema::tooLongMessage(
+                         QStringLiteral("第 %1 行 %2").arg(l.line).arg(cellTitle(column)), width),
+                     kGrid, l.line, column};
+    }
+  }
+  return {};
+}
+
 Check checkPersonBoxes(const DocumentKind& kind, const DocumentHeader& h) {
   const auto& persons = kind.entry.persons;
   for (std::size_t i = 0; i < persons.size(); ++i) {
@@ -168,7 +202,8 @@ Check DocumentSave::check(const DocumentHeader& header,
   if (Check c = part_->checkHeader(*kind_, header); c.failed()) return c;
   if (lines.empty()) return Check{kind_->entry.noLinesMessage, kGrid, 1, ColCode};
   if (Check c = checkLineValues(*kind_, lines); c.failed()) return c;
-  return part_->checkLines(*session_, *kind_, lines);
+  if (Check c = part_->checkLines(*session_, *kind_, lines); c.failed()) return c;
+  return checkTextWidths(*kind_, header, lines);
 }
 
 SaveResult DocumentSave::save(const DocumentHeader& header, const LineModel& lines) {

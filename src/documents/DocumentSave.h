@@ -95,6 +95,10 @@ class DocumentPart {
 // Shared checks, usable by a part that orders its header checks differently.
 Check checkStorageBoxes(const DocumentKind& kind, const DocumentHeader& header);
 Check checkPersonBoxes(const DocumentKind& kind, const DocumentHeader& header);
+// The header texts and the text cells of the lines against their columns' widths: a value too
+// long is refused, never cut. Runs after every other check.
+Check checkTextWidths(const DocumentKind& kind, const DocumentHeader& header,
+                      const std::vector<DocumentLine>& lines);
 
 class DocumentSave {
  public:

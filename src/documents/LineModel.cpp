@@ -1,6 +1,7 @@
 #include "documents/LineModel.h"
 
 #include "data/Db.h"
+#include "data/Schema.h"
 #include "data/TextValues.h"
 
 namespace rx::docs {
@@ -17,6 +18,41 @@ double numberOrZero(const QString& text) { return decimalValue(text).value_or(0.
 
 LineModel::LineModel(const DocumentKind& kind, QObject* parent) : QObject(parent), kind_(&kind) {
   for (int line = 1; line <= kLineCount; ++line) cells_[line][ColNo] = QString::number(line);
+}
+
+int cellWidth(const DocumentKind& kind, int column) {
+  const QString article = QStringLiteral("UArticle");
+  switch (column) {
+    case ColCode:
+      return schema::textWidth(article, QStringLiteral("theNum"));
+    case ColName:
+      return schema::textWidth(article, QStringLiteral("AName"));
+    case ColSpec:
+      return schema::textWidth(article, QStringLiteral("AStandard"));
+    case ColUnit:
+      return schema::textWidth(article, QStringLiteral("AUnit"));
+    case ColRemark:
+      return schema::textWidth(kind.lineTable, QStringLiteral("Remark"));
+    default:
+      return 0;
+  }
+}
+
+QString cellTitle(int column) {
+  switch (column) {
+    case ColCode:
+      return QStringLiteral("物品编码");
+    case ColName:
+      return QStringLiteral("物品名称");
+    case ColSpec:
+      return QStringLiteral("规格");
+    case ColUnit:
+      return QStringLiteral("单位");
+    case ColRemark:
+      return QStringLiteral("备注");
+    default:
+      return QString();
+  }
 }
 
 QString LineModel::title(int column) const {

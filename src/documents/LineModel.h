@@ -47,6 +47,12 @@ struct Cell {
   int column = ColCode;
 };
 
+// The most characters a text cell takes: the width of the column it is saved into (the article's
+// code, name, standard and unit; the line's remark); 0 for cells that hold numbers or nothing.
+int cellWidth(const DocumentKind& kind, int column);
+// The common title of a text cell ("物品编码" …) for messages.
+QString cellTitle(int column);
+
 class LineModel : public QObject {
   Q_OBJECT
 
@@ -59,6 +65,8 @@ class LineModel : public QObject {
   int visibleColumns() const { return kind_->grid.visibleColumns; }
   QString title(int column) const;
   int width(int column) const;
+  // The most characters the cell takes (see cellWidth).
+  int maxChars(int column) const { return cellWidth(*kind_, column); }
 
   // Lines are numbered 1 … 99; column 0 always holds the line number.
   QString cell(int line, int column) const;

@@ -1,6 +1,9 @@
 #include "documents/PurchaseReceipt.h"
 
+#include <tuple>
+
 #include "data/Pinyin.h"
+#include "data/Schema.h"
 #include "data/StockBook.h"
 #include "data/TextValues.h"
 #include "documents/DocumentSave.h"
@@ -32,7 +35,21 @@ class PurchasePart : public DocumentPart {
     if (h_.supplierId.isEmpty() && h_.merchantName.isEmpty())
       return Check{QStringLiteral("商家名称 不能为空！请录入 商家名称！"), QStringLiteral("Edit1")};
     if (Check c = checkPersonBoxes(kind, header); c.failed()) return c;
-    return checkStorageBoxes(kind, header);
+    if (Check c = checkStorageBoxes(kind, header); c.failed()) return c;
+    // A new supplier is written from these boxes: a value too long is refused, never cut.
+    const std::tuple<const QString*, const char*, const char*, const char*> supplier[] = {
+        {&h_.merchantName, "MName", "商家名称", "Edit1"},
+        {&h_.merchantPhone, "MPhone", "电话号码", "Edit2"},
+        {&h_.merchantContact, "MProson", "联系人", "Edit3"},
+        {&h_.merchantAddress, "MAddress", "地址", "Edit4"},
+        {&h_.merchantRemark, "Remark", "备注", "Edit5"}};
+    for (const auto& [value, column, name, control] : supplier) {
+      const int width = schema::textWidth(QStringLiteral("UMerchant"), QLatin1String(column));
+      if (value->size() > width)
+        return Check{schema::tooLongMessage(QString::fromUtf8(name), width),
+                     QString::fromLatin1(control)};
+    }
+    return {};
   }
 
   // A line that will become a new article needs its name: a nameless article could not be

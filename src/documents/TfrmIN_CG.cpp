@@ -6,10 +6,12 @@
 #include <QKeyEvent>
 #include <memory>
 
+#include "data/Schema.h"
 #include "documents/TfrmFind.h"
 #include "ui/DatePicker.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompt.h"
+#include "ui/TextLimit.h"
 
 using rx::docs::documentKind;
 using rx::docs::Kind;
@@ -64,6 +66,15 @@ TfrmIN_CG::TfrmIN_CG(const rx::ui::ScreenContext& context, QWidget* parent)
   s->addWidget(Edit4, 1, 4);
   s->addWidget(caption(supplier, QStringLiteral("备        注：")), 2, 0);
   s->addWidget(Edit5, 2, 1, 1, 4);
+  // A new supplier is saved from these boxes: each takes what its column takes.
+  const std::pair<QLineEdit*, const char*> columns[] = {{Edit1, "MName"},
+                                                        {Edit2, "MPhone"},
+                                                        {Edit3, "MProson"},
+                                                        {Edit4, "MAddress"},
+                                                        {Edit5, "Remark"}};
+  for (const auto& [edit, column] : columns)
+    rx::ui::limitText(edit,
+                      rx::schema::textWidth(QStringLiteral("UMerchant"), QLatin1String(column)));
   s->setColumnStretch(1, 2);
   s->setColumnStretch(4, 3);
   headerLayout()->insertWidget(0, supplier);

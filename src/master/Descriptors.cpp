@@ -92,7 +92,15 @@ Descriptor makeStorages() {
                         "select SName as 仓库名称,Remark as 备注,thePY,ID from SStorage",
                         "仓库名称", "仓库名称", "select * from SStorage Where SName=?");
   d.fields = {text("仓库名称", "SName", "仓库名称："), text("备注", "Remark", kRemarkLabel)};
-  // The storage's stock-book rows go with it; its documents and ledger rows stay.
+  // A storage that holds stock cannot go: its stock would vanish without a ledger row. The
+  // clerk sees which articles are still there (name, quantity, unit), as entered.
+  d.guards = {DeleteGuard{
+      QStringLiteral("Select UWare.WCount, UArticle.AName, ' ', UWare.WCount, UArticle.AUnit"
+                     " from UWare LEFT JOIN UArticle ON UArticle.ID=UWare.AID"
+                     " Where UWare.SID=? order by UWare.ID"),
+      kKey, true, d.nameField, QStringLiteral(" 有库存（%1），不能删除！")}};
+  // Its stock-book rows (all at zero once the guard let the delete through) go with it; its
+  // documents and ledger rows stay.
   d.cascade = {QStringLiteral("DELETE FROM UWare Where SID=?")};
   return d;
 }

@@ -7,6 +7,7 @@
 #include "data/Home.h"
 #include "data/Passwords.h"
 #include "data/Pinyin.h"
+#include "data/Schema.h"
 
 namespace rx::master {
 
@@ -67,7 +68,16 @@ Record MaintenanceLogic::record(const ResultSet& rs, int row) {
 }
 
 std::optional<Check> MaintenanceLogic::check(const Record& input) const {
-  return firstFailure(d_.checks, input);
+  if (auto failed = firstFailure(d_.checks, input)) return failed;
+  // Never cut a value to fit its column: a value stored long before (or typed past a box's
+  // limit some other way) is refused with its field named.
+  for (const EditField& f : d_.fields) {
+    if (f.kind == EditField::Kind::Number) continue;
+    const int width = schema::textWidth(d_.table, f.column);
+    if (width > 0 && input.value(f.name).size() > width)
+      return Check{schema::tooLongMessage(f.name, width), f.name};
+  }
+  return std::nullopt;
 }
 
 QVariant MaintenanceLogic::bound(const EditField& f, const Record& input) const {
@@ -92,6 +102,14 @@ Record MaintenanceLogic::written(const Record& input, const QString& py) const {
 namespace {
 QString initialPasswordHash(const Session& s) {
   return hashPassword(Config(Home(s.myAppPath).settingsFile()).initialPassword());
+}
+
+// The first few rows in full and how many there are in all, so a long stock list stays one line.
+QString heldText(const QStringList& held) {
+  constexpr int kShown = 3;
+  QString text = held.mid(0, kShown).join(QStringLiteral("、"));
+  if (held.size() > kShown) text += QStringLiteral(" 等 %1 种").arg(held.size());
+  return text;
 }
 
 QString placeholders(int n) {
@@ -187,14 +205,18 @@ std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& 
   for (const DeleteGuard& g : d_.guards) {
     const QVariant param = g.paramField == kKey ? QVariant(id) : QVariant(row.value(g.paramField));
     const ResultSet rs = s_.db().query(g.sql, {param});
-    bool refused = !rs.empty();
-    if (g.nonZero) {
+    QStringList held;  // what each refusing row holds, for a %1 in the message
+    for (int i = 0; i < rs.size(); ++i) {
       // Quantities are compared as numbers: half a unit in stock is stock.
-      refused = false;
-      for (int i = 0; i < rs.size() && !refused; ++i) refused = fieldFloat(rs.value(i, 0)) != 0;
+      if (g.nonZero && fieldFloat(rs.value(i, 0)) == 0) continue;
+      QString what;
+      for (int c = 1; c < rs.columns.size(); ++c) what += fieldText(rs.value(i, c));
+      held << what;
     }
-    if (refused)
-      return (g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + g.message;
+    if (held.isEmpty()) continue;
+    QString message = g.message;
+    if (message.contains(QStringLiteral("%1"))) message = message.arg(heldText(held));
+    return (g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + message;
   }
   return std::nullopt;
 }

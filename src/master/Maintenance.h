@@ -57,7 +57,9 @@ struct DeleteGuard {
   QString paramField;
   // false: any returned row refuses; true: a row whose first column is a non-zero number refuses.
   bool nonZero = false;
-  // The refusal text: the row's value of messageField (when set) followed by message.
+  // The refusal text: the row's value of messageField (when set) followed by message. A %1 in
+  // message is replaced by what the refusing rows hold: the columns after the first of each
+  // refusing row, so the clerk sees what stands in the way.
   QString messageField;
   QString message;
 };

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "master/ArticleInfo.h"
+#include "ui/TextLimit.h"
 
 namespace rx {
 
@@ -18,7 +19,7 @@ TfrmAPY::TfrmAPY(const ui::ScreenContext& context, QWidget* parent)
   auto* row = new QHBoxLayout(group);
   Edit7 = new QLineEdit(group);
   Edit7->setObjectName(QStringLiteral("Edit7"));
-  Edit7->setMaxLength(50);
+  ui::limitText(Edit7, 50);
   auto* label = new QLabel(QStringLiteral("拼  音  码："), group);
   label->setBuddy(Edit7);
   row->addWidget(label);

@@ -13,6 +13,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/NumberKeys.h"
 #include "ui/Prompt.h"
+#include "ui/TextLimit.h"
 
 namespace rx {
 
@@ -31,7 +32,7 @@ TfrmArticleDialog::TfrmArticleDialog(const ui::ScreenContext& context, QWidget* 
   auto edit = [&](const char* name, int maxLength) {
     auto* e = new QLineEdit(GroupBox1);
     e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
+    ui::limitText(e, maxLength);
     e->setMinimumWidth(boxWidth);
     return e;
   };

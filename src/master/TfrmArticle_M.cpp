@@ -13,6 +13,7 @@
 #include "master/ui/MaintenanceScreen.h"
 #include "ui/Prompt.h"
 #include "ui/ResultGrid.h"
+#include "views/TfrmPictures.h"
 
 namespace rx {
 
@@ -21,13 +22,15 @@ class TfrmArticle_M : public ui::MaintenanceScreen {
  public:
   TfrmArticle_M(const ui::ScreenContext& c, QWidget* parent)
       : MaintenanceScreen(c, master::articles(), parent) {
-    // The picture and file dialogs belong to the picture screens; until they exist these items
-    // are offered and do nothing.
-    addGridCommand("P1", QStringLiteral("图片管理 &P"), [] {});
-    addGridCommand("K1", QStringLiteral("查看图片 &K"), [] {});
-    addGridCommand("L1", QStringLiteral("图片列表 &L"), [] {});
+    addGridCommand("P1", QStringLiteral("图片管理 &P"),
+                   [this] { views::managePicture(context(), this, currentId()); });
+    addGridCommand("K1", QStringLiteral("查看图片 &K"),
+                   [this] { views::showPicture(context(), this, currentId()); });
+    addGridCommand("L1", QStringLiteral("图片列表 &L"),
+                   [this] { views::showPictureList(context(), this, {}); });
     addGridSeparator();
-    addGridCommand("F1", QStringLiteral("文件上传 &F"), [] {});
+    addGridCommand("F1", QStringLiteral("文件上传 &F"),
+                   [this] { views::uploadFile(context(), this, currentId()); });
     addGridCommand("D1", QStringLiteral("文件下载 &D"), [this] { D1Click(); });
     addGridSeparator();
     addGridCommand("M1", QStringLiteral("修改库存预警 &M"), [this] { M1Click(); });
@@ -35,13 +38,9 @@ class TfrmArticle_M : public ui::MaintenanceScreen {
     grid()->viewport()->installEventFilter(this);
   }
 
-  void D1Click() {
-    const master::Record row = currentRecord();
-    const QString file = Lookups(session().db()).myRetAF(row.value(master::kKey));
-    if (file.isEmpty())
-      ui::Prompt::get().message(this, codeName(row) + QStringLiteral(" 没有上传文件！"), QString(),
-                                ui::Prompt::Icon::Information);
-  }
+  void D1Click() { views::downloadFile(context(), this, currentId()); }
+
+  qint64 currentId() const { return currentRecord().value(master::kKey).toLongLong(); }
 
   void M1Click() {
     const master::Record row = currentRecord();

@@ -11,6 +11,7 @@
 #include "ui/DialogButtons.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompt.h"
+#include "ui/TextLimit.h"
 
 namespace rx {
 
@@ -23,7 +24,7 @@ TfrmDept::TfrmDept(const ui::ScreenContext& context, QWidget* parent)
   group->setObjectName(QStringLiteral("GroupBox1"));
   Edit1 = new QLineEdit(group);
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setMaxLength(master::kUnitNameLength);
+  ui::limitText(Edit1, master::kUnitNameLength);  // a paste too long is refused, not cut
   Edit1->setMinimumWidth(320);
   auto* label = new QLabel(QStringLiteral("单位名称："), group);
   label->setBuddy(Edit1);

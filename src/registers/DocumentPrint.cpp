@@ -19,11 +19,11 @@ const Font kText{pointsFromPixels96(12), false};
 const Font kTitle{pointsFromPixels96(21), true};
 const Font kLabelFont{pointsFromPixels96(13), false};
 
-// How a form takes 单价 and 金额 from the line rows.
+// Whether a form prints 单价 and 金额. Where it does, 金额 is always the line's own price × its
+// quantity, so 单价 × 数量 = 金额 on paper even after the article's price was changed.
 enum class Amount {
-  LinePrice,  // 单价 = the line's price, 金额 = that price × quantity
-  ArticlePrice,  // 单价 = the line's price, 金额 = theSum (the article's current price × quantity)
-  None,          // the return receipt prints neither
+  LinePrice,
+  None,  // the return receipt prints neither
 };
 
 struct Field {
@@ -42,14 +42,17 @@ struct Layout {
   const char* priceColumn;  // the line's price column as the statement returns it
 };
 
-// The print statements, with ? where the document number goes.
+// The print statements, with ? where the document number goes. Suppliers, storages and articles
+// may be deleted while documents that name them stay: every master is joined from the document
+// outwards (LEFT JOIN), so a stored document always prints all its lines and totals, with an
+// empty text where its master is gone.
 const std::vector<Layout>& layouts() {
   static const std::vector<Layout> l{
       {Kind::Request,
        "select * from USQ Where theNum=?",
        "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "USQ_Bill.APrice, USQ_Bill.theCount, USQ_Bill.Remark, myID, UArticle.theNum as ANum "
-       " from USQ_Bill INNER JOIN UArticle ON USQ_Bill.AID=UArticle.ID "
+       " from USQ_Bill LEFT JOIN UArticle ON USQ_Bill.AID=UArticle.ID "
        "Where USQ_Bill.theNum=? AND theDel=0 order by myID",
        {{"申请日期：", "myDate"}, {"申请人：", "theSQPro"}, {"经办人：", "theBGPro"}},
        {},
@@ -59,14 +62,14 @@ const std::vector<Layout>& layouts() {
       {Kind::Purchase,
        "select UIn_CG.ID, UIn_CG.theNum, UIn_CG.theCGPro, UIn_CG.theBGPro, UMerchant.MName, "
        "SStorage.SName, UIn_CG.theUser, UIn_CG.myDate, UIn_CG.Remark, UIn_CG.theDel, "
-       "UIn_CG.theDate FROM UMerchant INNER JOIN (SStorage INNER JOIN UIn_CG ON SStorage.ID = "
-       "UIn_CG.SID) ON UMerchant.ID = UIn_CG.MID Where UIn_CG.theNum=?",
+       "UIn_CG.theDate FROM UIn_CG LEFT JOIN UMerchant ON UMerchant.ID = UIn_CG.MID "
+       "LEFT JOIN SStorage ON SStorage.ID = UIn_CG.SID Where UIn_CG.theNum=?",
        "select UIn_CG_Bill.ID, UIn_CG_Bill.theNum, UArticle.AName, UArticle.AStandard, "
        " UArticle.AUnit, UIn_CG_Bill.APrice, UIn_CG_Bill.theCount, "
        "UIn_CG_Bill.theDel, UIn_CG_Bill.AID, UIn_CG_Bill.SID, UIn_CG_Bill.Remark, "
        "UIn_CG_Bill.APrice*UIn_CG_Bill.theCount AS theSum, UIn_CG_Bill.myID, "
        "UArticle.theNum as ANum "
-       " from UIn_CG_Bill INNER JOIN UArticle ON UIn_CG_Bill.AID = UArticle.ID Where "
+       " from UIn_CG_Bill LEFT JOIN UArticle ON UIn_CG_Bill.AID = UArticle.ID Where "
        "UIn_CG_Bill.theNum=? AND theDel=0 order by myID",
        {{"商家名称：", "MName"}},
        {},
@@ -76,37 +79,37 @@ const std::vector<Layout>& layouts() {
       {Kind::Requisition,
        "select * from UOut_LY Where theNum=?",
        "select UOut_LY_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "SStorage.SName, UArticle.APrice, UArticle.APrice*UOut_LY_Bill.theCount AS theSum, "
+       "SStorage.SName, UArticle.APrice, UOut_LY_Bill.thePrice*UOut_LY_Bill.theCount AS theSum, "
        "UOut_LY.theLYPro, SStorage.thePY, UArticle.theNum as ANum "
-       " from (SStorage INNER JOIN (UArticle INNER JOIN UOut_LY_Bill ON UArticle.ID = "
-       "UOut_LY_Bill.AID) ON SStorage.ID = UOut_LY_Bill.SID) INNER JOIN UOut_LY ON "
-       "UOut_LY_Bill.theNum = UOut_LY.theNum "
+       " from UOut_LY_Bill INNER JOIN UOut_LY ON UOut_LY_Bill.theNum = UOut_LY.theNum "
+       " LEFT JOIN UArticle ON UArticle.ID = UOut_LY_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UOut_LY_Bill.SID "
        " Where UOut_LY_Bill.theNum=? AND UOut_LY.theDel=0 AND UOut_LY_Bill.theDel=0 order by myID",
        {{"领用日期：", "myDate"}},
        {{"出库仓库：", "SName"}, {"领用人：", "theLYPro"}, {"经办人：", "theBGPro"}},
        {"领用人签字：", "经办人签字：", "审批人签字："},
-       Amount::ArticlePrice,
+       Amount::LinePrice,
        "thePrice"},
       {Kind::Loan,
        "select * from UOut_JC Where theNum=?",
        "select UOut_JC_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "SStorage.SName, UArticle.thePY, UOut_JC.theLYPro, UArticle.APrice, "
-       "UArticle.APrice*UOut_JC_Bill.theCount AS theSum, UArticle.theNum as ANum "
-       "from UOut_JC INNER JOIN (UArticle INNER JOIN (SStorage INNER JOIN UOut_JC_Bill ON "
-       "SStorage.ID = UOut_JC_Bill.SID) ON UArticle.ID = UOut_JC_Bill.AID) ON UOut_JC.theNum = "
-       "UOut_JC_Bill.theNum "
+       "UOut_JC_Bill.thePrice*UOut_JC_Bill.theCount AS theSum, UArticle.theNum as ANum "
+       "from UOut_JC_Bill INNER JOIN UOut_JC ON UOut_JC.theNum = UOut_JC_Bill.theNum "
+       " LEFT JOIN UArticle ON UArticle.ID = UOut_JC_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UOut_JC_Bill.SID "
        " Where UOut_JC_Bill.theNum=? AND UOut_JC.theDel=0 and UOut_JC_Bill.theDel=0  order by myID",
        {{"借用日期：", "myDate"}, {"出库仓库：", "SName"}},
        {{"借用人：", "theLYPro"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
        {"借用人签字：", "审批人签字：", "经办人签字："},
-       Amount::ArticlePrice,
+       Amount::LinePrice,
        "thePrice"},
       {Kind::Return,
        "select * from UIn_GH Where theNum=?",
        "select UIn_GH_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "SStorage.SName, UArticle.theNum as ANum "
-       " from SStorage INNER JOIN (UArticle INNER JOIN UIn_GH_Bill ON UArticle.ID = "
-       "UIn_GH_Bill.AID) ON SStorage.ID = UIn_GH_Bill.SID Where UIn_GH_Bill.theNum=? AND "
+       " from UIn_GH_Bill LEFT JOIN UArticle ON UArticle.ID = UIn_GH_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UIn_GH_Bill.SID Where UIn_GH_Bill.theNum=? AND "
        "theDel=0 order by myID",
        {{"归还日期：", "myDate"}, {"归还人：", "theGHPro"}, {"经办人：", "theBGPro"}},
        {},
@@ -117,7 +120,7 @@ const std::vector<Layout>& layouts() {
        "select * from UDB Where theNum=?",
        "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "thePrice, theCount, UDB_Bill.Remark, myID, UArticle.theNum as ANum"
-       " from UDB_Bill INNER JOIN UArticle ON UDB_Bill.AID=UArticle.ID "
+       " from UDB_Bill LEFT JOIN UArticle ON UDB_Bill.AID=UArticle.ID "
        "Where UDB_Bill.theNum=? AND theDel=0 order by myID",
        {{"调拨日期：", "myDate"}},
        {{"调拨仓库：", "DBName"}, {"入库仓库：", "RKName"}, {"经办人：", "theBGPro"}},
@@ -127,28 +130,28 @@ const std::vector<Layout>& layouts() {
       {Kind::WriteOff,
        "select * from UOut_BS Where theNum=?",
        "select UOut_BS_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "SStorage.SName, UArticle.APrice, UArticle.APrice*UOut_BS_Bill.theCount AS theSum, "
+       "SStorage.SName, UArticle.APrice, UOut_BS_Bill.thePrice*UOut_BS_Bill.theCount AS theSum, "
        "UArticle.theNum as ANum "
-       " from SStorage INNER JOIN (UArticle INNER JOIN UOut_BS_Bill ON UArticle.ID = "
-       "UOut_BS_Bill.AID) ON SStorage.ID = UOut_BS_Bill.SID "
+       " from UOut_BS_Bill LEFT JOIN UArticle ON UArticle.ID = UOut_BS_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UOut_BS_Bill.SID "
        " Where UOut_BS_Bill.theNum=? AND UOut_BS_Bill.theDel=0 order by myID",
        {{"报损日期：", "myDate"}},
        {{"出库仓库：", "SName"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
        {"审批人签字：", "经办人签字："},
-       Amount::ArticlePrice,
+       Amount::LinePrice,
        "thePrice"},
       {Kind::Surplus,
        "select * from UIn_BY Where theNum=?",
        "select UIn_BY_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "SStorage.SName, UArticle.APrice, UArticle.APrice*UIn_BY_Bill.theCount AS theSum, "
+       "SStorage.SName, UArticle.APrice, UIn_BY_Bill.thePrice*UIn_BY_Bill.theCount AS theSum, "
        "UArticle.theNum as ANum "
-       " from SStorage INNER JOIN (UArticle INNER JOIN UIn_BY_Bill ON UArticle.ID = "
-       "UIn_BY_Bill.AID) ON SStorage.ID = UIn_BY_Bill.SID "
+       " from UIn_BY_Bill LEFT JOIN UArticle ON UArticle.ID = UIn_BY_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UIn_BY_Bill.SID "
        " Where UIn_BY_Bill.theNum=? AND UIn_BY_Bill.theDel=0 order by myID",
        {{"报溢日期：", "myDate"}},
        {{"入库仓库：", "SName"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
        {"审批人签字：", "经办人签字："},
-       Amount::ArticlePrice,
+       Amount::LinePrice,
        "thePrice"},
   };
   return l;
@@ -288,9 +291,7 @@ class FormBuilder {
       cells.push_back(lines_.text(r, QStringLiteral("SName")));
     } else {
       const double price = lines_.real(r, u(layout_.priceColumn));
-      const double sum = layout_.amount == Amount::ArticlePrice
-                             ? lines_.real(r, QStringLiteral("theSum"))
-                             : price * count;
+      const double sum = price * count;
       *amount += sum;
       cells.push_back(moneyText(price));
       cells.push_back(numberText(count));

@@ -29,13 +29,18 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
         b.sql += c->condition;
         b.params << dateText(v.from) << dateText(v.to);
         break;
-      case Criterion::Kind::Text:
+      case Criterion::Kind::Text: {
+        if (c->skipEmpty && v.text.isEmpty()) break;
         b.sql += c->condition + QLatin1String(kLikeEscape) + QLatin1Char(')');
-        b.params << likeContainsParameter(v.text);
+        const QVariant pattern = likeContainsParameter(v.text);
+        for (qsizetype i = 0, n = c->condition.count(QLatin1Char('?')); i < n; ++i)
+          b.params << pattern;
         break;
+      }
       case Criterion::Kind::Storage:
       case Criterion::Kind::Person:
-      case Criterion::Kind::Type:
+      case Criterion::Kind::ArticleType:
+      case Criterion::Kind::Department:
         if (v.text.isEmpty()) break;
         b.sql += c->condition;
         b.params << v.text;

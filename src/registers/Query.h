@@ -33,17 +33,18 @@ struct Choice {
 // A control of the criteria box and the condition it adds.
 struct Criterion {
   enum class Kind {
-    DateRange,   // two date pickers: the condition has two ?s, from and to as yyyy-mm-dd
-    Storage,     // a storage drop-down: one ?, the storage ID
-    Person,      // a person drop-down: one ?, the person's name
-    Text,        // a text box: one ?, bound as "contains" with LIKE's wildcards escaped
-    Choice,      // radio buttons: the chosen choice's condition
-    Type,        // an article-type drop-down: one ?, the type name
-    Order,       // a drop-down of orders: the chosen choice's condition replaces the tail (none
-                 // or an empty condition keeps the statement's own order)
-    ColumnText,  // a drop-down of columns and a text box: the chosen column's condition, every ?
-                 // bound with the text as "contains" (write each LIKE with likeCondition()); a
-                 // typed column name that is no choice adds nothing
+    DateRange,    // two date pickers: the condition has two ?s, from and to as yyyy-mm-dd
+    Storage,      // a storage drop-down: one ?, the storage ID
+    Person,       // a person drop-down: one ?, the person's name
+    Text,         // a text box: one ?, bound as "contains" with LIKE's wildcards escaped
+    Choice,       // radio buttons: the chosen choice's condition
+    ArticleType,  // an article-type drop-down: one ?, the type's name; none chosen adds nothing
+    Department,   // a department drop-down: one ?, the department's name; likewise
+    Order,        // a drop-down of orders: the chosen choice's condition replaces the tail (none
+                  // or an empty condition keeps the statement's own order)
+    ColumnText,   // a drop-down of columns and a text box: the chosen column's condition, every ?
+                  // bound with the text as "contains" (write each LIKE with likeCondition()); a
+                  // typed column name that is no choice adds nothing
   };
   Kind kind = Kind::Text;
   QString name;            // key of its value ("date", "number")
@@ -51,6 +52,7 @@ struct Criterion {
   QStringList controls{};  // object names of its boxes, e.g. {"DateTimePicker1", "DateTimePicker2"}
   // For Text, the fragment up to the pattern, e.g. " AND (theNum LIKE ?": the escape clause and
   // the closing bracket are added. For the others the whole fragment.
+  // A Text fragment may look in several columns: the pattern is bound to each of its ?s.
   QString condition{};
   // A ticking filter has a check box (tickControl) that ticks itself when the input changes; only
   // a ticked filter adds its condition. An unticked criterion always applies.
@@ -58,6 +60,8 @@ struct Criterion {
   QString tickControl{};
   QString secondLabel = QStringLiteral("至：");  // between the two dates
   std::vector<Choice> choices{};
+  // Text: an empty box adds nothing (instead of a pattern that drops rows whose column is NULL).
+  bool skipEmpty = false;
   // A ticking filter that is ticked without a value stops the query with this message (and the
   // focus goes to its box), instead of being left out.
   QString emptyMessage{};

@@ -1,7 +1,10 @@
 #include "report/Report.h"
 
+#include "report/PdfTextLayer.h"
+
 #include <zint.h>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -10,6 +13,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -171,13 +175,34 @@ bool paint(const Report& report, QPagedPaintDevice& device) {
   return painter.end();
 }
 
+namespace {
+const TextMap& pdfTextMap() {
+  // Built once: the fonts of the forms do not change while the program runs.
+  static const TextMap map = [] {
+    TextMap m = radicalIdeographs();
+    for (bool bold : {false, true}) addSharedGlyphs(m, formFont(Font{12, bold}, 1));
+    return m;
+  }();
+  return map;
+}
+}  // namespace
+
 bool savePdf(const Report& report, const QString& path) {
-  QPdfWriter writer(path);
-  writer.setResolution(1200);
-  writer.setTitle(report.jobName());
-  writer.setCreator(QStringLiteral("榕溪物品管理软件"));
-  setUpA4(writer);
-  return paint(report, writer);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setTitle(report.jobName());
+    writer.setCreator(QStringLiteral("榕溪物品管理软件"));
+    setUpA4(writer);
+    if (!paint(report, writer)) return false;
+  }
+  // A file that reads as the page shows: see PdfTextLayer.h.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(mendPdfTextLayer(buffer.data(), pdfTextMap()));
+  return file.commit();
 }
 
 void installFontSubstitutions() {

@@ -83,7 +83,8 @@ void setUpA4(QPagedPaintDevice& device);
 // The layout is placed on the device's full paper; a smaller paper scales it down to fit.
 // False when the device cannot be painted on (e.g. a file that cannot be written).
 bool paint(const Report& report, QPagedPaintDevice& device);
-// Writes the report as an A4 PDF file; false when the file cannot be written.
+// Writes the report as an A4 PDF file; false when the file cannot be written. The file's text
+// layer reads as the printed texts (see PdfTextLayer.h).
 bool savePdf(const Report& report, const QString& path);
 // The forms name 宋体, SimSun and 黑体; where those fonts are missing (any Linux desktop) they are
 // drawn with the CJK faces installed with the program, so forms look alike everywhere.

@@ -1,6 +1,8 @@
 #include "ui/ErrorBox.h"
 
+#include "data/Db.h"
 #include "data/Error.h"
+#include "ui/BusyNotice.h"
 #include "ui/Prompt.h"
 
 namespace rx::ui {
@@ -9,6 +11,12 @@ void showError(QWidget* parent, const std::exception& e) {
   const auto* error = dynamic_cast<const Error*>(&e);
   if (!error) {
     Prompt::get().error(parent, QString::fromUtf8(e.what()));
+    return;
+  }
+  // A wait for another program's write that gave up: the command rolled back, and the engine's
+  // "database is locked" with a statement would tell the clerk nothing of what to do.
+  if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->isBusy()) {
+    Prompt::get().error(parent, BusyNotice::gaveUpMessage());
     return;
   }
   QString text = error->message();

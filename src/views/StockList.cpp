@@ -47,7 +47,7 @@ query::QueryDescriptor build(bool warningsOn) {
                 .ticking = true,
                 .tickControl = QStringLiteral("CheckBox1"),
                 .emptyMessage = QStringLiteral("请选择 仓库名称！")},
-      Criterion{.kind = Criterion::Kind::Type,
+      Criterion{.kind = Criterion::Kind::ArticleType,
                 .name = QStringLiteral("type"),
                 .label = QStringLiteral("物品分类"),
                 .controls = {QStringLiteral("DBLookupComboBox2")},

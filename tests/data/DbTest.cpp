@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "data/Database.h"
 #include "data/Db.h"
@@ -56,8 +59,9 @@ TEST(Db, BoundValuesRoundTripVerbatim) {
   test::TestDb t;
   Db& db = t.db();
   const QString longText = QString(5000, QChar(0x4E2D)) + "end";
-  const QStringList values{"O'Brien", "\"quoted\"", "100%", "a_b", "'; DROP TABLE SUnit; --",
-                           "\\back\\slash", longText, QString(), "  blanks  "};
+  const QStringList values{
+      "O'Brien",       "\"quoted\"", "100%",    "a_b",       "'; DROP TABLE SUnit; --",
+      "\\back\\slash", longText,     QString(), "  blanks  "};
   for (const QString& v : values)
     db.exec("INSERT INTO SDepartment(DName, Remark) VALUES(?, ?)", {v, v + "!"});
   for (const QString& v : values) {
@@ -131,6 +135,83 @@ TEST(Db, TransactionFailingHalfWayLeavesNothingWritten) {
     tx.commit();
   }
   EXPECT_EQ(count(), 1);  // only the inner part was undone
+}
+
+// A write behind another program's long write: the watcher hears of the wait as it goes and once
+// when it ends; a wait that gives up is a busy error and writes nothing; a wait that the other
+// program ends in time goes on to write. A statement sent from inside the watcher is refused.
+TEST(Db, WaitsForAnotherWriterAreWatchedAndGiveUpAsBusy) {
+  test::TestDb t;
+  auto other = Db::open(t.dbPath(), test::kKey);
+  Db& db = t.db();
+  std::vector<int> waited;
+  int ended = 0;
+  QString nested;
+  db.setBusyWatcher({[&](int ms) {
+                       waited.push_back(ms);
+                       try {
+                         db.query("select count(*) from SUnit");
+                       } catch (const DbError& e) {
+                         nested = e.message();
+                       }
+                     },
+                     [&] { ++ended; }});
+  db.setBusyTimeout(300);
+  {
+    Transaction hold(*other);
+    other->exec("insert into SDepartment(DName) values('甲')");
+    try {
+      Transaction tx(db);
+      db.exec("insert into SDepartment(DName) values('乙')");
+      tx.commit();
+      ADD_FAILURE() << "the write did not wait";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.isBusy()) << e.message().toStdString();
+    }
+    hold.commit();
+  }
+  ASSERT_FALSE(waited.empty());
+  EXPECT_TRUE(std::is_sorted(waited.begin(), waited.end()));
+  EXPECT_GE(waited.back(), 200);
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(nested.isEmpty());
+  EXPECT_EQ(fieldInt(db.scalar("select count(*) from SDepartment where DName='乙'")), 0);
+
+  // Nothing waits now: no notice at all.
+  waited.clear();
+  db.exec("insert into SDepartment(DName) values('乙')");
+  EXPECT_TRUE(waited.empty());
+  EXPECT_EQ(ended, 1);
+
+  // The other program finishes while this one waits: the write goes through.
+  db.setBusyTimeout(5000);
+  Transaction* hold = new Transaction(*other);
+  other->exec("insert into SDepartment(DName) values('丙')");
+  std::thread finisher([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    hold->commit();
+    delete hold;
+  });
+  db.exec("insert into SDepartment(DName) values('丁')");
+  finisher.join();
+  EXPECT_FALSE(waited.empty());
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(fieldInt(db.scalar("select count(*) from SDepartment")), 4);
+}
+
+// The watcher the program sets before opening its database reaches the first statements of
+// every connection opened after it.
+TEST(Db, NewConnectionsStartWithTheProgramsWatcher) {
+  test::TestDb t;
+  int waits = 0;
+  Db::setBusyWatcherForNewConnections({[&](int) { ++waits; }, [] {}});
+  auto other = Db::open(t.dbPath(), test::kKey);
+  Db::setBusyWatcherForNewConnections({});
+  other->setBusyTimeout(200);
+  Transaction hold(t.db());
+  t.db().exec("insert into SDepartment(DName) values('甲')");
+  EXPECT_THROW(other->exec("insert into SDepartment(DName) values('乙')"), DbError);
+  EXPECT_GT(waits, 0);
 }
 
 TEST(Db, KeyedBackupCopyOpensOnlyWithItsKey) {

@@ -61,10 +61,10 @@ TEST(LoginCheck, UserListAndRights) {
   const qint64 id = addUser(db, "张三", "x");
   for (const char* m : {"203", "102", "009", "000"})
     db.exec("insert into SLevel(UID, MNum) values(?, ?)", {id, m});
+  addUser(db, "阿明", "y");  // sorts before 张三 by the name index
   LoginCheck check(db);
-  QStringList names = check.userNames();
-  names.sort();
-  EXPECT_EQ(names, QStringList({"张三", "管理员"}));
+  // Entry order: the administrator of the new database first, then as they were added.
+  EXPECT_EQ(check.userNames(), QStringList({"管理员", "张三", "阿明"}));
   EXPECT_EQ(check.rights(id), QStringList({"000", "009", "102", "203"}));
   EXPECT_EQ(check.rights(9999), QStringList());
 }

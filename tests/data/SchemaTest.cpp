@@ -7,10 +7,27 @@
 #include "data/Database.h"
 #include "data/MenuTable.h"
 #include "data/Passwords.h"
+#include "data/Schema.h"
 #include "support/TestDb.h"
 
 namespace rx {
 namespace {
+
+TEST(SchemaWidth, TextColumnsTakeTheirWidthOr255AndOtherColumnsNone) {
+  struct Case {
+    const char* table;
+    const char* column;
+    int width;
+  };
+  const Case cases[] = {
+      {"SPerson", "theNum", 16},  {"UMerchant", "MPhone", 255}, {"UIn_CG", "SName", 20},
+      {"UArticle", "APrice", 0},  {"UWare", "WCount", 0},       {"UArticle", "theDate", 0},
+      {"UArticle", "nothing", 0}, {"NoTable", "Remark", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(schema::textWidth(c.table, c.column), c.width) << c.table << "." << c.column;
+  EXPECT_EQ(schema::tooLongMessage("备注", 255), "备注 不能超过 255 个字！请重新录入！");
+}
 
 // The tables and columns a new database must hold, written out independently of the schema
 // declaration so that a slip in either shows.

@@ -144,6 +144,40 @@ TEST_F(PurchaseReceiptTest, ChecksRunInOrderAndTheFirstFailureWritesNothing) {
          l.setCell(7, ColCount, "1");
        },
        "X100 物品名称 不能为空！", "StringGrid1", 7, ColName},
+      // Text longer than its column is refused whole, never cut; each check after the others.
+      {"a pasted phone number of 10,000 characters",
+       [](PurchaseHeader& h, LineModel&) { h.merchantPhone = QString(10000, '1'); },
+       "电话号码 不能超过 255 个字！请重新录入！", "Edit2"},
+      {"a contact one past the width",
+       [](PurchaseHeader& h, LineModel&) { h.merchantContact = QString(256, QChar(0x738B)); },
+       "联系人 不能超过 255 个字！请重新录入！", "Edit3"},
+      {"an address and a supplier remark too long: the address first",
+       [](PurchaseHeader& h, LineModel&) {
+         h.merchantAddress = QString(300, 'a');
+         h.merchantRemark = QString(300, 'a');
+       },
+       "地址 不能超过 255 个字！请重新录入！", "Edit4"},
+      {"a supplier remark too long",
+       [](PurchaseHeader& h, LineModel&) { h.merchantRemark = QString(256, 'a'); },
+       "备注 不能超过 255 个字！请重新录入！", "Edit5"},
+      {"a purchaser too long",
+       [](PurchaseHeader& h, LineModel&) { h.purchaser = QString(256, 'a'); },
+       "采购人 不能超过 255 个字！请重新录入！", "Edit7"},
+      {"a document remark too long",
+       [](PurchaseHeader& h, LineModel&) { h.remark = QString(256, 'a'); },
+       "备注 不能超过 255 个字！请重新录入！", "Edit6"},
+      {"a line remark too long",
+       [](PurchaseHeader&, LineModel& l) { l.setCell(5, ColRemark, QString(256, 'a')); },
+       "第 5 行 备注 不能超过 255 个字！请重新录入！", "StringGrid1", 5, ColRemark},
+      {"a new article's standard too long",
+       [](PurchaseHeader&, LineModel& l) {
+         l.setCell(7, ColCode, "X100");
+         l.setCell(7, ColName, "新物品");
+         l.setCell(7, ColSpec, QString(256, 'a'));
+         l.setCell(7, ColPrice, "3");
+         l.setCell(7, ColCount, "1");
+       },
+       "第 7 行 规格 不能超过 255 个字！请重新录入！", "StringGrid1", 7, ColSpec},
   };
   const std::vector<qint64> before = written();
   for (const Case& c : cases) {

@@ -199,6 +199,55 @@ TEST_F(MasterLogic, PinyinIsRecomputedOnEverySaveOverwritingAManualCode) {
   EXPECT_EQ(fieldText(db.scalar("select thePY from SDepartment where ID=?", {dep})), "ZS");
 }
 
+// A text longer than its column is refused with its field named, on new rows and on edits: an
+// over-long value stored before is never cut by an unrelated edit.
+TEST_F(MasterLogic, TextLongerThanItsColumnIsRefusedNeverCut) {
+  struct Case {
+    const Descriptor* d;
+    const char* field;
+    int length;
+    const char* refusal;  // "" when accepted
+  };
+  const std::vector<Case> cases{
+      {&merchants(), "地址", 255, ""},
+      {&merchants(), "地址", 256, "地址 不能超过 255 个字！请重新录入！"},
+      {&merchants(), "备注", 10000, "备注 不能超过 255 个字！请重新录入！"},
+      {&persons(), "工号", 16, ""},
+      {&persons(), "工号", 17, "工号 不能超过 16 个字！请重新录入！"},
+      {&articles(), "规格", 256, "规格 不能超过 255 个字！请重新录入！"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.length));
+    Record r = validRecord(*c.d);
+    for (auto it = r.begin(); it != r.end(); ++it)
+      if (it.key() == "工号" || it.key() == "物品编码" || it.key() == "商家名称")
+        it.value() += QString::number(++n);
+    r[c.field] = QString(c.length, QChar(0x5730));
+    const SaveResult res = MaintenanceLogic(*c.d, s).saveNew(r);
+    EXPECT_EQ(res.failed ? res.failed->message : QString(), QString::fromUtf8(c.refusal));
+    if (res.failed) {
+      EXPECT_EQ(res.failed->focus, QString::fromUtf8(c.field));
+    }
+  }
+
+  // A supplier whose address was stored long by an older program: changing only its phone number
+  // is refused and the address stays whole.
+  MaintenanceLogic logic(merchants(), s);
+  const qint64 id = add(merchants(), {{"商家名称", "旧商家"}});
+  db.exec("update UMerchant set MAddress=? where ID=?", {QString(10000, 'x'), id});
+  Record row;
+  for (const EditField& f : merchants().fields) row[f.name] = "";
+  row["商家名称"] = "旧商家";
+  row["地址"] = QString(10000, 'x');
+  row["电话号码"] = "0591-1234";
+  const SaveResult edited = logic.saveEdit(id, row);
+  ASSERT_TRUE(edited.failed);
+  EXPECT_EQ(edited.failed->message, "地址 不能超过 255 个字！请重新录入！");
+  EXPECT_EQ(count(db, "select length(MAddress) from UMerchant where ID=?", {id}), 10000);
+  EXPECT_EQ(count(db, "select count(*) from UMerchant where MPhone='0591-1234'"), 0);
+}
+
 TEST_F(MasterLogic, DepartmentWithPersonsCannotBeDeleted) {
   MaintenanceLogic logic(departments(), s);
   const qint64 id = add(departments(), {{"部门名称", "财务部"}});
@@ -213,10 +262,67 @@ TEST_F(MasterLogic, DepartmentWithPersonsCannotBeDeleted) {
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 0);
 }
 
-TEST_F(MasterLogic, DeletingAStorageRemovesItsStockBookRowsButNotItsDocuments) {
+TEST_F(MasterLogic, AStorageHoldingStockCannotBeDeletedAndSaysWhatItHolds) {
   const qint64 a = add(storages(), {{"仓库名称", "一号库"}});
   const qint64 b = add(storages(), {{"仓库名称", "二号库"}});
-  db.exec("insert into UWare(AID,SID,WCount) values(1,?,5),(2,?,3),(1,?,7)", {a, a, b});
+  Record article = validRecord(articles());
+  article["物品名称"] = "复印纸";
+  article["单位"] = "箱";
+  const qint64 paper = add(articles(), article);
+  article["物品编码"] = "2";
+  article["物品名称"] = "中性笔";
+  article["单位"] = "支";
+  const qint64 pen = add(articles(), article);
+  const auto stock = [&](qint64 aid, qint64 sid, double q) {
+    db.exec("insert into UWare(AID,SID,WCount) values(?,?,?)", {aid, sid, q});
+  };
+  MaintenanceLogic logic(storages(), s);
+  const Record rowA{{"仓库名称", "一号库"}};
+
+  // Stock of any sign or fraction refuses; rows at zero are not named.
+  struct Case {
+    std::vector<std::pair<qint64, double>> stock;
+    const char* refusal;  // "" when the storage may go
+  };
+  const std::vector<Case> cases{
+      {{{paper, 2.5}}, "一号库 有库存（复印纸 2.5箱），不能删除！"},
+      {{{paper, 0}, {pen, -3}}, "一号库 有库存（中性笔 -3支），不能删除！"},
+      {{{pen, 5}, {paper, 1}}, "一号库 有库存（中性笔 5支、复印纸 1箱），不能删除！"},
+      {{{paper, 0}, {pen, 0}}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    db.exec("delete from UWare");
+    for (const auto& [aid, q] : c.stock) stock(aid, a, q);
+    stock(pen, b, 7);  // another storage's stock is no obstacle
+    EXPECT_EQ(logic.deleteRefusal(a, rowA).value_or(""), QString::fromUtf8(c.refusal));
+  }
+  // A refused delete leaves the storage and its stock book as they were.
+  db.exec("delete from UWare");
+  stock(paper, a, 5);
+  stock(pen, b, 7);
+  EXPECT_EQ(logic.remove(a, rowA), "一号库 有库存（复印纸 5箱），不能删除！");
+  EXPECT_EQ(count(db, "select count(*) from SStorage"), 2);
+  EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {a}), 1);
+
+  // Many articles: the first three and how many in all.
+  db.exec("delete from UWare");
+  stock(paper, a, 1);
+  stock(pen, a, 2);
+  for (int i = 3; i <= 5; ++i) {
+    article["物品编码"] = QString::number(i);
+    article["物品名称"] = QStringLiteral("文件夹%1").arg(i);
+    article["单位"] = "个";
+    stock(add(articles(), article), a, i);
+  }
+  EXPECT_EQ(logic.deleteRefusal(a, rowA).value_or(""),
+            "一号库 有库存（复印纸 1箱、中性笔 2支、文件夹3 3个 等 5 种），不能删除！");
+}
+
+TEST_F(MasterLogic, DeletingAnEmptyStorageRemovesItsStockBookRowsButNotItsDocuments) {
+  const qint64 a = add(storages(), {{"仓库名称", "一号库"}});
+  const qint64 b = add(storages(), {{"仓库名称", "二号库"}});
+  db.exec("insert into UWare(AID,SID,WCount) values(1,?,0),(2,?,0),(1,?,7)", {a, a, b});
   db.exec("insert into UIn_CG(theNum,SID,SName) values('2403150001',?,'一号库')", {a});
   EXPECT_FALSE(MaintenanceLogic(storages(), s).remove(a, {{"仓库名称", "一号库"}}));
   EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {a}), 0);

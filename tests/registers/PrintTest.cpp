@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "registers/DocumentPrint.h"
+#include "report/PdfTextLayer.h"
 #include "report/Report.h"
 #include "support/TestDb.h"
 
@@ -87,6 +88,44 @@ class Print : public ::testing::Test {
     line(pen, 2.5, 5, 2, 0, "");
   }
 
+  // One document of every kind, number 2403150001, each with one line of article a: two at
+  // 12.50 (storage one; the return into storage two).
+  void everyKindFixture(qint64 a) {
+    const auto header = [&](const QString& table, const QString& columns, const QVariantList& v) {
+      QString marks;
+      for (int i = 0; i < v.size(); ++i) marks += i ? ",?" : "?";
+      db().exec("INSERT INTO " + table + "(theNum,theUser,myDate,Remark,theDate,theDel," + columns +
+                    ") VALUES('2403150001','管理员','2024-03-10','备注文字','2024-03-15',0," +
+                    marks + ")",
+                v);
+    };
+    header("USQ", "theSQPro,theBGPro,DName", {"申请甲", "经办乙", "总务处"});
+    db().exec(
+        "INSERT INTO USQ_Bill(theNum,AID,APrice,theCount,Remark,myID,theDel) "
+        "VALUES('2403150001',?,12.5,2,'',1,0)",
+        {a});
+    header("UOut_LY", "theLYPro,theBGPro,DName,SName", {"领用甲", "经办乙", "总务处", "一号仓库"});
+    header("UOut_JC", "theLYPro,thePZPro,theBGPro,DName,SName",
+           {"借用甲", "审批丙", "经办乙", "总务处", "一号仓库"});
+    header("UOut_BS", "thePZPro,theBGPro,SName", {"审批丙", "经办乙", "一号仓库"});
+    header("UIn_BY", "thePZPro,theBGPro,SName", {"审批丙", "经办乙", "一号仓库"});
+    for (const char* table : {"UOut_LY_Bill", "UOut_JC_Bill", "UOut_BS_Bill", "UIn_BY_Bill"})
+      db().exec(QString("INSERT INTO %1(theNum,AID,SID,theCount,Remark,myID,thePrice,theDel) "
+                        "VALUES('2403150001',?,?,2,'',1,12.5,0)")
+                    .arg(table),
+                {a, storage});
+    header("UIn_GH", "theGHPro,theBGPro", {"归还甲", "经办乙"});
+    db().exec(
+        "INSERT INTO UIn_GH_Bill(theNum,AID,SID,theCount,Remark,myID,theDel) "
+        "VALUES('2403150001',?,?,2,'',1,0)",
+        {a, storage2});
+    header("UDB", "DBName,RKName,theBGPro", {"一号仓库", "二号仓库", "经办乙"});
+    db().exec(
+        "INSERT INTO UDB_Bill(theNum,AID,theCount,thePrice,Remark,myID,DBID,RKID,theDel) "
+        "VALUES('2403150001',?,2,12.5,'',1,?,?,0)",
+        {a, storage, storage2});
+  }
+
   test::TestDb t;
   qint64 storage = 0, storage2 = 0, merchant = 0;
   QTemporaryDir dir;
@@ -115,10 +154,8 @@ TEST_F(Print, PurchaseReceiptPdfReadsAsTheForm) {
   const QString pdf = dir.filePath("cg-2403150001.pdf");
   ASSERT_TRUE(savePdf(r, pdf));
   keep(pdf);
-  // Qt's PDF writer maps some shared glyphs of the CJK font back to the Kangxi radicals
-  // (⼊ for 入); compatibility normalisation reads them as the characters that were drawn.
-  const QString text =
-      run("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
+  // Read as it stands: a search for 入库 must find 入库.
+  const QString text = run("pdftotext", {"-layout", pdf, "-"});
   for (const char* expected : {"榕溪实验学校物品采购入库单",
                                "商家名称：福州文具批发部",
                                "编号：2403150001",
@@ -143,10 +180,8 @@ TEST_F(Print, PurchaseReceiptPdfReadsAsTheForm) {
                                "3,086.25",
                                "急用",
                                "0.5mm 黑色"}) {
-    EXPECT_TRUE(
-        text.contains(QString::fromUtf8(expected).normalized(QString::NormalizationForm_KC)))
-        << expected << "\n"
-        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                            << text.toStdString();
   }
   // Lines in myID order, the deleted one left out.
   const int paper = text.indexOf("复印纸"), pen = text.indexOf("中性笔"),
@@ -164,6 +199,76 @@ TEST_F(Print, PurchaseReceiptPdfReadsAsTheForm) {
   const QString fonts = run("pdffonts", {pdf});
   EXPECT_FALSE(fonts.contains("Serif", Qt::CaseInsensitive)) << fonts.toStdString();
   EXPECT_FALSE(fonts.contains("Song", Qt::CaseInsensitive)) << fonts.toStdString();
+}
+
+// Ideographs whose glyph the CJK font shares with a radical (入 ⼊, 文 ⽂, 人 ⼈, 一 ⼀, 工 ⼯ …)
+// read in a saved PDF as the ideographs, in the regular and the bold face, and no radical code
+// point is left in the text layer.
+TEST_F(Print, SavedPdfTextIsTheDocumentText) {
+  const qint64 a = article("2403150101", "入门文具", "人工", "一套", 3);
+  const qint64 b = article("2403150102", "工人手册", "大小", "本", 4);
+  db().exec("UPDATE SDJ SET theName='物品采购入库单' WHERE theT='UIn_CG'");
+  db().exec(
+      "INSERT INTO UIn_CG(theNum, theUser, myDate, theCGPro, theBGPro, MID, SID, Remark, theDate, "
+      "theDel, SName) VALUES('2403150007','管理员','2024-03-14','文人','入口',?,?,"
+      "'入库 文 人 一 工 口 女 子 山 水 火 木 目 日 月 力',"
+      "'2024-03-15',0,'一号仓库')",
+      {merchant, storage});
+  int myId = 0;
+  for (qint64 aid : {a, b})
+    db().exec(
+        "INSERT INTO UIn_CG_Bill(theNum, AID, APrice, theCount, SID, Remark, myID, theDel) "
+        "VALUES('2403150007',?,1,1,?,'人力',?,0)",
+        {aid, storage, ++myId});
+  const Report r = PrintIn_CG(db(), "2403150007");
+  const QString pdf = dir.filePath("text.pdf");
+  ASSERT_TRUE(savePdf(r, pdf));
+  keep(pdf);
+  const QString text = run("pdftotext", {pdf, "-"});
+  QString flat = text;
+  flat.remove(QRegularExpression("\\s"));
+  for (const QString& t : r.texts()) {
+    QString expected = t;
+    expected.remove(QRegularExpression("\\s"));
+    EXPECT_TRUE(flat.contains(expected)) << t.toStdString() << "\n" << text.toStdString();
+  }
+  for (const QChar c : text)
+    EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF)
+        << "radical U+" << QString::number(c.unicode(), 16).toStdString() << " in the text";
+  // The bold title too, and the file still opens as a valid PDF.
+  EXPECT_TRUE(text.contains("榕溪实验学校物品采购入库单"));
+  EXPECT_TRUE(run("pdfinfo", {pdf}).contains("Pages:"));
+}
+
+// The rewriting of one ToUnicode map: ranges broken where a code point changes, arrays mended in
+// place, everything else kept.
+TEST(PdfTextLayer, MendsRadicalsInRangesAndArrays) {
+  const TextMap map{{0x2F0A, 0x5165}, {0x2F00, 0x4E00}, {0x2F01, 0x4E28}};
+  const QByteArray head =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n1 begincodespacerange\n"
+      "<0000> <FFFF>\nendcodespacerange\n";
+  const QByteArray tail = "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  const QByteArray cmap = head +
+                          "3 beginbfrange\n<0000> <0000> <0000>\n<0001> <0003> [<5546> <2F0A> "
+                          "<0032> ]\n<0004> <0006> <2F00>\nendbfrange\n" +
+                          tail;
+  const QByteArray mended = mendToUnicodeMap(cmap, map);
+  EXPECT_TRUE(mended.startsWith(head));
+  EXPECT_TRUE(mended.endsWith(tail));
+  EXPECT_TRUE(
+      mended.contains("7 beginbfchar\n<0000> <0000>\n<0001> <5546>\n<0002> <5165>\n"
+                      "<0003> <0032>\n<0004> <4E00>\n<0005> <4E28>\n<0006> <2F02>\n"
+                      "endbfchar\n"))
+      << mended.toStdString();
+  // Nothing to mend: the very same bytes.
+  const QByteArray plain = head + "1 beginbfrange\n<0001> <0002> <0041>\nendbfrange\n" + tail;
+  EXPECT_EQ(mendToUnicodeMap(plain, map), plain);
+  // Every radical with an ideograph as its compatibility form is known without a font.
+  const TextMap radicals = radicalIdeographs();
+  EXPECT_EQ(radicals.value(0x2F0A), 0x5165u);  // ⼊ 入
+  EXPECT_EQ(radicals.value(0x2F42), 0x6587u);  // ⽂ 文
+  EXPECT_EQ(radicals.value(0x2F08), 0x4EBAu);  // ⼈ 人
+  EXPECT_EQ(radicals.size(), 214 + 2);         // the Kangxi radicals and ⺟ ⻳
 }
 
 TEST_F(Print, LabelSheetBarCodesDecodeToTheArticleCodes) {
@@ -220,40 +325,7 @@ TEST_F(Print, LabelsFillTheFirstColumnThenTheSecondThenANewPage) {
 // The amount rules and header data of each kind, read from the prepared report.
 TEST_F(Print, EveryKindPrintsItsHeaderLinesAndAmounts) {
   const qint64 a = article("2403150009", "扫帚", "竹制", "把", 20);  // current price 20
-  const auto header = [&](const QString& table, const QString& columns, const QVariantList& v) {
-    QString marks;
-    for (int i = 0; i < v.size(); ++i) marks += i ? ",?" : "?";
-    db().exec("INSERT INTO " + table + "(theNum,theUser,myDate,Remark,theDate,theDel," + columns +
-                  ") VALUES('2403150001','管理员','2024-03-10','备注文字','2024-03-15',0," + marks +
-                  ")",
-              v);
-  };
-  header("USQ", "theSQPro,theBGPro,DName", {"申请甲", "经办乙", "总务处"});
-  db().exec(
-      "INSERT INTO USQ_Bill(theNum,AID,APrice,theCount,Remark,myID,theDel) "
-      "VALUES('2403150001',?,12.5,2,'',1,0)",
-      {a});
-  header("UOut_LY", "theLYPro,theBGPro,DName,SName", {"领用甲", "经办乙", "总务处", "一号仓库"});
-  header("UOut_JC", "theLYPro,thePZPro,theBGPro,DName,SName",
-         {"借用甲", "审批丙", "经办乙", "总务处", "一号仓库"});
-  header("UOut_BS", "thePZPro,theBGPro,SName", {"审批丙", "经办乙", "一号仓库"});
-  header("UIn_BY", "thePZPro,theBGPro,SName", {"审批丙", "经办乙", "一号仓库"});
-  for (const char* table : {"UOut_LY_Bill", "UOut_JC_Bill", "UOut_BS_Bill", "UIn_BY_Bill"})
-    db().exec(QString("INSERT INTO %1(theNum,AID,SID,theCount,Remark,myID,thePrice,theDel) "
-                      "VALUES('2403150001',?,?,2,'',1,12.5,0)")
-                  .arg(table),
-              {a, storage});
-  header("UIn_GH", "theGHPro,theBGPro", {"归还甲", "经办乙"});
-  db().exec(
-      "INSERT INTO UIn_GH_Bill(theNum,AID,SID,theCount,Remark,myID,theDel) "
-      "VALUES('2403150001',?,?,2,'',1,0)",
-      {a, storage2});
-  header("UDB", "DBName,RKName,theBGPro", {"一号仓库", "二号仓库", "经办乙"});
-  db().exec(
-      "INSERT INTO UDB_Bill(theNum,AID,theCount,thePrice,Remark,myID,DBID,RKID,theDel) "
-      "VALUES('2403150001',?,2,12.5,'',1,?,?,0)",
-      {a, storage, storage2});
-
+  everyKindFixture(a);
   struct Case {
     Report (*print)(Db&, const QString&);
     const char* title;
@@ -270,11 +342,11 @@ TEST_F(Print, EveryKindPrintsItsHeaderLinesAndAmounts) {
        "榕溪实验学校物品领用出库单",
        {"领用日期：2024-03-10", "出库仓库：一号仓库", "领用人：领用甲",
         "领用人签字：_____________________"},
-       "40.00"},
+       "25.00"},
       {PrintOut_JC,
        "榕溪实验学校物品借用出库单",
        {"借用日期：2024-03-10", "出库仓库：一号仓库", "借用人：借用甲", "审批人：审批丙"},
-       "40.00"},
+       "25.00"},
       {PrintIn_GH,
        "榕溪实验学校物品归还入库单",
        {"归还日期：2024-03-10", "归还人：归还甲", "入库仓库", "二号仓库",
@@ -288,11 +360,11 @@ TEST_F(Print, EveryKindPrintsItsHeaderLinesAndAmounts) {
       {PrintOut_BS,
        "榕溪实验学校物品报损出库单",
        {"报损日期：2024-03-10", "出库仓库：一号仓库", "审批人：审批丙"},
-       "40.00"},
+       "25.00"},
       {PrintIn_BY,
        "榕溪实验学校物品报溢入库单",
        {"报溢日期：2024-03-10", "入库仓库：一号仓库", "审批人：审批丙"},
-       "40.00"},
+       "25.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -311,7 +383,7 @@ TEST_F(Print, EveryKindPrintsItsHeaderLinesAndAmounts) {
     for (const char* s : c.texts) EXPECT_TRUE(texts.contains(QString::fromUtf8(s))) << s;
     EXPECT_TRUE(texts.contains("扫帚"));
     if (*c.amount) {
-      // 单价 is the line's price; 金额 follows the kind's rule (line price, or article price).
+      // 单价 and 金额 are the line's own: 12.50 × 2, whatever the article costs now.
       EXPECT_TRUE(texts.contains("12.50"));
       EXPECT_EQ(texts.count(c.amount), 2) << "line and total";
     } else {
@@ -319,6 +391,40 @@ TEST_F(Print, EveryKindPrintsItsHeaderLinesAndAmounts) {
       EXPECT_FALSE(texts.contains("金额"));
     }
   }
+}
+
+// Suppliers, storages and articles may be deleted while documents name them: the documents
+// still print every line and their totals, with empty texts where the masters were.
+TEST_F(Print, AStoredDocumentPrintsWholeAfterItsMastersAreDeleted) {
+  everyKindFixture(article("2403150009", "扫帚", "竹制", "把", 20));
+  purchaseFixture();
+  for (const char* table : {"UArticle", "SStorage", "UMerchant"})
+    db().exec(QStringLiteral("DELETE FROM %1").arg(table));
+
+  for (const auto print : {PrintSQ, PrintIn_CG, PrintOut_LY, PrintOut_JC, PrintIn_GH, PrintDB,
+                           PrintOut_BS, PrintIn_BY}) {
+    const Report r = print(db(), "2403150001");
+    SCOPED_TRACE(r.name.toStdString());
+    const QStringList texts = r.texts();
+    EXPECT_TRUE(texts.contains("编号：2403150001"));
+    EXPECT_FALSE(texts.contains("扫帚"));
+    if (r.name == "frxR_CG") {
+      EXPECT_TRUE(texts.contains("商家名称："));
+      EXPECT_TRUE(texts.contains("入库仓库："));
+      EXPECT_TRUE(texts.contains("采购人：张三"));
+      for (const char* line : {"3,086.25", "12.50", "80.00"}) EXPECT_TRUE(texts.contains(line));
+      EXPECT_TRUE(texts.contains("17.5"));
+      EXPECT_TRUE(texts.contains("3,178.75"));
+    } else if (r.name == "frxR_GH") {
+      EXPECT_EQ(texts.count("2"), 2) << "line and total";
+    } else {
+      EXPECT_TRUE(texts.contains("12.50"));
+      EXPECT_EQ(texts.count("25.00"), 2) << "line and total";
+    }
+  }
+  // Header data the form takes from a storage now gone is empty, the rest stays.
+  const QStringList loan = PrintOut_JC(db(), "2403150001").texts();
+  EXPECT_TRUE(loan.contains("借用人：借用甲"));
 }
 
 TEST_F(Print, EdgeCasesOfTheDocumentForm) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "data/Lookups.h"
+#include "data/Schema.h"
 #include "documents/DocumentParts.h"
 #include "documents/RequestTakeover.h"
 #include "documents/TfrmFindArticle.h"
@@ -18,6 +19,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/Prompt.h"
+#include "ui/TextLimit.h"
 
 namespace rx::ui {
 
@@ -150,12 +152,14 @@ void EntryScreen::buildHeader() {
     if (!p.departmentLabel.isEmpty()) departmentLabel->setObjectName(p.departmentLabel);
     attachPersonFinder(box, session().db(), p,
                        p.departmentLabel.isEmpty() ? nullptr : departmentLabel);
+    limitText(box, schema::textWidth(kind().headerTable, p.headerColumn));
     persons_.push_back(box);
     place(p.label, box);
   }
   remarkBox = new QLineEdit(this);
   remarkBox->setObjectName(e.remarkControl);
   remarkBox->setMaxLength(100);
+  limitText(remarkBox, schema::textWidth(kind().headerTable, QStringLiteral("Remark")));
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   header_->addWidget(group);

@@ -11,6 +11,8 @@
 #include <QPalette>
 #include <QStyledItemDelegate>
 
+#include "ui/TextLimit.h"
+
 namespace rx::ui {
 
 using docs::LineModel;
@@ -77,6 +79,7 @@ class LineGridDelegate : public QStyledItemDelegate {
     const int line = index.row() + 1;
     const int column = index.column();
     edit->setAttribute(Qt::WA_InputMethodEnabled, grid_->freeText(line, column));
+    limitText(edit, grid_->lines().maxChars(column));
     LineModel* lines = &grid_->lines();
     connect(edit, &QLineEdit::textEdited, edit,
             [lines, line, column](const QString& text) { lines->setCell(line, column, text); });

@@ -24,6 +24,7 @@
 #include "ui/NumberKeys.h"
 #include "ui/Prompt.h"
 #include "ui/ResultGrid.h"
+#include "ui/TextLimit.h"
 
 namespace rx::ui {
 
@@ -105,7 +106,9 @@ void MaintenanceScreen::buildEditGroup() {
     } else {
       auto* edit = new QLineEdit(group_);
       edit->setObjectName(QStringLiteral("DBEdit%1").arg(++edits));
-      edit->setMaxLength(schema::maxTextLength(descriptor_.table, f.column));
+      // A value too long is stopped while typing or pasting; one stored longer before shows whole
+      // and the save refuses it, so an unrelated edit never cuts it.
+      limitText(edit, schema::textWidth(descriptor_.table, f.column));
       if (f.kind == EditField::Kind::Number) acceptOnlyNumberKeys(edit);
       w = edit;
     }

@@ -155,13 +155,15 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
     }
     case Criterion::Kind::Storage:
     case Criterion::Kind::Person:
-    case Criterion::Kind::Type: {
+    case Criterion::Kind::ArticleType:
+    case Criterion::Kind::Department: {
       auto* combo = new LookupCombo(box_);
       combo->setObjectName(first);
       Lookups lists(session().db());
-      combo->setLookup(c.kind == Criterion::Kind::Storage ? lists.DBComStorage()
-                       : c.kind == Criterion::Kind::Type  ? lists.DBComAType()
-                                                          : lists.DBComPersonAll());
+      combo->setLookup(c.kind == Criterion::Kind::Storage        ? lists.DBComStorage()
+                       : c.kind == Criterion::Kind::Person       ? lists.DBComPersonAll()
+                       : c.kind == Criterion::Kind::ArticleType ? lists.DBComAType()
+                                                                 : lists.DBComDepartment());
       combo->setKeyValue(QString());
       row->addWidget(combo);
       connect(combo, &LookupCombo::keyValueChanged, this, [ticks, combo] { ticks(combo); });
@@ -247,7 +249,8 @@ query::CriteriaValues QueryScreen::criteriaValues() const {
         break;
       case Criterion::Kind::Storage:
       case Criterion::Kind::Person:
-      case Criterion::Kind::Type:
+      case Criterion::Kind::ArticleType:
+      case Criterion::Kind::Department:
         x.text = static_cast<LookupCombo*>(boxes_.value(first))->keyValue();
         break;
       case Criterion::Kind::Order:

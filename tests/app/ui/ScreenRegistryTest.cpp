@@ -17,8 +17,7 @@ namespace {
 // clang-format off
 const QSet<QString> kNotYetBuilt{
     "TfrmYLB_CG", "TfrmYLB_LY", "TfrmYLB_JC", "TfrmYLB_BS", "TfrmYLB_BY",
-    "TfrmTJ_CG", "TfrmTJ_LY", "TfrmTJ_JY", "TfrmTJ_BS", "TfrmTJ_BY",
-    "TfrmP_Q", "TfrmArticle_Q", "TfrmM_Q"};
+    "TfrmTJ_CG", "TfrmTJ_LY", "TfrmTJ_JY", "TfrmTJ_BS", "TfrmTJ_BY"};
 // clang-format on
 
 TEST(ScreenRegistry, EveryMenuScreenIsBuiltWithItsMenuCaptionOrListedAsToCome) {

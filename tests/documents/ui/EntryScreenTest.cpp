@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <memory>
 
 #include "data/Lookups.h"
 #include "documents/DocFixtures.h"
@@ -8,6 +11,7 @@
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
+#include "ui/BusyNotice.h"
 #include "ui/FinderDialog.h"
 #include "ui/LookupCombo.h"
 
@@ -44,6 +48,77 @@ class EntryScreenTest : public ::testing::Test {
   ScreenContext context;
   qint64 main = 0, spare = 0;
 };
+
+// A screen deleted while it is visible, with lines typed and a cell being edited: the grid goes
+// while the line model it shows is still there (it asks the model for titles and data as it
+// goes), and the model goes with the screen.
+TEST_F(EntryScreenTest, AScreenDeletedWhileVisibleDestroysItsGridBeforeItsLineModel) {
+  for (docs::Kind kind : {docs::Kind::Purchase, docs::Kind::Requisition, docs::Kind::Transfer,
+                          docs::Kind::Return, docs::Kind::Request}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    auto* s = new StockScreen(context, kind);
+    s->show();
+    QApplication::setActiveWindow(s);
+    s->StringGrid1->setFocus();
+    s->StringGrid1->setCurrentCell(1, docs::ColCode);
+    test::type(s->StringGrid1, "zx");  // an open editor with uncommitted text
+    QPointer<QAbstractItemModel> model = s->StringGrid1->model();
+    ASSERT_TRUE(model);
+    bool modelAliveWhenGridWent = false;
+    QObject::connect(s->StringGrid1, &QObject::destroyed,
+                     [&] { modelAliveWhenGridWent = !model.isNull(); });
+    delete s;
+    EXPECT_TRUE(modelAliveWhenGridWent);
+    EXPECT_TRUE(model.isNull());
+  }
+}
+
+// A save behind another program's long write: a busy cursor and, after a moment, the notice that
+// another program is writing; when the wait gives up, the clerk reads that nothing was saved and
+// the document is still there to be saved again, which then works.
+TEST_F(EntryScreenTest, ASaveBehindAnotherProgramsWriteSaysSoAndCanBeSavedAgain) {
+  ui::BusyNotice notice(100);
+  t.db().setBusyWatcher(notice.watcher());
+  t.db().setBusyTimeout(700);
+  StockScreen s(context, docs::Kind::WriteOff);
+  s.show();
+  QApplication::setActiveWindow(&s);
+  s.storage->setKeyValue(QString::number(main));
+  s.StringGrid1->setFocus();
+  test::type(s.StringGrid1, "zxb");
+  test::enter(s.StringGrid1);
+  ASSERT_EQ(s.lines().cell(1, docs::ColName), "中性笔");
+  s.lines().setCell(1, docs::ColCount, "2");
+  s.Edit2->setText("张三");
+
+  auto other = Db::open(t.dbPath(), test::kKey);
+  auto hold = std::make_unique<Transaction>(*other);
+  other->exec("insert into SDepartment(DName) values('另一个程序')");
+  s.BitBtn1->click();
+  ASSERT_EQ(prompt.errors.size(), 1);
+  EXPECT_EQ(prompt.errors.back(), ui::BusyNotice::gaveUpMessage());
+  EXPECT_TRUE(prompt.errors.back().contains("没有保存"));
+  EXPECT_FALSE(prompt.errors.back().contains("locked"));
+  EXPECT_EQ(notice.timesShown(), 1);
+  EXPECT_TRUE(notice.lastText().contains("另一个程序正在写入数据库"))
+      << notice.lastText().toStdString();
+  EXPECT_FALSE(notice.waiting());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // Everything is still on the screen; nothing was written.
+  EXPECT_EQ(s.lines().cell(1, docs::ColName), "中性笔");
+  EXPECT_EQ(s.lines().cell(1, docs::ColCount), "2");
+  EXPECT_EQ(s.Edit2->text(), "张三");
+  EXPECT_EQ(fieldInt(t.db().scalar("select count(*) from UOut_BS")), 0);
+
+  hold->commit();
+  hold.reset();
+  s.BitBtn1->click();
+  EXPECT_EQ(prompt.errors.size(), 1);
+  EXPECT_EQ(prompt.messages.back().text, s.kind().entry.successMessage);
+  EXPECT_EQ(fieldInt(t.db().scalar("select count(*) from UOut_BS")), 1);
+  EXPECT_EQ(fieldInt(t.db().scalar("select WCount from UWare where SID=?", {main})), 10);
+  t.db().setBusyWatcher({});
+}
 
 TEST_F(EntryScreenTest, StockSearchNeedsTheStorageAndAStorageChoiceEmptiesTheLines) {
   StockScreen s(context, docs::Kind::WriteOff);

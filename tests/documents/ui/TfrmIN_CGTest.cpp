@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <memory>
 
 #include "documents/DocFixtures.h"
@@ -13,6 +15,7 @@
 #include "ui/DatePicker.h"
 #include "ui/FinderDialog.h"
 #include "ui/LookupCombo.h"
+#include "ui/TextLimit.h"
 
 namespace rx::docs {
 namespace {
@@ -216,6 +219,48 @@ namespace {
 
 // The screen as a clerk sees it mid-entry. Writes the picture when RONGXI_SCREENSHOTS names a
 // folder (docs/purchase.png is made this way).
+// Every text box and text cell of the receipt takes at most what its column takes, a paste
+// included; a paste that does not fit is refused whole, never cut.
+TEST_F(TfrmIN_CGTest, EveryTextBoxAndTextCellTakesAtMostItsColumnsWidth) {
+  auto s = open();
+  const std::pair<QLineEdit*, int> boxes[] = {{s->Edit1, 40},  {s->Edit2, 255}, {s->Edit3, 255},
+                                              {s->Edit4, 255}, {s->Edit5, 255}, {s->Edit6, 100},
+                                              {s->Edit7, 20},  {s->Edit8, 20}};
+  for (const auto& [box, width] : boxes)
+    EXPECT_EQ(ui::textLimit(box), width) << box->objectName().toStdString();
+
+  s->Edit2->setFocus();
+  QGuiApplication::clipboard()->setText(QString(10000, '1'));
+  s->Edit2->paste();
+  EXPECT_EQ(s->Edit2->text(), "");
+  QGuiApplication::clipboard()->setText("0591-7654321");
+  s->Edit2->paste();
+  EXPECT_EQ(s->Edit2->text(), "0591-7654321");
+
+  const std::pair<int, int> cells[] = {{ColCode, 255}, {ColName, 255},   {ColSpec, 255},
+                                       {ColUnit, 255}, {ColRemark, 255}, {ColPrice, 0},
+                                       {ColCount, 0}};
+  for (const auto& [column, width] : cells) {
+    const QModelIndex index = s->StringGrid1->model()->index(0, column);
+    s->StringGrid1->setFocus();
+    s->StringGrid1->setCurrentCell(1, column);
+    s->StringGrid1->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(s->StringGrid1->indexWidget(index));
+    ASSERT_NE(editor, nullptr) << column;
+    EXPECT_EQ(ui::textLimit(editor), width) << column;
+  }
+  // A remark pasted too long into its cell leaves the cell as it was.
+  const QModelIndex remark = s->StringGrid1->model()->index(0, ColRemark);
+  s->StringGrid1->setCurrentCell(1, ColRemark);
+  s->StringGrid1->edit(remark);
+  auto* editor = qobject_cast<QLineEdit*>(s->StringGrid1->indexWidget(remark));
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  QGuiApplication::clipboard()->setText(QString(300, QChar(0x5907)));
+  editor->paste();
+  EXPECT_EQ(editor->text(), "");
+}
+
 TEST_F(TfrmIN_CGTest, LooksLikeAFormWithItsGroupsGridAndHints) {
   auto s = open();
   s->Edit1->setText("东方文具");

@@ -1,4 +1,5 @@
 #include "master/ui/MaintenanceScreenTest.h"
+#include "ui/TextLimit.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -174,6 +175,24 @@ TEST_F(DepartmentScreen, GuardRefusesBeforeAskingAnything) {
   ASSERT_EQ(prompt.messages.size(), 1u);
   EXPECT_EQ(prompt.lastMessage(), "该 部门 下有 人员 记录，不能删除！");
   EXPECT_EQ(rows(), 1);
+}
+
+// The boxes take what their columns take; a supplier address stored long before shows whole, and
+// an unrelated edit is refused with the address named instead of cutting it.
+TEST_F(ScreenFixture, AnOverlongStoredValueIsShownWholeAndNeverCutByAnEdit) {
+  const QString address(10000, QChar(0x8DEF));
+  t.db().exec("insert into UMerchant(MName,MAddress) values('旧商家',?)", {address});
+  ASSERT_TRUE(open("TfrmMerchant"));
+  for (const char* box : {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5"})
+    EXPECT_EQ(ui::textLimit(screen->findChild<QLineEdit*>(box)), 255) << box;
+  EXPECT_EQ(screen->findChild<QLineEdit*>("DBEdit4")->text(), address);
+  click("ButMed");
+  type("DBEdit2", "0591-1234");
+  click("ButSaveEdit");
+  EXPECT_EQ(prompt.lastMessage(), "地址 不能超过 255 个字！请重新录入！");
+  EXPECT_EQ(focused(), "DBEdit4");
+  EXPECT_EQ(fieldText(t.db().scalar("select MAddress from UMerchant")), address);
+  EXPECT_EQ(fieldText(t.db().scalar("select MPhone from UMerchant")), "");
 }
 
 TEST_F(DepartmentScreen, QuotesAndPatternCharactersAreStoredAndShownVerbatim) {

@@ -20,6 +20,7 @@
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/LookupCombo.h"
+#include "ui/TextLimit.h"
 
 namespace rx {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(SettingsScreens, UnitNameSavedFromTheMenuEndsTheProgramAfterSayingSo) {
     dept->show();
     EXPECT_EQ(dept->windowTitle(), "单位设置");
     EXPECT_EQ(dept->Edit1->text(), "我的单位");
-    EXPECT_EQ(dept->Edit1->maxLength(), 40);
+    EXPECT_EQ(ui::textLimit(dept->Edit1), 40);  // a paste past it is refused, not cut
     EXPECT_EQ(dept->focusWidget(), dept->Edit1);
     dept->Edit1->clear();
     test::enter(dept->Edit1);  // Enter in the name saves

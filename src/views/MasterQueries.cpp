@@ -1,0 +1,178 @@
+#include "views/MasterQueries.h"
+
+#include "master/Descriptors.h"
+#include "master/Maintenance.h"
+
+namespace rx::views {
+
+namespace {
+
+using query::Criterion;
+using query::ExportColumn;
+using query::ExportSpec;
+
+// Types and departments are chosen by name; an empty choice adds nothing.
+Criterion lookup(Criterion::Kind kind, const char* label, const char* condition) {
+  return Criterion{.kind = kind,
+                   .name = QStringLiteral("lookup"),
+                   .label = QString::fromUtf8(label),
+                   .controls = {QStringLiteral("DBLookupComboBox1")},
+                   .condition = QString::fromUtf8(condition)};
+}
+
+// A text box whose text is looked for anywhere in the columns of the fragment; empty, it adds
+// nothing (a LIKE would also drop the rows whose column is empty).
+Criterion text(const char* name, const char* label, const char* control, const char* condition) {
+  return Criterion{.kind = Criterion::Kind::Text,
+                   .name = QString::fromUtf8(name),
+                   .label = QString::fromUtf8(label),
+                   .controls = {QString::fromUtf8(control)},
+                   .condition = QString::fromUtf8(condition),
+                   .skipEmpty = true};
+}
+
+ExportSpec titled(const char* title, std::vector<ExportColumn> columns) {
+  ExportSpec e;
+  e.form = ExportSpec::Form::Titled;
+  e.caption = QString::fromUtf8(title);
+  e.title = e.caption;
+  e.columns = std::move(columns);
+  return e;
+}
+
+query::QueryDescriptor makeArticles(bool warnings) {
+  query::QueryDescriptor d;
+  d.className = QStringLiteral("TfrmArticle_Q");
+  d.caption = QStringLiteral("物品查询");
+  d.groupCaption = QStringLiteral("物品查询");
+  d.criteria = {lookup(Criterion::Kind::ArticleType, "物品分类：", " AND (AType=?)"),
+                text("name", "物品名称：", "Edit1",
+                     " AND (AName LIKE ? ESCAPE '\\' OR thePY LIKE ?")};
+  d.statement.select =
+      QStringLiteral("select AType as 物品分类, theNum as 物品编码, AName as 物品名称, "
+                     "AStandard as 规格, AUnit as 单位, APrice as 单价, Remark as 备注,") +
+      (warnings ? QStringLiteral("theYJ as 库存预警,YJMin as 最低库存,YJMid as 安全库存,"
+                                 "YJMax as 最高库存, ")
+                : QString()) +
+      QStringLiteral(" ID  from UArticle");
+  d.statement.where = QStringLiteral(" Where (ID>0)");
+  d.statement.criteria = {QStringLiteral("lookup"), QStringLiteral("name")};
+  d.statement.tail = QStringLiteral(" order by AType,AName");
+  d.layout.hidden = {QStringLiteral("ID")};
+  d.layout.widths = {{QStringLiteral("物品名称"), 180}};
+  d.commands = {{QStringLiteral("M1"), QStringLiteral("修改 &M")},
+                {QStringLiteral("P2"), QStringLiteral("修改拼音码 &P")},
+                {{}, {}},
+                {QStringLiteral("P1"), QStringLiteral("查看图片 &P")},
+                {QStringLiteral("L1"), QStringLiteral("图片列表 &L")},
+                {{}, {}},
+                {QStringLiteral("F1"), QStringLiteral("文件下载 &F")},
+                {{}, {}},
+                {QStringLiteral("D1"), QStringLiteral("删除 &D")},
+                {QStringLiteral("A1"), QStringLiteral("全部删除 &A")}};
+  const double nameWidth = warnings ? 24 : 30;
+  const double remarkWidth = warnings ? 8 : 30;
+  std::vector<ExportColumn> cols = {
+      {QStringLiteral("物品编码"), true, 12}, {QStringLiteral("物品分类"), false, 12},
+      {QStringLiteral("物品名称"), false, nameWidth}, {QStringLiteral("规格"), false, 12},
+      {QStringLiteral("单位"), false, 8},      {QStringLiteral("单价"), false, 8},
+      {QStringLiteral("备注"), false, remarkWidth}};
+  if (warnings)
+    for (const char* f : {"库存预警", "最低库存", "安全库存", "最高库存"})
+      cols.push_back({QString::fromUtf8(f), false, 6});
+  d.exportSpec = titled("物品信息", std::move(cols));
+  return d;
+}
+
+query::QueryDescriptor makePersons() {
+  query::QueryDescriptor d;
+  d.className = QStringLiteral("TfrmP_Q");
+  d.caption = QStringLiteral("人员查询");
+  d.criteria = {lookup(Criterion::Kind::Department, "部门名称：", " AND (DName=?)"),
+                text("name", "人员姓名：", "Edit1",
+                     " AND (PName LIKE ? ESCAPE '\\' OR thePY LIKE ?")};
+  d.statement = {QStringLiteral("select theNum as 工号,DName as 部门名称,PName as 人员姓名,"
+                                "theJob as 职务,thePhone as 联系方式,theIDCard as 身份证号,"
+                                "theAddress as 住址,Remark as 备注 from SPerson"),
+                 QStringLiteral(" Where (ID>0)"),
+                 {QStringLiteral("lookup"), QStringLiteral("name")},
+                 QStringLiteral(" order by DName")};
+  // The export leaves the work number out.
+  d.exportSpec = titled("人员信息", {{QStringLiteral("部门名称"), false, 10},
+                                     {QStringLiteral("人员姓名"), false, 10},
+                                     {QStringLiteral("职务"), false, 10},
+                                     {QStringLiteral("联系方式"), true, 20},
+                                     {QStringLiteral("身份证号"), true, 20},
+                                     {QStringLiteral("住址"), false, 20},
+                                     {QStringLiteral("备注"), false, 20}});
+  return d;
+}
+
+query::QueryDescriptor makeMerchants() {
+  query::QueryDescriptor d;
+  d.className = QStringLiteral("TfrmM_Q");
+  d.caption = QStringLiteral("供应商查询");
+  d.criteria = {text("name", "商家名称：", "Edit1",
+                     " AND (MName LIKE ? ESCAPE '\\' OR thePY LIKE ?"),
+                text("contact", "联  系  人：", "Edit2", " AND (MProson LIKE ?")};
+  d.statement = {QStringLiteral("select MName as 商家名称,MPhone as 电话号码,MProson as 联系人,"
+                                "MAddress as 地址,Remark as 备注 from UMerchant"),
+                 QStringLiteral(" Where (ID>0)"),
+                 {QStringLiteral("name"), QStringLiteral("contact")},
+                 QStringLiteral(" order by MName")};
+  d.exportSpec = titled("供应商信息", {{QStringLiteral("商家名称"), false, 20},
+                                       {QStringLiteral("电话号码"), true, 20},
+                                       {QStringLiteral("联系人"), false, 10},
+                                       {QStringLiteral("地址"), false, 30},
+                                       {QStringLiteral("备注"), false, 30}});
+  return d;
+}
+
+}  // namespace
+
+const query::QueryDescriptor& articleQuery(bool warnings) {
+  static const query::QueryDescriptor on = makeArticles(true);
+  static const query::QueryDescriptor off = makeArticles(false);
+  return warnings ? on : off;
+}
+
+const query::QueryDescriptor& personQuery() {
+  static const query::QueryDescriptor d = makePersons();
+  return d;
+}
+
+const query::QueryDescriptor& merchantQuery() {
+  static const query::QueryDescriptor d = makeMerchants();
+  return d;
+}
+
+Condition conditionOf(const query::QueryDescriptor& d, const query::CriteriaValues& values) {
+  const query::Statement only{{}, {}, d.statement.criteria, {}};
+  query::BoundStatement b = query::bind(d, only, values);
+  return {b.sql, b.params};
+}
+
+std::optional<QString> deleteArticles(Session& s, const QList<qint64>& ids) {
+  const master::MaintenanceLogic logic(master::articles(), s);
+  Db& db = s.db();
+  Transaction tx(db);
+  for (qint64 id : ids) {
+    const ResultSet rs =
+        db.query(QStringLiteral("select AName from UArticle where ID=?"), {id});
+    if (rs.empty()) continue;  // deleted meanwhile
+    master::Record row;
+    row.insert(logic.descriptor().nameField, rs.text(0, QStringLiteral("AName")));
+    if (auto refusal = logic.remove(id, row)) return refusal;  // the whole batch rolls back
+  }
+  tx.commit();
+  return std::nullopt;
+}
+
+QString codeName(Db& db, qint64 id) {
+  const ResultSet rs =
+      db.query(QStringLiteral("select theNum, AName from UArticle where ID=?"), {id});
+  if (rs.empty()) return {};
+  return rs.text(0, QStringLiteral("theNum")) + QLatin1Char(' ') + rs.text(0, QStringLiteral("AName"));
+}
+
+}  // namespace rx::views

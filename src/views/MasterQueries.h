@@ -1,0 +1,35 @@
+// The article, person and supplier queries as descriptors of the query family, and what the
+// article query does with what it lists: the condition of its last query (reused by the label sheet
+// and the thumbnail page) and the deletion of listed articles.
+#pragma once
+
+#include <QList>
+#include <optional>
+
+#include "data/Session.h"
+#include "registers/Query.h"
+
+namespace rx::views {
+
+// With warnings on (the settings' theYJ is "是") the article list and export carry the thresholds.
+const query::QueryDescriptor& articleQuery(bool warnings);
+const query::QueryDescriptor& personQuery();
+const query::QueryDescriptor& merchantQuery();
+
+// The narrowing part of a query, " AND (…)" fragments with their values, as it was when the query
+// ran: the label sheet and the thumbnail page list the same articles even after the boxes changed.
+struct Condition {
+  QString text;
+  QVariantList params;
+};
+Condition conditionOf(const query::QueryDescriptor& d, const query::CriteriaValues& values);
+
+// Deletes the articles with their stock-book rows in one transaction, after the guard of the
+// article maintenance (no stock left) for each of them. A refusal names the article, and then
+// nothing is deleted.
+std::optional<QString> deleteArticles(Session& s, const QList<qint64>& ids);
+
+// "物品编码 物品名称" of an article, the caption of the dialogs about it (empty when unknown).
+QString codeName(Db& db, qint64 id);
+
+}  // namespace rx::views

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "registers/DocumentPrint.h"
+#include "support/TestDb.h"
+#include "views/MasterQueries.h"
+
+namespace rx::views {
+namespace {
+
+class MasterQueries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Db& db = t.db();
+    const char* rows[][4] = {{"A01", "办公", "签字笔", "QZB"},
+                             {"A02", "办公", "订书机", "DSJ"},
+                             {"B01", "电器", "50%折扣灯", nullptr},
+                             {"B02", "电器", "台灯", "TD"}};
+    for (const auto& r : rows)
+      db.exec("insert into UArticle(theNum,AType,AName,thePY) values(?,?,?,?)",
+              {r[0], r[1], r[2], r[3] ? QVariant(r[3]) : QVariant()});
+  }
+  QStringList codes(const query::QueryDescriptor& d, const query::CriteriaValues& v) {
+    const ResultSet rs = query::run(t.db(), d, v);
+    QStringList out;
+    for (int i = 0; i < rs.size(); ++i) out << rs.text(i, "物品编码");
+    out.sort();
+    return out;
+  }
+  query::CriteriaValues values(const QString& type, const QString& name) {
+    query::CriteriaValues v;
+    v["lookup"].text = type;
+    v["name"].text = name;
+    return v;
+  }
+  qint64 idOf(const char* code) {
+    return t.db().query("select ID from UArticle where theNum=?", {code}).integer(0, "ID");
+  }
+  test::TestDb t;
+};
+
+TEST_F(MasterQueries, ArticleNameMatchesNameOrPinyinAnywhereAndEmptyListsEverything) {
+  const auto& d = articleQuery(false);
+  struct Case {
+    const char* type;
+    const char* name;
+    QStringList expected;
+  } cases[] = {
+      {"", "", {"A01", "A02", "B01", "B02"}},  // an article without pinyin is listed too
+      {"", "灯", {"B01", "B02"}},
+      {"", "sj", {"A02"}},  // pinyin, any case, anywhere
+      {"", "%", {"B01"}},   // a typed % matches itself
+      {"", "_", {}},
+      {"", "' OR 1=1 --", {}},
+      {"办公", "", {"A01", "A02"}},
+      {"电器", "TD", {"B02"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + "/" + c.name);
+    EXPECT_EQ(codes(d, values(c.type, c.name)), c.expected);
+  }
+}
+
+TEST_F(MasterQueries, ThresholdColumnsOnlyWithWarnings) {
+  const ResultSet off = query::run(t.db(), articleQuery(false), values("", ""));
+  const ResultSet on = query::run(t.db(), articleQuery(true), values("", ""));
+  EXPECT_EQ(off.column("库存预警"), -1);
+  EXPECT_GE(on.column("最高库存"), 0);
+  EXPECT_EQ(articleQuery(false).exportSpec.columns.size(), 7u);  // with 序号: A to H
+  EXPECT_EQ(articleQuery(true).exportSpec.columns.size(), 11u);  // A to L
+  EXPECT_TRUE(articleQuery(true).exportSpec.columns[0].keepText);
+  EXPECT_EQ(articleQuery(true).exportSpec.title, "物品信息");
+}
+
+TEST_F(MasterQueries, PersonsAndSuppliers) {
+  t.db().exec("insert into SPerson(theNum,DName,PName,thePY) values('1','财务','张三','ZS')");
+  t.db().exec("insert into SPerson(theNum,DName,PName,thePY) values('2','后勤','李四','LS')");
+  t.db().exec("insert into UMerchant(MName,MProson,thePY) values('文具店','王五','WJD')");
+  t.db().exec("insert into UMerchant(MName,MProson,thePY) values('灯具行',null,'DJH')");
+  query::CriteriaValues p;
+  p["lookup"].text = "后勤";
+  EXPECT_EQ(query::run(t.db(), personQuery(), p).size(), 1);
+  p["lookup"].text = "";
+  p["name"].text = "zs";
+  EXPECT_EQ(query::run(t.db(), personQuery(), p).text(0, "人员姓名"), "张三");
+  query::CriteriaValues m;
+  EXPECT_EQ(query::run(t.db(), merchantQuery(), m).size(), 2);  // a NULL contact is listed
+  m["contact"].text = "王";
+  EXPECT_EQ(query::run(t.db(), merchantQuery(), m).text(0, "商家名称"), "文具店");
+  for (const auto& c : personQuery().exportSpec.columns) EXPECT_NE(c.field, "工号");
+}
+
+TEST_F(MasterQueries, TheLastConditionPrintsTheLabelsOfExactlyTheListedArticles) {
+  const Condition c = conditionOf(articleQuery(false), values("电器", "灯"));
+  const report::Report r = report::PrintWPTM(t.db(), c.text, c.params);
+  const QString all = r.texts().join('\n');
+  EXPECT_TRUE(all.contains("B01"));
+  EXPECT_TRUE(all.contains("B02"));
+  EXPECT_FALSE(all.contains("A01"));
+}
+
+TEST_F(MasterQueries, DeletingListedArticlesTakesTheirStockRowsOrNothing) {
+  t.db().exec("insert into UWare(AID,SID,WCount) values(?,1,0)", {idOf("A01")});
+  t.db().exec("insert into UWare(AID,SID,WCount) values(?,1,0)", {idOf("A02")});
+  t.db().exec("insert into UWare(AID,SID,WCount) values(?,1,2)", {idOf("B02")});
+  // One of the listed articles still has stock: none is deleted.
+  const auto refused = deleteArticles(t.session(), {idOf("A01"), idOf("B02")});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(*refused, "台灯 有库存，不能删除！");
+  EXPECT_EQ(t.db().query("select * from UArticle").size(), 4);
+  EXPECT_EQ(t.db().query("select * from UWare").size(), 3);
+
+  EXPECT_FALSE(deleteArticles(t.session(), {idOf("A01"), idOf("A02")}));
+  EXPECT_EQ(codes(articleQuery(false), values("", "")), QStringList({"B01", "B02"}));
+  EXPECT_EQ(t.db().query("select * from UWare").size(), 1);
+}
+
+TEST_F(MasterQueries, CodeNameIsCodeAndName) {
+  EXPECT_EQ(codeName(t.db(), idOf("B02")), "B02 台灯");
+  EXPECT_EQ(codeName(t.db(), 999), "");
+}
+
+}  // namespace
+}  // namespace rx::views
