@@ -16,6 +16,7 @@ const Criterion* QueryDescriptor::criterion(const QString& name) const {
 
 BoundStatement bind(const QueryDescriptor& d, const Statement& s, const CriteriaValues& values) {
   BoundStatement b{s.select + s.where, {}};
+  QString tail = s.tail;
   for (const QString& name : s.criteria) {
     const Criterion* c = d.criterion(name);
     if (!c) throw Error(QStringLiteral("查询条件“%1”未定义。").arg(name));
@@ -65,10 +66,38 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
           for (int i = 0; i < ch.todayParams; ++i) b.params << dateText(v.today);
         }
         break;
+      case Criterion::Kind::Order:
+        if (v.choice >= 0 && v.choice < static_cast<int>(c->choices.size()) &&
+            !c->choices[static_cast<std::size_t>(v.choice)].condition.isEmpty())
+          tail = c->choices[static_cast<std::size_t>(v.choice)].condition;
+        break;
+      case Criterion::Kind::ColumnText:
+        if (v.choice >= 0 && v.choice < static_cast<int>(c->choices.size())) {
+          const QString& cond = c->choices[static_cast<std::size_t>(v.choice)].condition;
+          b.sql += cond;
+          for (qsizetype n = cond.count(QLatin1Char('?')); n > 0; --n)
+            b.params << likeContainsParameter(v.text);
+        }
+        break;
     }
   }
-  b.sql += s.tail;
+  b.sql += tail;
   return b;
+}
+
+QString likeCondition(const QString& column) {
+  return QLatin1Char('(') + column + QStringLiteral(" LIKE ?") + QLatin1String(kLikeEscape) +
+         QLatin1Char(')');
+}
+
+Check checkCriteria(const QueryDescriptor& d, const CriteriaValues& values) {
+  for (const Criterion& c : d.criteria) {
+    if (!c.ticking || c.emptyMessage.isEmpty()) continue;
+    const auto it = values.constFind(c.name);
+    if (it != values.cend() && it->ticked && it->text.isEmpty())
+      return Check{c.emptyMessage, c.controls.value(0)};
+  }
+  return {};
 }
 
 CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today) {
@@ -77,6 +106,7 @@ CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today) {
     CriterionValue x;
     x.ticked = !c.ticking;
     x.today = today;
+    x.choice = c.initialChoice;
     if (c.kind == Criterion::Kind::DateRange) {
       x.from = today.addMonths(-1);
       x.to = today;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/Check.h"
 #include "data/Db.h"
 
 namespace rx::query {
@@ -29,19 +30,25 @@ struct Choice {
   // The condition measures from today: it carries this many ?s, each bound to the day the query
   // runs as yyyy-mm-dd (CriterionValue::today).
   int todayParams = 0;
+  QString label{};  // a caption shown before this button (a second set of the same group)
 };
 
 // A control of the criteria box and the condition it adds.
 struct Criterion {
   enum class Kind {
-    DateRange,  // two date pickers: the condition has two ?s, from and to as yyyy-mm-dd
-    Storage,    // a storage drop-down: one ?, the storage ID
-    Person,     // a person drop-down: one ?, the person's name
-    Text,       // a text box: one ?, bound as "contains" with LIKE's wildcards escaped
-    Choice,     // radio buttons: the chosen choice's condition
+    DateRange,    // two date pickers: the condition has two ?s, from and to as yyyy-mm-dd
+    Storage,      // a storage drop-down: one ?, the storage ID
+    Person,       // a person drop-down: one ?, the person's name
+    Text,         // a text box: one ?, bound as "contains" with LIKE's wildcards escaped
+    Choice,       // radio buttons: the chosen choice's condition
     ArticleType,  // an article-type drop-down: one ?, the type's name; none chosen adds nothing
     Department,   // a department drop-down: one ?, the department's name; likewise
     List,       // a drop-down of names (list below): one ?, the chosen name, also when empty
+    Order,        // a drop-down of orders: the chosen choice's condition replaces the tail (none
+                  // or an empty condition keeps the statement's own order)
+    ColumnText,   // a drop-down of columns and a text box: the chosen column's condition, every ?
+                  // bound with the text as "contains" (write each LIKE with likeCondition()); a
+                  // typed column name that is no choice adds nothing
   };
   Kind kind = Kind::Text;
   QString name;            // key of its value ("date", "number")
@@ -70,7 +77,15 @@ struct Criterion {
   // query at once.
   bool hidden = false;
   bool runsQuery = false;
+  // A ticking filter that is ticked without a value stops the query with this message (and the
+  // focus goes to its box), instead of being left out.
+  QString emptyMessage{};
+  int initialChoice = 0;   // Choice, Order, ColumnText: chosen at opening; -1: none
+  bool startsRow = false;  // the criteria box starts a new row of boxes with this one
 };
+
+// "(column LIKE ? ESCAPE '\')": a LIKE whose pattern is bound as "contains".
+QString likeCondition(const QString& column);
 
 // One statement of a query screen.
 struct Statement {
@@ -138,6 +153,10 @@ struct BoundStatement {
   QString sql;
   QVariantList params;
 };
+
+// The first ticked filter without a value whose criterion has an empty message, as a failed
+// check focusing its first box; an empty check when every filter may run.
+Check checkCriteria(const QueryDescriptor& d, const CriteriaValues& values);
 
 // Puts the statement together from the criteria it names and binds the values. A criterion
 // without a value, or a ticking one not ticked, adds nothing. Throws rx::Error for a criterion

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 namespace rx::sheet {
@@ -222,6 +223,37 @@ ExportResult writeSheet(const QString& path, const SheetContent& content,
   if (result.cancelled) QFile::remove(path);
   if (progress && !result.cancelled) progress(total, total);
   return result;
+}
+
+void writeCells(const QString& path, const CellSheet& sheet) {
+  Workbook book;
+  book.path = path;
+  book.wb = workbook_new(QFile::encodeName(path).constData());
+  if (!book.wb) throw ExportError(kCannotWrite, path);
+  const QByteArray caption = sheet.caption.toUtf8();
+  lxw_doc_properties props{};
+  props.title = const_cast<char*>(caption.constData());
+  Writer::check(workbook_set_properties(book.wb, &props));
+  lxw_worksheet* ws =
+      workbook_add_worksheet(book.wb, sheetName(sheet.caption).toUtf8().constData());
+  if (!ws) throw ExportError(kCannotWrite, path);
+  Writer w(book.wb, ws, sheet.framed);
+  for (std::size_t c = 0; c < sheet.widths.size(); ++c)
+    Writer::check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.widths[c], nullptr));
+  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+    const QVariantList& cells = sheet.rows[r];
+    const int n = std::max(static_cast<int>(cells.size()), sheet.framed ? sheet.frameColumns : 0);
+    for (int c = 0; c < n; ++c) {
+      const QVariant v = c < cells.size() ? cells[c] : QVariant();
+      w.value(static_cast<int>(r), c, v, v.typeId() == QMetaType::QString);
+    }
+  }
+  lxw_workbook* wb = book.wb;
+  book.wb = nullptr;
+  if (const lxw_error closed = workbook_close(wb); closed != LXW_NO_ERROR) {
+    QFile::remove(path);
+    throw ExportError(kCannotWrite, QString::fromUtf8(lxw_strerror(closed)));
+  }
 }
 
 QString exportFolder(const QString& home) { return QDir(home).filePath(QStringLiteral("导出")); }

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "data/Error.h"
 #include "data/ResultModel.h"
@@ -54,6 +55,19 @@ struct ExportResult {
 // cannot be written; nothing is left behind then.
 ExportResult writeSheet(const QString& path, const SheetContent& content,
                         const Progress& progress = {});
+
+// A sheet laid out cell by cell by its screen (sections, information rows): texts are written as
+// text, numbers as numbers. A framed sheet has thin borders and the small font over the columns
+// 0 .. frameColumns-1 of every written row.
+struct CellSheet {
+  QString caption;  // the workbook's caption and sheet name
+  std::vector<QVariantList> rows;
+  std::vector<double> widths;  // of the first columns, in characters
+  bool framed = false;
+  int frameColumns = 0;
+};
+// Writes the workbook; throws ExportError as writeSheet does.
+void writeCells(const QString& path, const CellSheet& sheet);
 
 // Where exports go: the folder "导出" in the program's home folder, created on demand, and a file
 // name made of the caption and the moment (采购表_20240315_143005.xlsx).

@@ -1,7 +1,10 @@
 #include "registers/ui/QueryScreen.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
@@ -58,13 +61,16 @@ QueryScreen::~QueryScreen() = default;
 void QueryScreen::buildCriteria() {
   box_ = new QGroupBox(descriptor_.groupCaption, this);
   box_->setObjectName(QStringLiteral("GroupBox1"));
-  // Long criteria lists wrap, a few criteria to a row; the buttons end the last row.
+  // Rows of criteria: where a descriptor says which criterion starts a row, as it says; otherwise
+  // long lists wrap, a few criteria to a row. The buttons end the last row.
+  const bool explicitRows = std::any_of(descriptor_.criteria.begin(), descriptor_.criteria.end(),
+                                        [](const Criterion& c) { return c.startsRow; });
   auto* rows = new QVBoxLayout(box_);
   auto* row = new QHBoxLayout;
   rows->addLayout(row);
   int onRow = 0;
   for (const Criterion& c : descriptor_.criteria) {
-    if (onRow == kCriteriaPerRow) {
+    if (explicitRows ? c.startsRow : onRow == kCriteriaPerRow) {
       row->addStretch(1);
       row = new QHBoxLayout;
       rows->addLayout(row);
@@ -73,6 +79,7 @@ void QueryScreen::buildCriteria() {
     addCriterion(row, c);
     ++onRow;
   }
+  buttonRow_ = row;
   auto button = [&](const char* name, const QString& caption, void (QueryScreen::*handler)()) {
     auto* b = new QPushButton(caption, box_);
     b->setObjectName(QString::fromLatin1(name));
@@ -134,6 +141,29 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
       label->setBuddy(edit);
       break;
     }
+    case Criterion::Kind::Order:
+    case Criterion::Kind::ColumnText: {
+      auto* combo = new QComboBox(box_);
+      combo->setObjectName(first);
+      combo->setEditable(c.kind == Criterion::Kind::ColumnText);
+      combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      for (const query::Choice& ch : c.choices) combo->addItem(ch.caption);
+      combo->setCurrentIndex(c.initialChoice);
+      row->addWidget(combo);
+      boxes_.insert(first, combo);
+      order_ << combo;
+      label->setBuddy(combo);
+      if (c.kind == Criterion::Kind::ColumnText) {
+        row->addWidget(new QLabel(c.secondLabel, box_));
+        auto* edit = new QLineEdit(box_);
+        edit->setObjectName(c.controls.value(1));
+        row->addWidget(edit);
+        connect(edit, &QLineEdit::textEdited, this, [ticks, edit] { ticks(edit); });
+        boxes_.insert(edit->objectName(), edit);
+        order_ << edit;
+      }
+      break;
+    }
     case Criterion::Kind::Storage:
     case Criterion::Kind::Person:
     case Criterion::Kind::ArticleType:
@@ -181,9 +211,14 @@ void QueryScreen::addCriterion(QBoxLayout* row, const Criterion& c) {
       int i = 0;
       if (c.hidden) label->hide();
       for (const query::Choice& ch : c.choices) {
+        if (!ch.label.isEmpty()) {
+          auto* l = new QLabel(ch.label, box_);
+          l->setObjectName(ch.control + QStringLiteral("Label"));
+          row->addWidget(l);
+        }
         auto* radio = new QRadioButton(ch.caption, box_);
         radio->setObjectName(ch.control);
-        radio->setChecked(i == 0);
+        radio->setChecked(i == c.initialChoice);
         group->addButton(radio, i++);
         row->addWidget(radio);
         connect(radio, &QRadioButton::toggled, this, [ticks, radio] { ticks(radio); });
@@ -279,8 +314,20 @@ query::CriteriaValues QueryScreen::criteriaValues() const {
       case Criterion::Kind::List:
         x.text = static_cast<LookupCombo*>(boxes_.value(first))->keyValue();
         break;
+      case Criterion::Kind::Order:
+      case Criterion::Kind::ColumnText: {
+        // The column box is editable: only a text that is one of its items chooses a column.
+        const QString shown = static_cast<QComboBox*>(boxes_.value(first))->currentText();
+        x.choice = -1;
+        for (int i = 0; i < static_cast<int>(c.choices.size()); ++i)
+          if (c.choices[static_cast<std::size_t>(i)].caption == shown) x.choice = i;
+        if (c.kind == Criterion::Kind::ColumnText)
+          x.text = static_cast<QLineEdit*>(boxes_.value(c.controls.value(1)))->text();
+        break;
+      }
       case Criterion::Kind::Choice:
         x.today = session().today();
+        x.choice = -1;
         for (int i = 0; i < static_cast<int>(c.choices.size()); ++i)
           if (auto* r = qobject_cast<QRadioButton*>(
                   boxes_.value(c.choices[static_cast<std::size_t>(i)].control));
@@ -293,17 +340,23 @@ query::CriteriaValues QueryScreen::criteriaValues() const {
   return v;
 }
 
-void QueryScreen::runQuery() {
-  ResultSet rows = query::run(session().db(), descriptor_, criteriaValues());
+bool QueryScreen::runQuery() {
+  const query::CriteriaValues values = criteriaValues();
+  if (const Check c = query::checkCriteria(descriptor_, values); c.failed()) {
+    Prompt::get().message(this, c.message, {}, Prompt::Icon::Information);
+    if (QWidget* w = boxes_.value(c.focus)) w->setFocus(Qt::OtherFocusReason);
+    return false;  // the previous list stays
+  }
+  ResultSet rows = query::run(session().db(), descriptor_, values);
   querying_ = true;
   grid_->setResult(std::move(rows));
   querying_ = false;
   afterQuery();
+  return true;
 }
 
 void QueryScreen::BitBtn1Click() {
-  runQuery();
-  excel_->setEnabled(true);
+  if (runQuery()) excel_->setEnabled(true);
 }
 
 void QueryScreen::BitBtn2Click() {

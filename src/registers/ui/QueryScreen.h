@@ -58,8 +58,11 @@ class QueryScreen : public QWidget {
   // Finishes the layout: the main grid alone unless a screen puts it in a body of its own
   // (called once from the derived constructor, after its own widgets exist).
   void finishLayout(QWidget* body = nullptr, QWidget* bottom = nullptr);
-  // Runs the statement and shows the rows (查询 without the button's extras).
-  void runQuery();
+  // Runs the statement and shows the rows (查询 without the button's extras). A ticked filter
+  // without its value shows its message instead and leaves the list as it was (false).
+  bool runQuery();
+  // The row of the criteria box that holds the buttons (a screen adds its notes there).
+  QBoxLayout* buttonRow() const { return buttonRow_; }
   // True while runQuery fills the grid: row changes then are not the clerk's.
   bool querying() const { return querying_; }
   // Called after every query (the first one included).
@@ -88,6 +91,7 @@ class QueryScreen : public QWidget {
   ScreenContext context_;
   const query::QueryDescriptor& descriptor_;
   QGroupBox* box_ = nullptr;
+  QBoxLayout* buttonRow_ = nullptr;
   QPushButton* query_ = nullptr;
   QPushButton* excel_ = nullptr;
   QPushButton* exit_ = nullptr;

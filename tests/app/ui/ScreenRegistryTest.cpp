@@ -16,7 +16,7 @@ namespace {
 // Menu screens still to be built. A screen that arrives registers itself and leaves this list.
 // clang-format off
 const QSet<QString> kNotYetBuilt{
-    "TfrmWare_Q"};
+};
 // clang-format on
 
 TEST(ScreenRegistry, EveryMenuScreenIsBuiltWithItsMenuCaptionOrListedAsToCome) {

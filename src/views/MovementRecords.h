@@ -1,0 +1,41 @@
+// What happened to one article: the ledger rows of the article in one storage with the balance
+// stored after each movement, and its history over every storage (master data, a purchase, and
+// its requisition, loan, return, write-off and surplus lines), each with its spreadsheet layout.
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "data/Db.h"
+#include "registers/SheetExport.h"
+
+namespace rx::views {
+
+// The ledger rows of an article in a storage, oldest first (日期 用户 操作事件 编号 入库数量
+// 出库数量 库存数量). 操作事件 is the text the movement table wrote.
+ResultSet ledgerRows(Db& db, qint64 article, qint64 storage);
+// The ledger export: 序号 and the columns, the document number kept as text.
+sheet::CellSheet ledgerSheet(const QString& caption, const ResultSet& rows);
+
+struct HistorySection {
+  QString box;               // the group box: "领用记录"
+  QString exportTitle;       // the title row of the export: "领用记录", "借出记录", …
+  QStringList exportHeader;  // without 序号
+  QString select;            // the statement before the article id
+};
+const std::array<HistorySection, 5>& historySections();
+
+struct ArticleHistory {
+  ResultSet article;   // 物品名称 规格 单位 单价 物品编码 (no row: unknown article)
+  ResultSet purchase;  // myDate MName theCGPro; the first row is shown
+  std::array<ResultSet, 5> sections;
+};
+// Every line of these kinds that holds the article, deleted lines included, newest first.
+ArticleHistory articleHistory(Db& db, qint64 article);
+
+// The history export: the information rows (with the opener's storage and quantity), an empty
+// row, and the five sections with their titles and headers.
+sheet::CellSheet historySheet(const ArticleHistory& h, const QString& storage,
+                              const QString& quantity);
+
+}  // namespace rx::views

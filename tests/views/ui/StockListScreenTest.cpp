@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+#include "registers/RegisterFixture.h"
+#include "registers/TfrmMCount.h"
+#include "support/ui/Keys.h"
+#include "support/ui/ScriptedPrompt.h"
+#include "ui/ResultGrid.h"
+#include "views/TfrmMovements.h"
+#include "views/TfrmWare_Q.h"
+
+namespace rx::ui {
+namespace {
+
+class StockListScreenTest : public ::testing::Test, public test::RegisterBed {
+ protected:
+  std::unique_ptr<TfrmWare_Q> open(bool warnings) {
+    session().settings.theYJ = warnings;
+    ScreenContext context;
+    context.session = &session();
+    context.opener = [this](const QString& c, const ScreenIntent& i) {
+      opened.push_back({c, i.articleId});
+    };
+    auto factory = findScreen("TfrmWare_Q");
+    EXPECT_TRUE(factory);
+    std::unique_ptr<TfrmWare_Q> s(static_cast<TfrmWare_Q*>(factory(context, nullptr)));
+    s->resize(1100, 700);
+    s->show();
+    QApplication::setActiveWindow(s.get());
+    return s;
+  }
+  template <class T>
+  T* child(QWidget* s, const char* name) {
+    T* w = s->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QAction* action(QWidget* s, const char* name) { return s->findChild<QAction*>(name); }
+  QString label(QWidget* s, const char* name) { return child<QLabel>(s, name)->text(); }
+
+  test::ScriptedPrompt prompt;
+  std::vector<std::pair<QString, qint64>> opened;
+};
+
+// A clerk with the keyboard: types a code into the content box, Enter walks the remaining boxes
+// and runs the query from the last one; the totals follow; a ticked storage without a storage
+// stops with its message; a band radio runs the query; the context menu corrects, opens the
+// records, deletes one row and then all rows listed.
+TEST_F(StockListScreenTest, StockListDrivenByKeyboard) {
+  const qint64 low = test::addArticle(db(), "0002", "胶水", "JS", 4.0);
+  db().exec("update UArticle set theYJ='是',YJMin=10,YJMid=20,YJMax=30 where ID=?", {low});
+  test::addStock(db(), low, a, 5);
+  auto s = open(true);
+  EXPECT_EQ(s->windowTitle(), "库存物品一览表");
+  auto* excel = child<QPushButton>(s.get(), "BitBtn2");
+  EXPECT_FALSE(excel->isEnabled());
+  EXPECT_EQ(action(s.get(), "V1"), nullptr);
+  for (const char* r : {"RadioButton1", "RadioButton5", "RadioButton8"})
+    EXPECT_FALSE(child<QRadioButton>(s.get(), r)->isChecked());
+  EXPECT_EQ(child<QComboBox>(s.get(), "ComboBox1")->currentText(), "物品编码");
+  EXPECT_EQ(child<QComboBox>(s.get(), "ComboBox2")->currentText(), "请选择排序");
+  EXPECT_NE(s->findChild<QLabel*>("Label10"), nullptr);
+
+  auto* edit = child<QLineEdit>(s.get(), "Edit1");
+  edit->setFocus();
+  test::type(edit, "0001");
+  auto* grid = child<ResultGrid>(s.get(), "DBGrid1");
+  for (int i = 0; i < 12 && QApplication::focusWidget() != grid; ++i)
+    test::enter(QApplication::focusWidget());
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  ASSERT_EQ(grid->resultModel()->rowCount(), 2);
+  EXPECT_TRUE(excel->isEnabled());
+  EXPECT_EQ(label(s.get(), "Label7"), "记录数：2");
+  EXPECT_EQ(label(s.get(), "Label8"), "库存数量：40");
+  EXPECT_EQ(label(s.get(), "Label9"), "库存金额：100.00");
+  EXPECT_TRUE(grid->isColumnHidden(grid->resultModel()->result().column("AID")));
+  EXPECT_FALSE(grid->isColumnHidden(grid->resultModel()->result().column("最低库存")));
+
+  // A ticked storage filter without a storage: the message, the list stays.
+  auto* tick = child<QCheckBox>(s.get(), "CheckBox1");
+  tick->setFocus();
+  test::press(tick, Qt::Key_Space, " ");
+  EXPECT_TRUE(tick->isChecked());
+  child<QPushButton>(s.get(), "BitBtn1")->click();
+  EXPECT_EQ(prompt.lastMessage(), "请选择 仓库名称！");
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "DBLookupComboBox1");
+  EXPECT_EQ(grid->resultModel()->rowCount(), 2);
+  tick->setChecked(false);
+
+  // A band radio runs the query at once: the glue is below its minimum.
+  edit->clear();
+  auto* band = child<QRadioButton>(s.get(), "RadioButton5");
+  band->setFocus();
+  test::press(band, Qt::Key_Space, " ");
+  ASSERT_EQ(grid->resultModel()->rowCount(), 1);
+  EXPECT_EQ(grid->resultModel()->text(0, "物品编码"), "0002");
+
+  // 修改库存数量: the dialog on the stock row, which refreshes the list.
+  prompt.dialogs.push_back([](QDialog* d) {
+    auto* dialog = qobject_cast<TfrmMCount*>(d);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return 0;
+    EXPECT_EQ(dialog->windowTitle(), "胶水 修改数量");
+    EXPECT_EQ(dialog->Edit1->text(), "5");
+    dialog->Edit1->setFocus();
+    test::backspace(dialog->Edit1);
+    test::type(dialog->Edit1, "15");
+    test::enter(dialog->Edit1);
+    return dialog->result();
+  });
+  grid->setFocus();
+  grid->selectRow(0);
+  action(s.get(), "M1")->trigger();
+  EXPECT_TRUE(prompt.dialogs.empty());
+  EXPECT_EQ(grid->resultModel()->rowCount(), 0);  // 15 is no longer below the minimum
+  EXPECT_EQ(db().scalar("select WCount from UWare where AID=?", {low}).toInt(), 15);
+
+  // The movement records of a row show the correction.
+  child<QRadioButton>(s.get(), "RadioButton4")->click();  // 全部
+  ASSERT_EQ(grid->resultModel()->rowCount(), 3);
+  const int glue = grid->resultModel()->findRow("物品编码", "0002");
+  grid->selectRow(glue);
+  prompt.dialogs.push_back([](QDialog* d) {
+    auto* dialog = qobject_cast<TfrmWList*>(d);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return 0;
+    EXPECT_EQ(dialog->windowTitle(), "甲仓库 0002 胶水 库存流动记录");
+    EXPECT_EQ(dialog->DBGrid1->resultModel()->rowCount(), 1);
+    EXPECT_EQ(dialog->DBGrid1->resultModel()->text(0, "操作事件"), "库存调整");
+    return 0;
+  });
+  action(s.get(), "J1")->trigger();
+  EXPECT_TRUE(prompt.dialogs.empty());
+  prompt.dialogs.push_back([](QDialog* d) {
+    auto* dialog = qobject_cast<TfrmLDJL*>(d);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return 0;
+    dialog->FormShow();
+    EXPECT_EQ(dialog->Edit1->text(), "0002");
+    EXPECT_EQ(dialog->Edit6->text(), "甲仓库");
+    EXPECT_EQ(dialog->Edit7->text(), "15");
+    return 0;
+  });
+  action(s.get(), "V1")->trigger();
+  EXPECT_TRUE(prompt.dialogs.empty());
+  action(s.get(), "A1")->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, "TfrmA_M");
+  EXPECT_EQ(opened[0].second, low);
+  EXPECT_FALSE(action(s.get(), "P1")->isEnabled());  // pictures and files come later
+
+  // 删除: "No" keeps the row, "Yes" deletes it.
+  action(s.get(), "N5")->trigger();
+  EXPECT_EQ(prompt.lastMessage(), "确认要删除吗？该删除将不可恢复！");
+  EXPECT_EQ(grid->resultModel()->rowCount(), 3);
+  prompt.answers = {true};
+  action(s.get(), "N5")->trigger();
+  EXPECT_EQ(grid->resultModel()->rowCount(), 2);
+  EXPECT_EQ(label(s.get(), "Label7"), "记录数：2");
+
+  // 全部删除 deletes exactly the listed rows: only storage B's pen is listed.
+  test::addStock(db(), low, b, 1);
+  child<QComboBox>(s.get(), "ComboBox1")->setCurrentText("物品名称");
+  edit->setText("笔");
+  child<QPushButton>(s.get(), "BitBtn1")->click();
+  ASSERT_EQ(grid->resultModel()->rowCount(), 2);
+  prompt.answers = {true};
+  action(s.get(), "Q1")->trigger();
+  EXPECT_EQ(grid->resultModel()->rowCount(), 0);
+  EXPECT_EQ(test::count(db(), "UWare"), 1);  // the glue in B stays
+}
+
+TEST_F(StockListScreenTest, WithWarningsOffTheBandsAreNotThereAndThresholdsOnlyExplain) {
+  auto s = open(false);
+  EXPECT_EQ(s->findChild<QRadioButton*>("RadioButton5"), nullptr);
+  EXPECT_EQ(s->findChild<QLabel*>("Label10"), nullptr);
+  EXPECT_NE(s->findChild<QRadioButton*>("RadioButton4"), nullptr);
+  child<QRadioButton>(s.get(), "RadioButton4")->click();
+  auto* grid = child<ResultGrid>(s.get(), "DBGrid1");
+  ASSERT_EQ(grid->resultModel()->rowCount(), 2);
+  EXPECT_EQ(grid->resultModel()->result().column("最低库存"), -1);
+  grid->selectRow(0);
+  action(s.get(), "Y1")->trigger();
+  EXPECT_EQ(prompt.lastMessage(), "请在 基础设置 菜单 里 默认项 启用库存预警！");
+}
+
+}  // namespace
+}  // namespace rx::ui
