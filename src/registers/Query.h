@@ -27,10 +27,10 @@ struct Choice {
   QString caption;
   QString control;
   QString condition;
+  QString label{};  // a caption shown before this button (a second set of the same group)
   // The condition measures from today: it carries this many ?s, each bound to the day the query
   // runs as yyyy-mm-dd (CriterionValue::today).
   int todayParams = 0;
-  QString label{};  // a caption shown before this button (a second set of the same group)
 };
 
 // A control of the criteria box and the condition it adds.

@@ -80,7 +80,7 @@ Criterion status(bool overdue, bool hidden, bool runsQuery) {
                {"全部", "RadioButton3", {}}};
   if (overdue)
     c.choices.push_back({"超出归还天数", "RadioButton4",
-                         " AND (theCount>GHCount) AND (" + wholeDaysTo("myDate") + ">theGH)", 1});
+                         " AND (theCount>GHCount) AND (" + wholeDaysTo("myDate") + ">theGH)", {}, 1});
   c.hidden = hidden;
   c.runsQuery = runsQuery;
   return c;
