@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 #include "master/TfrmMYJ.h"
 #include "registers/TfrmMCount.h"
@@ -15,14 +16,13 @@
 #include "ui/Prompt.h"
 #include "ui/ResultGrid.h"
 #include "views/TfrmMovements.h"
+#include "views/TfrmPictures.h"
 
 using rx::ui::Prompt;
 
 namespace {
 const QString kDeleteQuestion = QStringLiteral("确认要删除吗？该删除将不可恢复！");
 const QString kDeleteCaption = QStringLiteral("删除");
-// The picture and file items open screens that are not built yet.
-const QStringList kNotYetWired = {QStringLiteral("P1"), QStringLiteral("L1"), QStringLiteral("F1")};
 }  // namespace
 
 TfrmWare_Q::TfrmWare_Q(const rx::ui::ScreenContext& context, QWidget* parent)
@@ -57,10 +57,7 @@ void TfrmWare_Q::myRef() { runQuery(); }
 
 void TfrmWare_Q::afterQuery() {
   if (!menuAttached_) {
-    QMenu* menu = attachMenu(grid(), descriptor().commands,
-                             [this](const QString& item) { runCommand(item); });
-    for (QAction* a : menu->actions())
-      if (kNotYetWired.contains(a->objectName())) a->setEnabled(false);
+    attachMenu(grid(), descriptor().commands, [this](const QString& item) { runCommand(item); });
     menuAttached_ = true;
   }
   count_->setText(QStringLiteral("记录数：") + QString::number(grid()->resultModel()->rowCount()));
@@ -121,6 +118,26 @@ void TfrmWare_Q::runCommand(const QString& item) {
     context().openScreen(QStringLiteral("TfrmA_M"), c.intent);
   } else if (item == QLatin1String("P2")) {
     context().openScreen(QStringLiteral("TfrmAPY"), c.intent);
+  } else if (item == QLatin1String("P1")) {
+    rx::views::showPicture(c, this, c.intent.articleId);
+  } else if (item == QLatin1String("F1")) {
+    rx::views::downloadFile(c, this, c.intent.articleId);
+  } else if (item == QLatin1String("L1")) {
+    // The thumbnails of every article listed, however many: their ids travel as one bound text
+    // rather than one parameter each.
+    QStringList ids;
+    QSet<QString> seen;
+    for (int r = 0; r < grid()->resultModel()->rowCount(); ++r) {
+      const QString id = field(r, QStringLiteral("AID"));
+      if (!seen.contains(id)) {
+        seen.insert(id);
+        ids << id;
+      }
+    }
+    rx::views::Condition condition;
+    condition.text = QStringLiteral(" AND ((',' || ? || ',') LIKE ('%,' || ID || ',%'))");
+    condition.params = {ids.join(QLatin1Char(','))};
+    rx::views::showPictureList(c, this, condition);
   } else if (item == QLatin1String("Y1")) {
     rx::master::Record r;
     for (const QString& f : {QStringLiteral("库存预警"), QStringLiteral("最低库存"),

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <memory>
 
 #include "registers/RegisterFixture.h"
@@ -16,6 +18,7 @@
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/ResultGrid.h"
 #include "views/TfrmMovements.h"
+#include "views/TfrmPictures.h"
 #include "views/TfrmWare_Q.h"
 
 namespace rx::ui {
@@ -156,7 +159,22 @@ TEST_F(StockListScreenTest, StockListDrivenByKeyboard) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].first, "TfrmA_M");
   EXPECT_EQ(opened[0].second, low);
-  EXPECT_FALSE(action(s.get(), "P1")->isEnabled());  // pictures and files come later
+  // 图片列表 shows the thumbnails of exactly the articles listed; 文件下载 says there is none.
+  QSet<QString> listed;
+  for (int r = 0; r < grid->resultModel()->rowCount(); ++r)
+    listed.insert(grid->resultModel()->text(r, "AID"));
+  test::addArticle(db(), "0999", "未列出的物品", "WLC", 1);
+  qsizetype thumbnails = -1;
+  prompt.dialogs.push_back([&](QDialog* d) {
+    if (auto* list = qobject_cast<TfrmPic_List*>(d))
+      thumbnails = list->page()->findChildren<QWidget*>(QRegularExpression("^Img_")).size();
+    return 0;
+  });
+  action(s.get(), "L1")->trigger();
+  EXPECT_EQ(thumbnails, listed.size());
+  action(s.get(), "F1")->trigger();
+  EXPECT_TRUE(prompt.lastMessage().endsWith("没有上传文件！"))
+      << prompt.lastMessage().toStdString();
 
   // 删除: "No" keeps the row, "Yes" deletes it.
   action(s.get(), "N5")->trigger();
