@@ -4,7 +4,9 @@
 //     grid's model), beside the same statement stepped on the raw connection reading every column;
 //   - narrowed by one storage and by a text condition;
 //   - the sum statement;
-//   - the movement records of one article (ledger rows and history).
+//   - the movement records of one article (ledger rows and history);
+//   - the requisition summary list over one month and the requisition statistics over one year,
+//     each with its sum statement.
 // At start it prints the query plan of every statement, so a full scan shows at a glance.
 //
 //   build/bench/views_bench [--benchmark_filter=...]
@@ -19,6 +21,7 @@
 #include "support/RawStatement.h"
 #include "views/MovementRecords.h"
 #include "views/StockList.h"
+#include "views/Summaries.h"
 
 namespace rx::bench {
 namespace {
@@ -63,6 +66,22 @@ query::CriteriaValues byName() {
   return v;
 }
 
+// A summary list or statistics screen's values with the date range ticked: the last month or
+// the last year before the benchmarks' login day.
+query::CriteriaValues dated(const views::SummaryDescriptor& d, int months) {
+  query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 15));
+  v["date"].ticked = true;
+  v["date"].from = QDate(2024, 3, 15).addMonths(-months);
+  v["date"].to = QDate(2024, 3, 15);
+  return v;
+}
+const views::SummaryDescriptor& monthList() {
+  return views::summaryList(views::ListKind::Requisition);
+}
+const views::SummaryDescriptor& yearStatistics() {
+  return views::statisticsOf(views::ListKind::Requisition);
+}
+
 void plan(const QString& what, const query::BoundStatement& b) {
   const ResultSet rs = bed().db->query(QStringLiteral("EXPLAIN QUERY PLAN ") + b.sql, b.params);
   say(QStringLiteral("plan of %1:").arg(what));
@@ -85,6 +104,13 @@ void printPlans() {
         {bed().article, bed().storage}});
   for (const views::HistorySection& s : views::historySections())
     plan(s.box, {s.select + QStringLiteral(" Where AID=? order by myDate DESC"), one});
+  plan("requisition list, one month",
+       query::bind(monthList().query, monthList().query.statement, dated(monthList(), 1)));
+  plan("requisition list sums",
+       query::bind(monthList().query, monthList().sums, dated(monthList(), 1)));
+  plan("requisition statistics, one year",
+       query::bind(yearStatistics().query, yearStatistics().query.statement,
+                   dated(yearStatistics(), 12)));
 }
 
 // The raw baseline: the same text stepped on the connection, every column of every row read.
@@ -116,8 +142,8 @@ void rawRun(const query::BoundStatement& b, benchmark::State& state) {
 }
 
 // What the screen does: bind, run, hand the rows to the grid's model.
-void screenRun(const query::CriteriaValues& v, benchmark::State& state) {
-  const query::QueryDescriptor& d = views::stockList(true);
+void screenRun(const query::CriteriaValues& v, benchmark::State& state,
+               const query::QueryDescriptor& d = views::stockList(true)) {
   ResultModel model;
   for (auto _ : state) {
     model.setResult(query::run(*bed().db, d, v));
@@ -152,6 +178,31 @@ void BM_ArticleHistory(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(views::articleHistory(*bed().db, bed().article));
 }
 
+// The summary list as the screen runs it: rows into the model, then the bottom bar's sums.
+void BM_RequisitionList_Month(benchmark::State& s) {
+  const query::CriteriaValues v = dated(monthList(), 1);
+  ResultModel model;
+  for (auto _ : s) {
+    model.setResult(query::run(*bed().db, monthList().query, v));
+    benchmark::DoNotOptimize(views::sums(*bed().db, monthList(), v));
+    s.counters["rows"] = model.rowCount();
+  }
+}
+void BM_RequisitionList_Month_Raw(benchmark::State& s) {
+  const query::CriteriaValues v = dated(monthList(), 1);
+  rawRun(query::bind(monthList().query, monthList().query.statement, v), s);
+}
+void BM_RequisitionList_Month_SumsRaw(benchmark::State& s) {
+  rawRun(query::bind(monthList().query, monthList().sums, dated(monthList(), 1)), s);
+}
+void BM_RequisitionStatistics_Year(benchmark::State& s) {
+  screenRun(dated(yearStatistics(), 12), s, yearStatistics().query);
+}
+void BM_RequisitionStatistics_Year_Raw(benchmark::State& s) {
+  const query::CriteriaValues v = dated(yearStatistics(), 12);
+  rawRun(query::bind(yearStatistics().query, yearStatistics().query.statement, v), s);
+}
+
 BENCHMARK(BM_StockList_All)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockList_All_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockList_Storage)->Unit(benchmark::kMillisecond);
@@ -162,6 +213,11 @@ BENCHMARK(BM_StockSum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockSum_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArticleHistory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RequisitionList_Month)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequisitionList_Month_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequisitionList_Month_SumsRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequisitionStatistics_Year)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequisitionStatistics_Year_Raw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rx::bench
