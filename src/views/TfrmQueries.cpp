@@ -46,7 +46,7 @@ class TfrmArticle_Q : public MasterQueryScreen, public ui::ListScreen {
     BitBtn4 = new QPushButton(QStringLiteral("条码"), criteriaBox());
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     BitBtn4->setEnabled(false);
-    auto* row = static_cast<QHBoxLayout*>(criteriaBox()->layout());
+    QBoxLayout* row = buttonRow();
     row->insertWidget(row->count() - 2, BitBtn4);  // before 退出 and the stretch
     connect(BitBtn4, &QPushButton::clicked, this,
             [this] { ui::guarded(this, [this] { BitBtn4Click(); }); });
