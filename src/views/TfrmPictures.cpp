@@ -29,6 +29,32 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
   return b;
 }
 
+// The body the upload and download dialogs share: a read-only path box with its label and
+// chooser button in one row, the action button below at the right.
+struct PathRow {
+  QLineEdit* edit;
+  QPushButton* chooser;
+  QPushButton* action;
+};
+PathRow pathRow(QDialog* dialog, const QString& label, const QString& chooserCaption,
+                const QString& actionCaption) {
+  PathRow r;
+  r.edit = new QLineEdit(dialog);
+  r.edit->setObjectName(QStringLiteral("Edit1"));
+  r.edit->setReadOnly(true);
+  r.edit->setMinimumWidth(360);
+  r.chooser = button(dialog, "Button1", chooserCaption);
+  r.action = button(dialog, "BitBtn1", actionCaption);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(label, dialog));
+  row->addWidget(r.edit, 1);
+  row->addWidget(r.chooser);
+  auto* l = new QVBoxLayout(dialog);
+  l->addLayout(row);
+  l->addWidget(r.action, 0, Qt::AlignRight);
+  return r;
+}
+
 template <typename F>
 void onClick(QPushButton* b, QWidget* owner, F f) {
   QObject::connect(b, &QPushButton::clicked, owner, [owner, f] { ui::guarded(owner, f); });
@@ -120,7 +146,8 @@ TfrmPic_M::TfrmPic_M(const ui::ScreenContext& context, QWidget* parent)
   onClick(Button4, this, [this] { Button4Click(); });
   onClick(Button5, this, [this] { Button5Click(); });
   connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Edit1, &QLineEdit::returnPressed, this, [this] { ui::guarded(this, [this] { Button4Click(); }); });
+  connect(Edit1, &QLineEdit::returnPressed, this,
+          [this] { ui::guarded(this, [this] { Button4Click(); }); });
   if (id_ > 0) {
     setWindowTitle(views::codeName(context.s().db(), id_));
     picturePath = views::picturePath(appPath(context), id_);
@@ -141,8 +168,8 @@ void TfrmPic_M::myLoadImg() {
 }
 
 void TfrmPic_M::Button1Click() {
-  const QString file =
-      ui::Prompt::get().openFile(this, QStringLiteral("打开"), QStringLiteral("*.jpg (*.jpg *.jpeg)"));
+  const QString file = ui::Prompt::get().openFile(this, QStringLiteral("打开"),
+                                                  QStringLiteral("*.jpg (*.jpg *.jpeg)"));
   if (file.isEmpty()) return;
   const QImage image = views::decodeJpeg(file);  // a file that is no JPEG is refused here
   Image1->setPixmap(QPixmap::fromImage(image));
@@ -186,10 +213,10 @@ TfrmPic_List::TfrmPic_List(const ui::ScreenContext& context, QWidget* parent)
 }
 
 void TfrmPic_List::FormShow() {
-  const ResultSet rs = context_.s().db().query(
-      QStringLiteral("select ID, AName from UArticle where (ID > 0) ") + condition.text +
-          QStringLiteral(" ORDER BY ID"),
-      condition.params);
+  const ResultSet rs =
+      context_.s().db().query(QStringLiteral("select ID, AName from UArticle where (ID > 0) ") +
+                                  condition.text + QStringLiteral(" ORDER BY ID"),
+                              condition.params);
   for (int i = 0; i < rs.size(); ++i) {
     const qint64 id = rs.integer(i, QStringLiteral("ID"));
     auto* box = new QGroupBox(rs.text(i, QStringLiteral("AName")), page_);
@@ -220,19 +247,11 @@ TfrmWJ_Up::TfrmWJ_Up(const ui::ScreenContext& context, QWidget* parent)
     : QDialog(parent), articleId(context.intent.articleId), context_(context) {
   setObjectName(QStringLiteral("frmWJ_Up"));
   setWindowTitle(QStringLiteral("文件上传"));
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setReadOnly(true);
-  Edit1->setMinimumWidth(360);
-  Button1 = button(this, "Button1", QStringLiteral("打开文件"));
-  BitBtn1 = button(this, "BitBtn1", QStringLiteral("上传"));
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("文件路径："), this));
-  row->addWidget(Edit1, 1);
-  row->addWidget(Button1);
-  auto* l = new QVBoxLayout(this);
-  l->addLayout(row);
-  l->addWidget(BitBtn1, 0, Qt::AlignRight);
+  const PathRow r = pathRow(this, QStringLiteral("文件路径："), QStringLiteral("打开文件"),
+                            QStringLiteral("上传"));
+  Edit1 = r.edit;
+  Button1 = r.chooser;
+  BitBtn1 = r.action;
   onClick(Button1, this, [this] { Button1Click(); });
   onClick(BitBtn1, this, [this] { BitBtn1Click(); });
   if (articleId > 0)
@@ -258,19 +277,11 @@ void TfrmWJ_Up::BitBtn1Click() {
 TfrmWJ_Do::TfrmWJ_Do(const ui::ScreenContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
   setObjectName(QStringLiteral("frmWJ_Do"));
-  Edit1 = new QLineEdit(this);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setReadOnly(true);
-  Edit1->setMinimumWidth(360);
-  Button1 = button(this, "Button1", QStringLiteral("选择路径"));
-  BitBtn1 = button(this, "BitBtn1", QStringLiteral("下载"));
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("下载路径："), this));
-  row->addWidget(Edit1, 1);
-  row->addWidget(Button1);
-  auto* l = new QVBoxLayout(this);
-  l->addLayout(row);
-  l->addWidget(BitBtn1, 0, Qt::AlignRight);
+  const PathRow r = pathRow(this, QStringLiteral("下载路径："), QStringLiteral("选择路径"),
+                            QStringLiteral("下载"));
+  Edit1 = r.edit;
+  Button1 = r.chooser;
+  BitBtn1 = r.action;
   onClick(Button1, this, [this] { Button1Click(); });
   onClick(BitBtn1, this, [this] { BitBtn1Click(); });
   if (context.intent.articleId > 0) {
@@ -292,10 +303,10 @@ void TfrmWJ_Do::BitBtn1Click() {
     return;
   }
   const QString app = appPath(context_);
-  if (views::downloadFile(app, storedName, Edit1->text(), false) ==
-      views::Download::TargetExists) {
+  if (views::downloadFile(app, storedName, Edit1->text(), false) == views::Download::TargetExists) {
     if (!ui::Prompt::get().question(
-            this, QStringLiteral("文件夹中已有文件 ") + storedName + QStringLiteral("，要替换它吗？"),
+            this,
+            QStringLiteral("文件夹中已有文件 ") + storedName + QStringLiteral("，要替换它吗？"),
             windowTitle()))
       return;
     views::downloadFile(app, storedName, Edit1->text(), true);
@@ -354,4 +365,3 @@ RX_REGISTER_SCREEN(TfrmWJ_Up);
 RX_REGISTER_SCREEN(TfrmWJ_Do);
 
 }  // namespace rx
-
