@@ -3,6 +3,8 @@
 
 #include "data/Db.h"
 #include "data/Session.h"
+#include "documents/DocumentKinds.h"
+#include "documents/DocumentSave.h"
 
 namespace rx::test {
 
@@ -52,6 +54,25 @@ inline void useSettings(Session& s, const QString& storage = "0", const QString&
   s.settings.theCK = storage.toLongLong();
   s.settings.theJBR = handler;
   s.settings.theCGR = purchaser;
+}
+
+// A filled-in header for a document of the kind: storage "甲仓库" (and "乙仓库" as a transfer's
+// destination), 张三 in every person box, department 行政部.
+inline docs::DocumentHeader documentHeader(const docs::DocumentKind& k, const QDate& date,
+                                           qint64 storageA, qint64 storageB) {
+  docs::DocumentHeader h;
+  h.date = date;
+  if (!k.entry.storageLabel.isEmpty()) {
+    h.storageId = QString::number(storageA);
+    h.storageName = "甲仓库";
+  }
+  if (!k.entry.destinationLabel.isEmpty()) {
+    h.destinationId = QString::number(storageB);
+    h.destinationName = "乙仓库";
+  }
+  for (std::size_t i = 0; i < k.entry.persons.size(); ++i) h.persons << "张三";
+  h.department = "行政部";
+  return h;
 }
 
 }  // namespace rx::test

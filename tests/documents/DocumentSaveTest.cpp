@@ -34,18 +34,7 @@ class DocumentSaveTest : public ::testing::Test {
   Db& db() { return t.db(); }
 
   DocumentHeader header(const DocumentKind& k) const {
-    DocumentHeader h;
-    h.date = QDate(2024, 3, 10);
-    if (!k.entry.storageLabel.isEmpty()) {
-      h.storageId = QString::number(a);
-      h.storageName = "甲仓库";
-    }
-    if (!k.entry.destinationLabel.isEmpty()) {
-      h.destinationId = QString::number(b);
-      h.destinationName = "乙仓库";
-    }
-    for (std::size_t i = 0; i < k.entry.persons.size(); ++i) h.persons << "张三";
-    h.department = "行政部";
+    DocumentHeader h = test::documentHeader(k, QDate(2024, 3, 10), a, b);
     h.remark = "备注";
     return h;
   }

@@ -76,18 +76,7 @@ class Backup : public ::testing::Test {
     for (Kind kind : {Kind::Request, Kind::Requisition, Kind::Loan, Kind::Return, Kind::Transfer,
                       Kind::WriteOff, Kind::Surplus}) {
       const docs::DocumentKind& k = docs::documentKind(kind);
-      docs::DocumentHeader h;
-      h.date = QDate(2024, 3, 15);
-      if (!k.entry.storageLabel.isEmpty()) {
-        h.storageId = QString::number(a);
-        h.storageName = "甲仓库";
-      }
-      if (!k.entry.destinationLabel.isEmpty()) {
-        h.destinationId = QString::number(b);
-        h.destinationName = "乙仓库";
-      }
-      for (std::size_t i = 0; i < k.entry.persons.size(); ++i) h.persons << "张三";
-      h.department = "行政部";
+      const docs::DocumentHeader h = test::documentHeader(k, QDate(2024, 3, 15), a, b);
       docs::DocumentLine l;
       l.line = 1;
       l.code = "0001";

@@ -54,18 +54,7 @@ class RegisterBed {
       EXPECT_FALSE(r.check.failed()) << r.check.message.toStdString();
       return r.number;
     }
-    DocumentHeader h;
-    h.date = date;
-    if (!k.entry.storageLabel.isEmpty()) {
-      h.storageId = QString::number(a);
-      h.storageName = "甲仓库";
-    }
-    if (!k.entry.destinationLabel.isEmpty()) {
-      h.destinationId = QString::number(b);
-      h.destinationName = "乙仓库";
-    }
-    for (std::size_t i = 0; i < k.entry.persons.size(); ++i) h.persons << "张三";
-    h.department = "行政部";
+    DocumentHeader h = documentHeader(k, date, a, b);
     h.remark = "备注";
     DocumentLine l;
     l.line = 1;
