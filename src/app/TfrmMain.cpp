@@ -281,10 +281,16 @@ void TfrmMain::buildStatusBar() {
                 {120, "当前系统日期：", true},
                 {120, "", false}};
   int n = 0;
+  // On a server the first panel says so: several clerks then share what this one sees.
+  const bool server = session_.db().onServer();
   for (const auto& p : panels) {
     auto* l = new QLabel(QString::fromUtf8(p.text), sb);
     l->setObjectName(QStringLiteral("Panel%1").arg(++n));
     l->setFixedWidth(p.width);
+    if (n == 1 && server) {
+      l->setText(l->text() + QLatin1Char(' ') + session_.myEdition);
+      l->setFixedWidth(p.width + 60);
+    }
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setAlignment((p.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     sb->addWidget(l);

@@ -116,6 +116,51 @@ QString Config::initialPassword() const {
       .toString();
 }
 
+Engine Config::engine() const {
+  QSettings s(file_, QSettings::IniFormat);
+  const QString e = s.value(QStringLiteral("database/engine")).toString().trimmed().toLower();
+  if (e.isEmpty() || e == QLatin1String("file") || e == QLatin1String("sqlite"))
+    return Engine::File;
+  if (e == QLatin1String("postgresql") || e == QLatin1String("postgres") ||
+      e == QLatin1String("server"))
+    return Engine::Server;
+  throw DbOpenError(QStringLiteral("设置文件“%1”中的 [database] engine=%2 无法识别："
+                                   "单机版请删除这一行，网络版请写 engine=postgresql。")
+                        .arg(QFileInfo(file_).absoluteFilePath(), e),
+                    DbOpenError::Reason::Settings);
+}
+
+ServerSettings Config::serverSettings() const {
+  QSettings s(file_, QSettings::IniFormat);
+  const auto text = [&](const char* key) {
+    return s.value(QStringLiteral("database/") + QLatin1String(key)).toString().trimmed();
+  };
+  ServerSettings server;
+  server.host = text("host");
+  server.port = text("port");
+  server.name = text("name");
+  server.user = text("user");
+  server.service = text("service");
+  const QString password = s.value(QStringLiteral("database/password")).toString();
+  if (!password.isEmpty()) {
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                      QFile::WriteOther;
+#ifdef Q_OS_UNIX
+    if (QFile::permissions(file_) & others)
+      throw DbOpenError(
+          QStringLiteral("设置文件“%1”中有数据库服务器的密码，但别的用户也能读这个文件，"
+                         "所以没有使用它。\n请让这个文件只有其主人能读写（chmod 600），"
+                         "或把密码改放到数据库的密码文件（~/.pgpass）中，然后重新启动。")
+              .arg(QFileInfo(file_).absoluteFilePath()),
+          DbOpenError::Reason::Settings);
+#else
+    Q_UNUSED(others);
+#endif
+    server.password = password.toUtf8();
+  }
+  return server;
+}
+
 QString Config::helpAddress() const {
   QSettings s(file_, QSettings::IniFormat);
   return s.value(QStringLiteral("links/help")).toString();

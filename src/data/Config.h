@@ -8,6 +8,9 @@
 #include <QString>
 #include <utility>
 
+#include "data/Engine.h"
+#include "data/ServerDb.h"
+
 namespace rx {
 
 class Config {
@@ -37,6 +40,15 @@ class Config {
   // [accounts] initial_password: the first password of the administrator of a new database and of
   // accounts whose password is reset.
   QString initialPassword() const;
+
+  // [database] engine: "postgresql" (or "server") for the network edition; the file otherwise.
+  // Any other word is a mistake: throws DbOpenError (Reason::Settings) naming the file.
+  Engine engine() const;
+  // [database] host, port, name, user, service, password: each may be left out for libpq's own
+  // conventions (PG* variables, service file, ~/.pgpass). A password in the settings file is
+  // taken only while the file is readable by its owner alone; otherwise DbOpenError says how to
+  // protect it.
+  ServerSettings serverSettings() const;
   QString helpAddress() const;     // [links] help, empty: the shipped help page
   QString websiteAddress() const;  // [links] website
 

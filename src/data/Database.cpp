@@ -11,12 +11,15 @@
 #include "data/MenuTable.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
+#include "data/ServerDb.h"
 
 namespace rx {
 
 void createSchema(Db& db) {
   Transaction tx(db);
-  for (const schema::Table& t : schema::tables()) db.exec(schema::createTableSql(t));
+  if (db.onServer())
+    for (const QString& s : ServerDb::helperStatements()) db.exec(s);
+  for (const schema::Table& t : schema::tables()) db.exec(schema::createTableSql(t, db.engine()));
   for (const schema::Index& i : schema::indexes()) db.exec(schema::createIndexSql(i));
   tx.commit();
 }
@@ -103,15 +106,43 @@ void requireProgramTables(Db& db) {
   for (const char* t : {"SUser", "SMRX", "SStorage", "UArticle", "UWare"}) {
     if (!tables.contains(QString::fromLatin1(t), Qt::CaseInsensitive))
       throw DbOpenError(
-          QStringLiteral("无法打开数据库文件“%1”：数据库密码错误，或者该文件不是本软件的数据库。")
-              .arg(QFileInfo(db.path()).absoluteFilePath()),
+          db.onServer()
+              ? QStringLiteral("%1中没有本软件的表。请在设置文件的 [database] 中指定本软件的"
+                               "数据库；一个空的数据库在本软件启动时自动建好。")
+                    .arg(db.location())
+              : QStringLiteral(
+                    "无法打开数据库文件“%1”：数据库密码错误，或者该文件不是本软件的数据库。")
+                    .arg(QFileInfo(db.path()).absoluteFilePath()),
           DbOpenError::Reason::NotOurs);
   }
+}
+
+std::unique_ptr<Db> openServerDatabase(const ServerSettings& settings,
+                                       const QString& administratorPassword, Db::Open mode,
+                                       bool* created) {
+  if (created) *created = false;
+  std::unique_ptr<Db> db = ServerDb::connect(settings);
+  if (mode == Db::Open::CreateIfMissing && db->tableNames().isEmpty()) {
+    Transaction tx(*db);
+    // Two programs starting on a new server database at once: one builds it, the other then
+    // finds it built.
+    db->lockNumbering(QStringLiteral("rongxi schema"));
+    if (db->tableNames().isEmpty()) {
+      createSchema(*db);
+      seedNewDatabase(*db, administratorPassword);
+      if (created) *created = true;
+    }
+    tx.commit();
+  }
+  requireProgramTables(*db);
+  return db;
 }
 
 std::unique_ptr<Db> openInstallationDatabase(const QString& path, Config& config, Db::Open mode,
                                              bool* created) {
   if (created) *created = false;
+  if (config.engine() == Engine::Server)
+    return openServerDatabase(config.serverSettings(), config.initialPassword(), mode, created);
   const QByteArray key = config.databaseKey();
   if (!QFileInfo::exists(path) && mode == Db::Open::CreateIfMissing) {
     config.dropNewDatabaseKey();  // nothing was ever keyed with it

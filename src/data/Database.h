@@ -34,7 +34,17 @@ void requireWritable(const QString& path);
 // (zero-byte) file opens as an empty database, which is not ours either.
 void requireProgramTables(Db& db);
 
-// How the program and its maintenance commands open the installation's database: the file and
+struct ServerSettings;
+
+// Connects to a server database. An empty one (no tables at all) gets every table and the seed
+// rows first when mode is CreateIfMissing; one with other tables is refused (DbOpenError).
+std::unique_ptr<Db> openServerDatabase(const ServerSettings& settings,
+                                       const QString& administratorPassword,
+                                       Db::Open mode = Db::Open::MustExist,
+                                       bool* created = nullptr);
+
+// How the program and its maintenance commands open the installation's database: on the server
+// that the settings name ([database] engine=postgresql), or else the file: the file and
 // its folder must be writable, the key comes from the settings (finishing or dropping a key change
 // that was interrupted, see Config), and the file must hold this program's tables. With
 // CreateIfMissing a missing file is built first.

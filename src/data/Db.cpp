@@ -1,5 +1,7 @@
 #include "data/Db.h"
 
+#include "data/FileDb.h"
+
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
@@ -15,7 +17,13 @@ namespace rx {
 DbError::DbError(const QString& message, const QString& sql, int code)
     : Error(message, sql), code_(code) {}
 
+DbError::DbError(const QString& message, const QString& sql, const QByteArray& sqlState)
+    : Error(message, sql), code_(0), sqlState_(sqlState) {}
+
 bool DbError::isBusy() const {
+  // On a server: a lock not granted in time, a deadlock broken, a serialization failure.
+  if (!sqlState_.isEmpty())
+    return sqlState_ == "55P03" || sqlState_ == "40P01" || sqlState_ == "40001";
   const int primary = code_ & 0xff;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
@@ -88,6 +96,10 @@ QString openMessage(const QString& path, const QString& why) {
 }  // namespace
 
 std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mode) {
+  return FileDb::open(path, key, mode);
+}
+
+std::unique_ptr<FileDb> FileDb::open(const QString& path, const QByteArray& key, Open mode) {
   const bool exists = QFileInfo::exists(path);
   if (!exists && mode == Open::MustExist)
     throw DbOpenError(openMessage(path, QStringLiteral("文件不存在。")),
@@ -102,11 +114,11 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
     sqlite3_close(h);
     throw DbOpenError(openMessage(path, why));
   }
-  std::unique_ptr<Db> db(new Db(h, path, key));
+  std::unique_ptr<FileDb> db(new FileDb(h, path, key));
   if (sqlite3_key(h, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
     throw DbOpenError(openMessage(path, QStringLiteral("无法设置数据库密码。")));
   // Wait for another program's commit instead of failing: the key check below already reads.
-  sqlite3_busy_handler(h, &Db::onBusy, db.get());
+  sqlite3_busy_handler(h, &FileDb::onBusy, db.get());
   // A wrong key only shows when the schema is first read: prove it now, before anything writes.
   try {
     db->query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -134,54 +146,45 @@ void Db::setBusyWatcherForNewConnections(BusyWatcher watcher) {
   watcherForNewConnections() = std::move(watcher);
 }
 
-Db::Db(sqlite3* db, QString path, QByteArray key)
-    : db_(db),
-      path_(std::move(path)),
-      key_(std::move(key)),
-      busyWatcher_(watcherForNewConnections()) {}
+Db::Db() : busyWatcher_(watcherForNewConnections()) {}
 
-Db::~Db() {
-  clearCache();
-  sqlite3_close_v2(db_);
+Db::~Db() = default;
+
+QString Db::edition() const {
+  return onServer() ? QStringLiteral("网络版") : QStringLiteral("单机版");
 }
 
-void Db::clearCache() {
-  for (sqlite3_stmt* st : std::as_const(cache_)) sqlite3_finalize(st);
-  cache_.clear();
+QVariant Db::scalar(const QString& sql, const QVariantList& params) {
+  ResultSet rs = query(sql, params);
+  if (rs.empty() || rs.columns.isEmpty()) return {};
+  return rs.rows.front().front();
 }
 
-namespace {
-qint64 monotonicMs() {
-  static QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return clock.elapsed();
-}
-}  // namespace
+void Db::lockNumbering(const QString&) {}
+void Db::lockStock(std::vector<std::pair<qint64, qint64>>) {}
+void Db::lockRow(const QString&, qint64) {}
 
-// The engine calls this while another connection holds the lock this statement needs. Returning
-// 0 gives up (the statement fails with SQLITE_BUSY); otherwise the engine tries again.
-int Db::onBusy(void* self, int attempt) {
-  auto* db = static_cast<Db*>(self);
-  const qint64 now = monotonicMs();
-  if (attempt == 0 || db->busySinceMs_ < 0) db->busySinceMs_ = now;
-  const qint64 waited = now - db->busySinceMs_;
-  if (waited >= db->busyTimeoutMs_) return 0;
-  if (db->busyWatcher_.waiting && !db->inBusyWatcher_) {
-    db->inBusyWatcher_ = true;
-    try {
-      db->busyWatcher_.waiting(static_cast<int>(waited));
-    } catch (...) {
-      // A notice that fails must not unwind through the engine; the wait goes on without it.
-    }
-    db->inBusyWatcher_ = false;
+void Db::fileOnly() const {
+  throw Error(QStringLiteral("网络版的数据库在服务器上：这项操作只用于单机版的数据库文件。"
+                             "服务器上的数据库请由服务器管理员用数据库自带的工具维护。"));
+}
+
+const QString& Db::path() const { fileOnly(); }
+const QByteArray& Db::key() const { fileOnly(); }
+QString Db::cipherVersion() { fileOnly(); }
+void Db::rekey(const QByteArray&) { fileOnly(); }
+void Db::backupTo(const QString&, const QByteArray&) { fileOnly(); }
+void Db::replaceFile(const QString&) { fileOnly(); }
+
+void Db::notifyWaiting(int waitedMs) {
+  if (!busyWatcher_.waiting || inBusyWatcher_) return;
+  inBusyWatcher_ = true;
+  try {
+    busyWatcher_.waiting(waitedMs);
+  } catch (...) {
+    // A notice that fails must not unwind through the engine; the wait goes on without it.
   }
-  // Short naps first, so a brief lock costs little; longer ones while the other side works.
-  const int nap = attempt < 10 ? 2 : 20;
-  sqlite3_sleep(static_cast<int>(std::min<qint64>(nap, db->busyTimeoutMs_ - waited)));
-  return 1;
+  inBusyWatcher_ = false;
 }
 
 void Db::busyEnded() {
@@ -190,11 +193,52 @@ void Db::busyEnded() {
   if (busyWatcher_.ended) busyWatcher_.ended();
 }
 
-void Db::fail(const QString& sql) const {
+FileDb::FileDb(sqlite3* db, QString path, QByteArray key)
+    : db_(db), path_(std::move(path)), key_(std::move(key)) {}
+
+FileDb::~FileDb() {
+  clearCache();
+  sqlite3_close_v2(db_);
+}
+
+QString FileDb::location() const {
+  return QStringLiteral("数据库文件“%1”").arg(QFileInfo(path_).absoluteFilePath());
+}
+
+void FileDb::clearCache() {
+  for (sqlite3_stmt* st : std::as_const(cache_)) sqlite3_finalize(st);
+  cache_.clear();
+}
+
+qint64 Db::monotonicMs() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return clock.elapsed();
+}
+
+// The engine calls this while another connection holds the lock this statement needs. Returning
+// 0 gives up (the statement fails with SQLITE_BUSY); otherwise the engine tries again.
+int FileDb::onBusy(void* self, int attempt) {
+  auto* db = static_cast<FileDb*>(self);
+  const qint64 now = monotonicMs();
+  if (attempt == 0 || db->busySinceMs_ < 0) db->busySinceMs_ = now;
+  const qint64 waited = now - db->busySinceMs_;
+  if (waited >= db->busyTimeoutMs_) return 0;
+  db->notifyWaiting(static_cast<int>(waited));
+  // Short naps first, so a brief lock costs little; longer ones while the other side works.
+  const int nap = attempt < 10 ? 2 : 20;
+  sqlite3_sleep(static_cast<int>(std::min<qint64>(nap, db->busyTimeoutMs_ - waited)));
+  return 1;
+}
+
+void FileDb::fail(const QString& sql) const {
   throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_errcode(db_));
 }
 
-sqlite3_stmt* Db::prepare(const QString& sql) {
+sqlite3_stmt* FileDb::prepare(const QString& sql) {
   if (inBusyWatcher_)
     throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
                   SQLITE_BUSY);
@@ -218,7 +262,7 @@ sqlite3_stmt* Db::prepare(const QString& sql) {
   return st;
 }
 
-void Db::bind(sqlite3_stmt* st, const QVariantList& params) {
+void FileDb::bind(sqlite3_stmt* st, const QVariantList& params) {
   const int expected = sqlite3_bind_parameter_count(st);
   if (expected != params.size())
     throw DbError(
@@ -262,7 +306,7 @@ void Db::bind(sqlite3_stmt* st, const QVariantList& params) {
   }
 }
 
-void Db::finish(sqlite3_stmt* st, int rc, const QString& sql) {
+void FileDb::finish(sqlite3_stmt* st, int rc, const QString& sql) {
   busyEnded();
   if (rc != SQLITE_DONE) {
     // Read the engine's message before the reset, which may replace it.
@@ -274,7 +318,7 @@ void Db::finish(sqlite3_stmt* st, int rc, const QString& sql) {
   sqlite3_reset(st);
 }
 
-void Db::exec(const QString& sql, const QVariantList& params) {
+void FileDb::exec(const QString& sql, const QVariantList& params) {
   sqlite3_stmt* st = prepare(sql);
   bind(st, params);
   int rc;
@@ -313,7 +357,7 @@ void plainColumnNames(QStringList& names) {
 }
 }  // namespace
 
-ResultSet Db::query(const QString& sql, const QVariantList& params) {
+ResultSet FileDb::query(const QString& sql, const QVariantList& params) {
   sqlite3_stmt* st = prepare(sql);
   bind(st, params);
   ResultSet rs;
@@ -352,17 +396,12 @@ ResultSet Db::query(const QString& sql, const QVariantList& params) {
   return rs;
 }
 
-QVariant Db::scalar(const QString& sql, const QVariantList& params) {
-  ResultSet rs = query(sql, params);
-  if (rs.empty() || rs.columns.isEmpty()) return {};
-  return rs.rows.front().front();
-}
 
-qint64 Db::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-int Db::changes() const { return sqlite3_changes(db_); }
-bool Db::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+qint64 FileDb::lastInsertId() { return sqlite3_last_insert_rowid(db_); }
+int FileDb::changes() const { return sqlite3_changes(db_); }
+bool FileDb::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
-QStringList Db::tableNames() {
+QStringList FileDb::tableNames() {
   QStringList names;
   const ResultSet rs =
       query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
@@ -372,7 +411,14 @@ QStringList Db::tableNames() {
   return names;
 }
 
-QStringList Db::columnNames(const QString& table) {
+QStringList FileDb::indexNames() {
+  QStringList names;
+  const ResultSet rs = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+  for (const auto& r : rs.rows) names << r.front().toString();
+  return names;
+}
+
+QStringList FileDb::columnNames(const QString& table) {
   // PRAGMA arguments cannot be bound: quote the name as an identifier instead.
   QString quoted = table;
   quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -383,19 +429,19 @@ QStringList Db::columnNames(const QString& table) {
   return names;
 }
 
-QString Db::cipherVersion() {
+QString FileDb::cipherVersion() {
   const ResultSet rs = query(QStringLiteral("PRAGMA cipher_version"));
   return rs.empty() ? QString() : fieldText(rs.rows.front().front());
 }
 
-void Db::rekey(const QByteArray& newKey) {
+void FileDb::rekey(const QByteArray& newKey) {
   clearCache();
   if (sqlite3_rekey(db_, newKey.constData(), static_cast<int>(newKey.size())) != SQLITE_OK)
     fail(QStringLiteral("PRAGMA rekey"));
   key_ = newKey;
 }
 
-void Db::backupTo(const QString& target, const QByteArray& key) {
+void FileDb::backupTo(const QString& target, const QByteArray& key) {
   // The destination is keyed before the copy: an unkeyed destination would receive plain text.
   const QString attach = QStringLiteral("ATTACH DATABASE ? AS backup KEY ?");
   exec(attach, {target, QString::fromUtf8(key)});
@@ -423,14 +469,14 @@ QString renameOver(const QString& from, const QString& to) {
 
 }  // namespace
 
-void Db::reopen() {
-  std::unique_ptr<Db> fresh = Db::open(path_, key_);
+void FileDb::reopen() {
+  std::unique_ptr<FileDb> fresh = FileDb::open(path_, key_);
   db_ = fresh->db_;
   fresh->db_ = nullptr;
-  sqlite3_busy_handler(db_, &Db::onBusy, this);
+  sqlite3_busy_handler(db_, &FileDb::onBusy, this);
 }
 
-void Db::replaceFile(const QString& replacement) {
+void FileDb::replaceFile(const QString& replacement) {
   if (depth_ > 0 || inTransaction())
     throw Error(QStringLiteral("数据库正在保存数据，请稍后再试。"));
   const QString old = path_ + QStringLiteral(".old");
@@ -460,9 +506,15 @@ void Db::replaceFile(const QString& replacement) {
   QFile::remove(old);
 }
 
+void FileDb::beginTransaction() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+void FileDb::rollbackQuietly(const QByteArray& sql) noexcept {
+  sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
+}
+
 Transaction::Transaction(Db& db) : db_(db), level_(db.depth_) {
   if (level_ == 0)
-    db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    db_.beginTransaction();
   else
     db_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
   ++db_.depth_;
@@ -475,15 +527,19 @@ Transaction::~Transaction() {
   const QByteArray sql =
       level_ == 0 ? QByteArray("ROLLBACK")
                   : QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level_).toUtf8();
-  sqlite3_exec(db_.db_, sql.constData(), nullptr, nullptr, nullptr);
+  db_.rollbackQuietly(sql);
+  if (level_ == 0) db_.transactionEnded();
 }
 
 void Transaction::commit() {
   if (done_) return;
-  if (level_ == 0)
+  if (level_ == 0) {
+    // A commit that fails leaves done_ unset: the destructor rolls back what is left.
     db_.exec(QStringLiteral("COMMIT"));
-  else
+    db_.transactionEnded();
+  } else {
     db_.exec(QStringLiteral("RELEASE sp%1").arg(level_));
+  }
   done_ = true;
   --db_.depth_;
 }

@@ -1,5 +1,5 @@
-// The database layer: one keyed SQLCipher connection, statements with bound parameters, typed
-// field reads, and scoped transactions.
+// The database layer: one connection (the keyed embedded file or a PostgreSQL server),
+// statements with bound parameters, typed field reads, and scoped transactions.
 #pragma once
 
 #include <QHash>
@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "data/Engine.h"
 #include "data/Error.h"
 
 struct sqlite3;
@@ -25,12 +27,17 @@ class DbError : public Error {
   DbError(const QString& message, const QString& sql, int code = 0);
   const QString& sql() const { return details(); }
   int code() const { return code_; }
-  // Another program held the file's write lock longer than this program waits for it: nothing of
-  // the command was written, and running it again later may succeed.
+  // The server's five-character SQLSTATE; empty for the file.
+  DbError(const QString& message, const QString& sql, const QByteArray& sqlState);
+  const QByteArray& sqlState() const { return sqlState_; }
+  // Another program held a lock longer than this program waits for it (or the server broke a
+  // deadlock between two programs): nothing of the command was written, and running it again
+  // later may succeed.
   bool isBusy() const;
 
  private:
   int code_;
+  QByteArray sqlState_;
 };
 
 // Opening failed (missing file, wrong key, not a database). The message is the clear Chinese
@@ -78,53 +85,81 @@ class ResultSet {
   bool boolean(int row, const QString& name) const { return fieldBool(value(row, name)); }
 };
 
+// One connection to the program's database, whichever engine holds it: the embedded file
+// (单机版) or a PostgreSQL server (网络版). Statements are written once, in the plain SQL both
+// engines speak, with ? for every value; what the engines do differently (the parameter markers,
+// the new row's id, the locks that keep several programs apart) is each engine's business.
 class Db {
  public:
   enum class Open { MustExist, CreateIfMissing };
+  using Engine = rx::Engine;
 
   // Opens the file with the key and proves the key right before returning; throws DbOpenError.
   static std::unique_ptr<Db> open(const QString& path, const QByteArray& key,
                                   Open mode = Open::MustExist);
-  ~Db();
+  virtual ~Db();
   Db(const Db&) = delete;
   Db& operator=(const Db&) = delete;
 
+  virtual Engine engine() const = 0;
+  bool onServer() const { return engine() == Engine::Server; }
+  // "单机版" or "网络版": the edition the status bar and the About dialog name.
+  QString edition() const;
+  // Where the data lives, for messages: the file's full path, or the server database.
+  virtual QString location() const = 0;
+
   // Runs a statement that returns no rows. Values are bound to the ?s by their type:
   // integers and bools as integers, doubles as reals, strings as text, null as NULL.
-  void exec(const QString& sql, const QVariantList& params = {});
-  ResultSet query(const QString& sql, const QVariantList& params = {});
+  virtual void exec(const QString& sql, const QVariantList& params = {}) = 0;
+  virtual ResultSet query(const QString& sql, const QVariantList& params = {}) = 0;
   // The first column of the first row, or an invalid QVariant when there is no row.
   QVariant scalar(const QString& sql, const QVariantList& params = {});
 
-  qint64 lastInsertId() const;
-  int changes() const;
-  bool inTransaction() const;
+  // The key of the row the last INSERT made.
+  virtual qint64 lastInsertId() = 0;
+  // Rows the last INSERT, UPDATE or DELETE touched.
+  virtual int changes() const = 0;
+  virtual bool inTransaction() const = 0;
   // The text of the statement most recently run: error reports show it.
   const QString& mySQL() const { return mySQL_; }
-  const QString& path() const { return path_; }
+
+  virtual QStringList tableNames() = 0;
+  virtual QStringList columnNames(const QString& table) = 0;
+  virtual QStringList indexNames() = 0;
+
+  // Locks that keep several programs saving at once apart, held until the transaction ends.
+  // The file needs none of them: its transactions take the whole file's write lock at BEGIN.
+  // Numbering counts a table's documents of the day: one program at a time per table.
+  virtual void lockNumbering(const QString& table);
+  // The stock of these articles in these storages (storage, article), whether or not the stock
+  // book has a row for them yet: a save reads the stock, checks it and writes it under the lock.
+  // Taken in one fixed order, so two saves of the same articles never wait for each other.
+  virtual void lockStock(std::vector<std::pair<qint64, qint64>> storageArticle);
+  // One stored row of a known table that a correction or deletion reads and then changes.
+  virtual void lockRow(const QString& table, qint64 id);
+
+  // The file only (a server has its own tools for these; they throw Error there).
+  virtual const QString& path() const;
   // The key this connection opened the file with: backups are keyed with it, and a restored file
   // must open with it.
-  const QByteArray& key() const { return key_; }
-
-  QStringList tableNames();
-  QStringList columnNames(const QString& table);
-  QString cipherVersion();
-  void rekey(const QByteArray& newKey);
+  virtual const QByteArray& key() const;
+  virtual QString cipherVersion();
+  virtual void rekey(const QByteArray& newKey);
   // Writes a keyed copy of the whole database to another file (for backups).
-  void backupTo(const QString& target, const QByteArray& key);
+  virtual void backupTo(const QString& target, const QByteArray& key);
   // Puts another database file in the place of this connection's file and reopens the connection
   // on it with the same key (a restore); the caller has checked the file. The connection is
   // closed first, so no statement of the old file survives. The old file is kept beside as
   // path() + ".old" until the new one is open, then removed; when the new one does not open, the
   // old one is put back and reopened, the replacement goes back to its own name, and the reason
   // is thrown (Error). Refused inside a transaction.
-  void replaceFile(const QString& replacement);
+  virtual void replaceFile(const QString& replacement);
+  // The file's engine handle, for benchmarks that time raw statements; null on a server.
+  virtual sqlite3* handle() const { return nullptr; }
 
-  sqlite3* handle() const { return db_; }
-
-  // How long a statement waits for another program's write lock before it gives up with a busy
+  // How long a statement waits for another program's lock before it gives up with a busy
   // DbError (15 s unless set).
-  void setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
+  virtual void setBusyTimeout(int milliseconds) { busyTimeoutMs_ = milliseconds; }
   // Told while a statement waits for another program's lock (milliseconds waited so far), and
   // once when that statement has finished waiting, successfully or not. The screens show a busy
   // cursor and a message from it; no callback, no notice.
@@ -137,37 +172,33 @@ class Db {
   // opens its database, so even the first statements of a start show that they wait.
   static void setBusyWatcherForNewConnections(BusyWatcher watcher);
 
- private:
+ protected:
+  Db();
   friend class Transaction;
-  Db(sqlite3* db, QString path, QByteArray key);
-  // Opens path_ again with key_ into this object (after replaceFile closed it).
-  void reopen();
-  sqlite3_stmt* prepare(const QString& sql);
-  void bind(sqlite3_stmt* st, const QVariantList& params);
-  [[noreturn]] void fail(const QString& sql) const;
-  // Resets a stepped statement; throws DbError unless stepping ended with SQLITE_DONE.
-  void finish(sqlite3_stmt* st, int rc, const QString& sql);
-  void clearCache();
-  static int onBusy(void* self, int attempt);
+  // The outermost transaction: begins, commits, rolls back without throwing.
+  virtual void beginTransaction() = 0;
+  virtual void rollbackQuietly(const QByteArray& sql) noexcept = 0;
+  virtual void transactionEnded() {}
+  [[noreturn]] void fileOnly() const;
+  // Tells the watcher how long the current statement has waited, unless a statement is already
+  // inside it; a watcher that throws is ignored.
+  void notifyWaiting(int waitedMs);
   void busyEnded();
+  static qint64 monotonicMs();
 
-  sqlite3* db_;
-  QString path_;
-  QByteArray key_;  // kept to reopen the file after a restore
   QString mySQL_;
-  QHash<QString, sqlite3_stmt*> cache_;
   int depth_ = 0;  // nesting of Transaction objects
   int busyTimeoutMs_ = 15000;
   qint64 busySinceMs_ = -1;  // monotonic start of the current wait, -1 when not waiting
   BusyWatcher busyWatcher_;
-  // Set while the watcher runs inside the engine's wait: a statement the watcher (or anything
-  // it lets run) sends to this connection then is refused instead of re-entering the engine.
+  // Set while the watcher runs inside a wait: a statement the watcher (or anything it lets run)
+  // sends to this connection then is refused instead of re-entering the engine.
   bool inBusyWatcher_ = false;
 };
 
-// One user command's writes: all or nothing. The outermost transaction takes the write lock at
-// once (BEGIN IMMEDIATE), so counting rows for a new document number and inserting it cannot
-// interleave with another program. Nested transactions become savepoints. Destroyed without
+// One user command's writes: all or nothing. On the file the outermost transaction takes the
+// write lock at once, so counting rows for a new document number and inserting it cannot
+// interleave with another program; on a server the locks above do that. Nested transactions become savepoints. Destroyed without
 // commit() it rolls back.
 class Transaction {
  public:

@@ -166,8 +166,14 @@ double correctStockBook(StockBook& book, const QString& wareId, const QString& n
   const qint64 id = requireKey(wareId, QStringLiteral("库存编号"));
   const double wanted = requireDecimal(newQuantity, QStringLiteral("数量"));
   Db& db = book.session().db();
-  const ResultSet rs =
-      db.query(QStringLiteral("select AID, SID, WCount from UWare Where ID=?"), {id});
+  const QString read = QStringLiteral("select AID, SID, WCount from UWare Where ID=?");
+  ResultSet rs = db.query(read, {id});
+  if (!rs.empty()) {
+    // Read again under the lock every save of this stock takes: the figure the ledger row
+    // compares with is then the one the update replaces.
+    db.lockStock({{rs.integer(0, QStringLiteral("SID")), rs.integer(0, QStringLiteral("AID"))}});
+    rs = db.query(read, {id});
+  }
   if (rs.empty())
     throw StockError(QStringLiteral("该库存记录已不存在（编号 %1），请刷新库存列表。").arg(id));
   const qint64 article = rs.integer(0, QStringLiteral("AID"));

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "data/Engine.h"
+
 namespace rx::schema {
 
 enum class Type {
@@ -56,9 +58,11 @@ const std::vector<Index>& indexes();
 // original engine), so a value too long is stopped before it reaches the engine.
 int maxTextLength(const QString& table, const QString& column);
 
-// The engine's column definition for a column, e.g. "YJMin INTEGER DEFAULT 0".
-QString columnDefinition(const Column& c);
-QString createTableSql(const Table& t);
+// The engine's column definition for a column, e.g. "YJMin INTEGER DEFAULT 0". On a server text
+// is citext (its = and LIKE ignore case as the file's NOCASE text does) ordered by code point as
+// the file orders it, and the key an identity column.
+QString columnDefinition(const Column& c, Engine engine = Engine::File);
+QString createTableSql(const Table& t, Engine engine = Engine::File);
 QString createIndexSql(const Index& i);
 
 // The header and line tables of the eight document kinds, in the order of the menus.

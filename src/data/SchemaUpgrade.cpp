@@ -6,6 +6,7 @@
 #include "data/DocumentTitles.h"
 #include "data/MenuTable.h"
 #include "data/Schema.h"
+#include "data/ServerDb.h"
 
 namespace rx {
 
@@ -56,7 +57,8 @@ void SchemaUpgrade::NewTable(const QString& table) {
   // The key never hands out a deleted row's number again, like the identity column it replaces.
   db_.exec(QStringLiteral("CREATE TABLE %1(%2)")
                .arg(t.name, schema::columnDefinition(
-                                schema::Column{QStringLiteral("ID"), schema::Type::Key})));
+                                schema::Column{QStringLiteral("ID"), schema::Type::Key},
+                                db_.engine())));
   tx.commit();
   changes_ << QStringLiteral("新建表 %1").arg(table);
 }
@@ -68,10 +70,15 @@ bool SchemaUpgrade::NewField(const QString& table, const QString& column, const 
   if (inNameList(nameListText(db_.columnNames(table)), column)) return false;
 
   const bool text = engine.startsWith(QLatin1String("TEXT"));
+  // The same column a new database has on this engine, with the same default for rows inserted
+  // later without it.
+  const schema::Type declared = text                           ? schema::Type::Text
+                                : engine == QLatin1String("REAL") ? schema::Type::Money
+                                                                  : schema::Type::Int;
   Transaction tx(db_);
-  // Rows inserted later without this column get the same default as in a new database.
-  db_.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT %4")
-               .arg(table, column, engine, text ? QStringLiteral("''") : QStringLiteral("0")));
+  db_.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+               .arg(table, schema::columnDefinition(schema::Column{column, declared},
+                                                    db_.engine())));
   QVariant value = defaultText;
   if (!text) {
     bool ok = false;
@@ -106,6 +113,9 @@ void SchemaUpgrade::mySaveMenu(const QString& mnum, const QString& mname) {
 QStringList SchemaUpgrade::myUpdate() {
   changes_.clear();
   Transaction tx(db_);
+  // A server database made by an older program gets the functions its statements use.
+  if (db_.onServer())
+    for (const QString& s : ServerDb::helperStatements()) db_.exec(s);
   const QString tables = nameListText(db_.tableNames());
   const auto has = [&](const char* t) { return inNameList(tables, QString::fromLatin1(t)); };
   const auto add = [&](const char* t, const char* f, const char* type, const char* def) {
@@ -166,13 +176,10 @@ QStringList SchemaUpgrade::myUpdate() {
   // The indexes a new database has, so an upgraded file answers the lists as fast. A stock book
   // that holds one article twice in one storage cannot take the unique index: say so, leave it.
   const QString presentTables = nameListText(db_.tableNames());
+  const QStringList presentIndexes = db_.indexNames();
   for (const schema::Index& ix : schema::indexes()) {
     if (!inNameList(presentTables, ix.table)) continue;
-    if (db_.scalar(
-               QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?"),
-               {ix.name})
-            .toInt() > 0)
-      continue;
+    if (presentIndexes.contains(ix.name, Qt::CaseInsensitive)) continue;
     const QString cols = nameListText(db_.columnNames(ix.table));
     bool allThere = true;
     for (const QString& c : ix.columns.split(QLatin1Char(',')))

@@ -27,7 +27,8 @@ SettingsRecord SettingsRecord::fromRow(const ResultSet& rs, int row) {
   return s;
 }
 
-Session::Session(Db& db, QString appPath) : myAppPath(std::move(appPath)), db_(&db) {}
+Session::Session(Db& db, QString appPath)
+    : myAppPath(std::move(appPath)), myEdition(db.edition()), db_(&db) {}
 
 void Session::readSettings() {
   const ResultSet rs = db_->query(

@@ -45,7 +45,7 @@ class Session {
   qint64 myUserID = 0;  // the account logged in: names of old databases may repeat
   QString myLoginDate;  // yyyy-mm-dd, set at login and kept over midnight
   QString myUnitName;
-  QString myEdition = QStringLiteral("单机版");
+  QString myEdition;  // "单机版" on the file, "网络版" on a server
   QString myVersion = QStringLiteral("5.0.0.920");
   SettingsRecord settings;
 

@@ -63,6 +63,9 @@ QString StockBook::NewNum(const QString& table) {
   if (prefix.isEmpty())
     throw StockError(
         QStringLiteral("登录日期“%1”无效，不能生成单据编号。").arg(session_->myLoginDate));
+  // Several programs on one server: one at a time counts this table's documents of the day and
+  // inserts its own, until its transaction ends.
+  db.lockNumbering(target->table);
   const qint64 n = db.scalar(target->countSql, {session_->myLoginDate}).toLongLong();
   return prefix + QString::number(n + 1).rightJustified(4, QLatin1Char('0'));
 }
@@ -77,15 +80,13 @@ void StockBook::SaveWare(const QString& article, const QString& change, const QS
 
 void StockBook::SaveWare(qint64 article, double change, qint64 storage) {
   Db& db = session_->db();
-  const ResultSet rs =
-      db.query(QStringLiteral("select ID from UWare where AID=? AND SID=?"), {article, storage});
+  db.lockStock({{storage, article}});
   // The sum is rounded to nine decimals, far below anything a clerk types: without it, receiving
   // 0.1 and 0.2 and issuing 0.3 would leave 5.55e-17 in stock, shown as such and refusing the
-  // article's deletion.
-  if (rs.size() == 1)
-    db.exec(QStringLiteral("update UWare Set WCount=round(WCount+?,9) Where AID=? AND SID=?"),
-            {change, article, storage});
-  else
+  // article's deletion. No row yet (or one deleted meanwhile by another program): a new one.
+  db.exec(QStringLiteral("update UWare Set WCount=round(WCount+?,9) Where AID=? AND SID=?"),
+          {change, article, storage});
+  if (db.changes() == 0)
     db.exec(QStringLiteral("insert into UWare(AID,WCount,SID) Values(?,?,?)"),
             {article, change, storage});
 }
@@ -95,6 +96,9 @@ QString StockBook::myRetKCCount(const QString& storage, const QString& article) 
 }
 
 double StockBook::stock(qint64 storage, qint64 article) {
+  // Read for a change (inside a command's transaction): nobody else may change it until the
+  // command ends, so what it checks is what it writes on.
+  if (session_->db().inTransaction()) session_->db().lockStock({{storage, article}});
   const ResultSet rs = session_->db().query(
       QStringLiteral("select WCount from UWare Where sid=? and aid=?"), {storage, article});
   return rs.size() == 1 ? rs.real(0, QStringLiteral("WCount")) : 0.0;

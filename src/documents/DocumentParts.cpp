@@ -25,6 +25,9 @@ QString quantityText(double v) { return QString::number(v, 'g', 15); }
 Check ReturnPart::checkStored(SaveContext& ctx, const std::vector<DocumentLine>& lines) {
   std::map<qint64, double> returned;
   for (const DocumentLine& l : lines) returned[loanLineOf(l)] += *l.count;
+  // Two clerks returning goods of one loan at once: the second reads what the first returned.
+  // Locked in key order (the map's), so neither waits for the other in a circle.
+  for (const auto& entry : returned) ctx.session.db().lockRow(kLoanLines, entry.first);
   for (const DocumentLine& l : lines) {
     const qint64 loanLine = loanLineOf(l);
     const ResultSet rs = ctx.session.db().query(

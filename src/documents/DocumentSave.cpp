@@ -218,6 +218,7 @@ SaveResult DocumentSave::save(const DocumentHeader& header,
 
   Db& db = session_->db();
   Transaction tx(db);
+  lockStock(db, header, lines);
   StockBook book(*session_);
   SaveContext ctx{*session_, book, *kind_, header, {}};
   // Read under the write lock the transaction holds: what another program issued or returned
@@ -256,6 +257,26 @@ SaveResult DocumentSave::save(const DocumentHeader& header,
   }
   tx.commit();
   return result;
+}
+
+void DocumentSave::lockStock(Db& db, const DocumentHeader& header,
+                             const std::vector<DocumentLine>& lines) const {
+  // Every stock figure this document may read or change, locked at once in one order: two
+  // programs saving documents of the same articles then never each hold what the other waits
+  // for. (A new article of a purchase has no stock anybody else could touch.)
+  std::vector<std::pair<qint64, qint64>> pairs;
+  const auto add = [&](const QString& storage, const QString& article) {
+    bool ok1 = false, ok2 = false;
+    const qint64 s = storage.toLongLong(&ok1);
+    const qint64 a = article.toLongLong(&ok2);
+    if (ok1 && ok2) pairs.emplace_back(s, a);
+  };
+  for (const DocumentLine& l : lines) {
+    add(header.storageId, l.articleId);
+    add(header.destinationId, l.articleId);
+    add(l.loanStorage, l.articleId);
+  }
+  db.lockStock(std::move(pairs));
 }
 
 Check DocumentSave::checkStock(SaveContext& ctx, const std::vector<DocumentLine>& lines) const {

@@ -115,6 +115,8 @@ class DocumentSave {
   // The stock the document takes out, summed per article and storage, against the stock book
   // now (inside the transaction). Kinds with a stock verb, unless negative stock is allowed.
   Check checkStock(SaveContext& ctx, const std::vector<DocumentLine>& lines) const;
+  void lockStock(Db& db, const DocumentHeader& header,
+                 const std::vector<DocumentLine>& lines) const;
   QVariant headerValue(const SaveContext& ctx, const QString& column) const;
   QVariant lineValue(const SaveContext& ctx, const DocumentLine& line, const QString& column,
                      qint64 article, int lineNumber) const;

@@ -39,7 +39,10 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
                       QStringLiteral(
                           " L LEFT JOIN UArticle A ON A.ID = L.AID"
                           " Where L.ID=? AND L.theDel=0");
-  const ResultSet rs = db.query(sql, {requireKey(lineId, QStringLiteral("明细编号"))});
+  const qint64 id = requireKey(lineId, QStringLiteral("明细编号"));
+  // What is read here is what the command reverses: nobody else may change the line meanwhile.
+  db.lockRow(k.lineTable, id);
+  const ResultSet rs = db.query(sql, {id});
   StoredLine l;
   if (rs.empty()) return l;
   l.found = true;

@@ -1,0 +1,536 @@
+#include "data/ServerDb.h"
+
+#include <libpq-fe.h>
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "data/Schema.h"
+
+#ifndef _WIN32
+#include <poll.h>
+#endif
+
+namespace rx {
+
+namespace {
+
+// The first word of a statement, upper case.
+QString firstWord(const QString& sql) {
+  int i = 0;
+  while (i < sql.size() && sql[i].isSpace()) ++i;
+  int j = i;
+  while (j < sql.size() && sql[j].isLetter()) ++j;
+  return sql.mid(i, j - i).toUpper();
+}
+
+// Statements the server will not prepare: they go as they are, without parameters.
+bool isUtility(const QString& sql) {
+  static const QSet<QString> words = {
+      QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"),     QStringLiteral("ROLLBACK"),
+      QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("CREATE"),
+      QStringLiteral("ALTER"),  QStringLiteral("DROP"),       QStringLiteral("SET"),
+      QStringLiteral("LOCK"),   QStringLiteral("DEALLOCATE"), QStringLiteral("TRUNCATE"),
+      QStringLiteral("COPY")};
+  return words.contains(firstWord(sql));
+}
+
+struct Translated {
+  QByteArray text;
+  int parameters = 0;
+  QHash<QString, QString> spelling;  // lower-case identifier → as the statement writes it
+};
+
+// ? → $1, $2 … outside quoted text, quoted names and comments; and the statement's own spelling
+// of every unquoted identifier, to give result columns back the names the file gives them.
+Translated translate(const QString& sql) {
+  Translated t;
+  QString out;
+  out.reserve(sql.size() + 16);
+  const int n = sql.size();
+  for (int i = 0; i < n;) {
+    const QChar c = sql[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      int j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      out += sql.mid(i, j + 1 - i);
+      i = j + 1;
+    } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+      int j = sql.indexOf(QLatin1Char('\n'), i);
+      if (j < 0) j = n;
+      out += sql.mid(i, j - i);
+      i = j;
+    } else if (c == QLatin1Char('?')) {
+      out += QLatin1Char('$') + QString::number(++t.parameters);
+      ++i;
+    } else if (c.isLetter() || c == QLatin1Char('_')) {
+      int j = i + 1;
+      while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_'))) ++j;
+      const QString word = sql.mid(i, j - i);
+      const QString lower = word.toLower();
+      if (lower != word && !t.spelling.contains(lower)) t.spelling.insert(lower, word);
+      out += word;
+      i = j;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  t.text = out.toUtf8();
+  return t;
+}
+
+bool isIdentifier(const QString& s) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return re.match(s).hasMatch();
+}
+
+QByteArray parameterText(const QVariant& v, bool* isNull) {
+  *isNull = !v.isValid() || v.isNull();
+  if (*isNull) return {};
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return QByteArray::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = v.toDouble();
+      if (std::isnan(d)) return QByteArrayLiteral("NaN");
+      if (std::isinf(d)) return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+      return QByteArray::number(d, 'g', 17);
+    }
+    case QMetaType::QByteArray:
+      return v.toByteArray();
+    default:
+      return v.toString().toUtf8();
+  }
+}
+
+// One value of a result, typed as the file would give it: whole numbers as integers, other
+// numbers as doubles, everything else as text.
+QVariant fieldValue(const PGresult* r, int row, int col) {
+  if (PQgetisnull(r, row, col)) return {};
+  const char* text = PQgetvalue(r, row, col);
+  const int length = PQgetlength(r, row, col);
+  switch (PQftype(r, col)) {
+    case 20:  // int8
+    case 21:  // int2
+    case 23:  // int4
+    case 26:  // oid
+      return QVariant(static_cast<qlonglong>(QByteArray(text, length).toLongLong()));
+    case 700:   // float4
+    case 701:   // float8
+    case 1700:  // numeric
+      return QVariant(QByteArray(text, length).toDouble());
+    case 16:  // bool
+      return QVariant(static_cast<qlonglong>(text[0] == 't' ? 1 : 0));
+    default:
+      return QVariant(QString::fromUtf8(text, length));
+  }
+}
+
+QString serverMessage(const PGresult* r, const pg_conn* conn) {
+  const char* m = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  QString text = QString::fromUtf8(m ? m : PQerrorMessage(conn)).trimmed();
+  if (r) {
+    if (const char* d = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
+      text += QStringLiteral("\n") + QString::fromUtf8(d).trimmed();
+  }
+  return text;
+}
+
+struct ResultGuard {
+  PGresult* r;
+  ~ResultGuard() { PQclear(r); }
+};
+
+}  // namespace
+
+std::unique_ptr<ServerDb> ServerDb::connect(const ServerSettings& s) {
+  std::vector<QByteArray> keys;
+  std::vector<QByteArray> values;
+  const auto add = [&](const char* key, const QByteArray& value) {
+    if (value.isEmpty()) return;
+    keys.emplace_back(key);
+    values.push_back(value);
+  };
+  add("service", s.service.toUtf8());
+  add("host", s.host.toUtf8());
+  add("port", s.port.toUtf8());
+  add("dbname", s.name.toUtf8());
+  add("user", s.user.toUtf8());
+  add("password", s.password);
+  add("client_encoding", "UTF8");
+  add("fallback_application_name", "rongxi");
+  add("connect_timeout", "10");
+  std::vector<const char*> k, v;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    k.push_back(keys[i].constData());
+    v.push_back(values[i].constData());
+  }
+  k.push_back(nullptr);
+  v.push_back(nullptr);
+  PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+  if (!conn) throw DbOpenError(QStringLiteral("无法连接数据库服务器：内存不足。"));
+  if (PQstatus(conn) != CONNECTION_OK) {
+    const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    PQfinish(conn);
+    throw DbOpenError(
+        QStringLiteral("无法连接数据库服务器：%1\n请检查设置文件中 [database] 的服务器、端口、"
+                       "数据库名和用户，以及服务器是否已经启动。")
+            .arg(why));
+  }
+  const QString where =
+      QStringLiteral("服务器上的数据库“%1”（%2:%3）")
+          .arg(QString::fromUtf8(PQdb(conn)), QString::fromUtf8(PQhost(conn)),
+               QString::fromUtf8(PQport(conn)));
+  std::unique_ptr<ServerDb> db(new ServerDb(conn, where));
+  try {
+    db->setUpSession();
+  } catch (const DbError& e) {
+    throw DbOpenError(QStringLiteral("无法使用%1：%2").arg(where, e.message()));
+  }
+  return db;
+}
+
+ServerDb::ServerDb(pg_conn* conn, QString location) : conn_(conn), location_(std::move(location)) {
+  // The server's notices ("already exists, skipping") are no news for a clerk.
+  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+}
+
+ServerDb::~ServerDb() { PQfinish(conn_); }
+
+void ServerDb::setUpSession() {
+  setBusyTimeout(busyTimeoutMs_);
+  exec(QStringLiteral("SET client_min_messages = warning"));
+}
+
+void ServerDb::setBusyTimeout(int milliseconds) {
+  Db::setBusyTimeout(milliseconds);
+  // A lock wait longer than this ends the statement with SQLSTATE 55P03 (busy).
+  exec(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, milliseconds)));
+}
+
+QString ServerDb::location() const { return location_; }
+
+QStringList ServerDb::helperStatements() {
+  return {
+      // Text columns whose = and LIKE ignore case, as the file's NOCASE text.
+      QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
+      // The file rounds floating-point numbers to n decimals; the server only rounds numerics.
+      QStringLiteral(
+          "CREATE OR REPLACE FUNCTION round(double precision, integer) RETURNS double precision "
+          "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+          "'SELECT round($1::numeric, $2)::double precision'"),
+      // The file's julianday(text) of a yyyy-mm-dd date (noon-based Julian day minus a half),
+      // NULL for text that is no such date. Differences give whole days.
+      QStringLiteral(
+          "CREATE OR REPLACE FUNCTION julianday(text) RETURNS double precision "
+          "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$ "
+          "SELECT CASE WHEN $1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' THEN "
+          "(WITH p(y, m, d) AS (SELECT substr($1,1,4)::int, substr($1,6,2)::int, "
+          "substr($1,9,2)::int), q(a) AS (SELECT (14 - m) / 12 FROM p) "
+          "SELECT (d + (153 * (m + 12 * a - 3) + 2) / 5 + 365 * (y + 4800 - a) "
+          "+ (y + 4800 - a) / 4 - (y + 4800 - a) / 100 + (y + 4800 - a) / 400 - 32045)::float8 "
+          "- 0.5 FROM p, q) END $f$"),
+  };
+}
+
+void ServerDb::failConnection(const QString& sql) const {
+  throw DbError(QStringLiteral("与数据库服务器的连接已断开：%1")
+                    .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()),
+                sql, QByteArray("08006"));
+}
+
+void ServerDb::reconnectIfBroken() {
+  if (PQstatus(conn_) == CONNECTION_OK) return;
+  if (depth_ > 0) failConnection(mySQL_);
+  PQreset(conn_);
+  if (PQstatus(conn_) != CONNECTION_OK) failConnection(mySQL_);
+  cache_.clear();
+  setUpSession();
+}
+
+PGresult* ServerDb::awaitResult(const QString& sql) {
+  const qint64 start = monotonicMs();
+#ifndef _WIN32
+  while (PQisBusy(conn_)) {
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    ::poll(&p, 1, 100);
+    if (PQconsumeInput(conn_) == 0) break;
+    // Inside a transaction a statement that takes long waits for another program's lock.
+    const qint64 waited = monotonicMs() - start;
+    if (depth_ > 0 && waited >= 300) {
+      if (busySinceMs_ < 0) busySinceMs_ = start;
+      notifyWaiting(static_cast<int>(waited));
+    }
+  }
+#endif
+  const auto ok = [](const PGresult* r) {
+    const ExecStatusType st = PQresultStatus(r);
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_COPY_IN;
+  };
+  // Of several results (a text of several statements) keep the first failure, else the last.
+  PGresult* result = nullptr;
+  while (PGresult* r = PQgetResult(conn_)) {
+    if (result && !ok(result)) {
+      PQclear(r);
+      continue;
+    }
+    PQclear(result);
+    result = r;
+    if (PQresultStatus(r) == PGRES_COPY_IN) break;
+  }
+  busyEnded();
+  if (!result) failConnection(sql);
+  if (!ok(result)) {
+    const QString message = serverMessage(result, conn_);
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const QByteArray sqlState(state ? state : "");
+    PQclear(result);
+    if (PQstatus(conn_) != CONNECTION_OK) failConnection(sql);
+    throw DbError(message, sql, sqlState);
+  }
+  if (PQresultStatus(result) == PGRES_COMMAND_OK) changes_ = QByteArray(PQcmdTuples(result)).toInt();
+  return result;
+}
+
+ServerDb::Prepared& ServerDb::prepared(const QString& sql, int given) {
+  auto it = cache_.find(sql);
+  if (it != cache_.end()) return *it;
+  const Translated t = translate(sql);
+  if (t.parameters != given)
+    throw DbError(
+        QStringLiteral("参数个数不符：需要 %1 个，给出 %2 个").arg(t.parameters).arg(given), sql);
+  // A statement prepared inside a transaction that then fails is still prepared, but one that
+  // fails to prepare aborts the transaction: the error reaches the caller either way.
+  if (cache_.size() >= 500 && PQtransactionStatus(conn_) != PQTRANS_INERROR) {
+    PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+    cache_.clear();
+  }
+  Prepared p;
+  p.name = "rx" + QByteArray::number(++nextStatement_);
+  p.parameters = t.parameters;
+  if (!PQsendPrepare(conn_, p.name.constData(), t.text.constData(), t.parameters, nullptr))
+    failConnection(sql);
+  PQclear(awaitResult(sql));
+  // Column names as the statement writes them; a name the statement does not spell (an alias
+  // in quotes, a computed column) stays as the server gives it.
+  if (!PQsendDescribePrepared(conn_, p.name.constData())) failConnection(sql);
+  PGresult* d = awaitResult(sql);
+  ResultGuard g{d};
+  for (int i = 0; i < PQnfields(d); ++i) {
+    QString name = QString::fromUtf8(PQfname(d, i));
+    if (const auto s = t.spelling.constFind(name); s != t.spelling.constEnd()) name = *s;
+    p.columns << name;
+  }
+  p.columnsKnown = true;
+  return *cache_.insert(sql, p);
+}
+
+PGresult* ServerDb::runUtility(const QString& sql) {
+  if (!PQsendQuery(conn_, sql.toUtf8().constData())) failConnection(sql);
+  return awaitResult(sql);
+}
+
+PGresult* ServerDb::run(const QString& sql, const QVariantList& params) {
+  if (inBusyWatcher_)
+    throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
+                  QByteArray("55P03"));
+  mySQL_ = sql;
+  reconnectIfBroken();
+  if (params.isEmpty() && isUtility(sql)) return runUtility(sql);
+  const Prepared& p = prepared(sql, static_cast<int>(params.size()));
+  std::vector<QByteArray> texts(params.size());
+  std::vector<const char*> values(params.size());
+  for (int i = 0; i < params.size(); ++i) {
+    bool isNull = false;
+    texts[i] = parameterText(params[i], &isNull);
+    values[i] = isNull ? nullptr : texts[i].constData();
+  }
+  if (!PQsendQueryPrepared(conn_, p.name.constData(), static_cast<int>(params.size()),
+                           values.data(), nullptr, nullptr, 0))
+    failConnection(sql);
+  return awaitResult(sql);
+}
+
+void ServerDb::exec(const QString& sql, const QVariantList& params) {
+  PQclear(run(sql, params));
+}
+
+ResultSet ServerDb::query(const QString& sql, const QVariantList& params) {
+  PGresult* r = run(sql, params);
+  ResultGuard g{r};
+  ResultSet rs;
+  const int n = PQnfields(r);
+  const auto it = cache_.constFind(sql);
+  if (it != cache_.constEnd() && it->columns.size() == n) {
+    rs.columns = it->columns;
+  } else {
+    for (int i = 0; i < n; ++i) rs.columns << QString::fromUtf8(PQfname(r, i));
+  }
+  const int rows = PQntuples(r);
+  rs.rows.reserve(rows);
+  for (int row = 0; row < rows; ++row) {
+    QVariantList values;
+    values.reserve(n);
+    for (int c = 0; c < n; ++c) values << fieldValue(r, row, c);
+    rs.rows.push_back(std::move(values));
+  }
+  return rs;
+}
+
+qint64 ServerDb::lastInsertId() {
+  return scalar(QStringLiteral("SELECT lastval()")).toLongLong();
+}
+
+bool ServerDb::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+
+namespace {
+QString declaredTable(const QString& name) {
+  const schema::Table* t = schema::findTable(name);
+  return t ? t->name : name;
+}
+}  // namespace
+
+QStringList ServerDb::tableNames() {
+  QStringList names;
+  const ResultSet rs = query(QStringLiteral(
+      "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+      "AND table_type = 'BASE TABLE' ORDER BY table_name"));
+  for (const auto& r : rs.rows) names << declaredTable(r.front().toString());
+  return names;
+}
+
+QStringList ServerDb::columnNames(const QString& table) {
+  QStringList names;
+  const ResultSet rs = query(
+      QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                     "current_schema() AND table_name = lower(?) ORDER BY ordinal_position"),
+      {table});
+  const schema::Table* t = schema::findTable(table);
+  for (const auto& r : rs.rows) {
+    const QString name = r.front().toString();
+    const schema::Column* c = t ? t->find(name) : nullptr;
+    names << (c ? c->name : name);
+  }
+  return names;
+}
+
+QStringList ServerDb::indexNames() {
+  QStringList names;
+  const ResultSet rs = query(QStringLiteral(
+      "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() ORDER BY indexname"));
+  for (const auto& r : rs.rows) names << r.front().toString();
+  return names;
+}
+
+void ServerDb::lockNumbering(const QString& table) {
+  const QString key = table.toLower();
+  if (heldNumbering_.contains(key)) return;
+  exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)))"), {key});
+  heldNumbering_.insert(key);
+}
+
+void ServerDb::lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) {
+  std::sort(storageArticle.begin(), storageArticle.end());
+  storageArticle.erase(std::unique(storageArticle.begin(), storageArticle.end()),
+                       storageArticle.end());
+  QStringList storages, articles;
+  for (const auto& [s, a] : storageArticle) {
+    if (heldStock_.contains({s, a})) continue;
+    storages << QString::number(s);
+    articles << QString::number(a);
+  }
+  if (storages.isEmpty()) return;
+  // One round trip for all of them, in the sorted order the arrays give.
+  exec(QStringLiteral("SELECT count(pg_advisory_xact_lock(s, a)) FROM unnest(CAST(? AS integer[]), "
+                      "CAST(? AS integer[])) AS t(s, a)"),
+       {QLatin1Char('{') + storages.join(QLatin1Char(',')) + QLatin1Char('}'),
+        QLatin1Char('{') + articles.join(QLatin1Char(',')) + QLatin1Char('}')});
+  for (const auto& pair : storageArticle) heldStock_.insert({pair.first, pair.second});
+}
+
+void ServerDb::lockRow(const QString& table, qint64 id) {
+  if (!isIdentifier(table)) throw DbError(QStringLiteral("表名无效：") + table, QString());
+  exec(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ID=? FOR UPDATE"), {id});
+}
+
+void ServerDb::beginTransaction() { exec(QStringLiteral("BEGIN")); }
+
+void ServerDb::rollbackQuietly(const QByteArray& sql) noexcept {
+  if (PQstatus(conn_) != CONNECTION_OK) return;
+  PQclear(PQexec(conn_, sql.constData()));
+}
+
+void ServerDb::transactionEnded() {
+  heldNumbering_.clear();
+  heldStock_.clear();
+}
+
+namespace {
+// A value in the COPY text format: \N for NULL, backslash escapes for the separators.
+void appendCopyValue(QByteArray& out, const QVariant& v) {
+  bool isNull = false;
+  const QByteArray text = parameterText(v, &isNull);
+  if (isNull) {
+    out += "\\N";
+    return;
+  }
+  for (const char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+}
+}  // namespace
+
+void ServerDb::copyRows(const QString& table, const QStringList& columns,
+                        const std::vector<QVariantList>& rows) {
+  if (!isIdentifier(table)) throw DbError(QStringLiteral("表名无效：") + table, QString());
+  for (const QString& c : columns)
+    if (!isIdentifier(c)) throw DbError(QStringLiteral("列名无效：") + c, QString());
+  const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(','));
+  mySQL_ = sql;
+  PQclear(runUtility(sql));
+  QByteArray chunk;
+  const auto flush = [&] {
+    if (chunk.isEmpty()) return;
+    if (PQputCopyData(conn_, chunk.constData(), static_cast<int>(chunk.size())) != 1)
+      failConnection(sql);
+    chunk.clear();
+  };
+  for (const QVariantList& row : rows) {
+    for (int i = 0; i < row.size(); ++i) {
+      if (i) chunk += '\t';
+      appendCopyValue(chunk, row[i]);
+    }
+    chunk += '\n';
+    if (chunk.size() > (1 << 20)) flush();
+  }
+  flush();
+  if (PQputCopyEnd(conn_, nullptr) != 1) failConnection(sql);
+  PQclear(awaitResult(sql));
+}
+
+}  // namespace rx

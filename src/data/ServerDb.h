@@ -1,0 +1,95 @@
+// The network edition's connection: one PostgreSQL database that several programs share.
+//
+// Everything the server does differently from the embedded file lives here and in the server's
+// column types (Schema.cpp): statements keep the ? markers and the plain SQL both engines speak,
+// and this class turns ? into the server's $1, $2 …, restores the spelling of unquoted column
+// names (the server folds them to lower case), reads the new row's id from the key's sequence,
+// and takes the locks that keep several programs apart. The server database gets a few
+// functions the statements use under the file's names (ServerDb::helperStatements).
+#pragma once
+
+#include <QSet>
+
+#include "data/Db.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace rx {
+
+// Where the server database is. Every field may be empty: libpq then takes the PG* environment
+// variables, the service file and its own defaults, and the password file (~/.pgpass) when no
+// password is given here.
+struct ServerSettings {
+  QString host;
+  QString port;
+  QString name;  // the database
+  QString user;
+  QString service;
+  QByteArray password;  // never logged nor shown
+};
+
+class ServerDb final : public Db {
+ public:
+  // Connects and checks the connection; throws DbOpenError with the server's reason.
+  static std::unique_ptr<ServerDb> connect(const ServerSettings& settings);
+  ~ServerDb() override;
+
+  Engine engine() const override { return Engine::Server; }
+  QString location() const override;
+  void exec(const QString& sql, const QVariantList& params = {}) override;
+  ResultSet query(const QString& sql, const QVariantList& params = {}) override;
+  qint64 lastInsertId() override;
+  int changes() const override { return changes_; }
+  bool inTransaction() const override;
+  QStringList tableNames() override;
+  QStringList columnNames(const QString& table) override;
+  QStringList indexNames() override;
+  void lockNumbering(const QString& table) override;
+  void lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) override;
+  void lockRow(const QString& table, qint64 id) override;
+  void setBusyTimeout(int milliseconds) override;
+
+  // What a new server database gets before its tables: the citext type, and functions the
+  // statements use under the file's names (round(x, n) on floating-point numbers, julianday).
+  static QStringList helperStatements();
+  // Writes rows into a table in one stream (for moving a whole database to the server); each
+  // value as exec() would bind it. Inside the caller's transaction.
+  void copyRows(const QString& table, const QStringList& columns,
+                const std::vector<QVariantList>& rows);
+
+ protected:
+  void beginTransaction() override;
+  void rollbackQuietly(const QByteArray& sql) noexcept override;
+  void transactionEnded() override;
+
+ private:
+  struct Prepared {
+    QByteArray name;
+    int parameters = 0;
+    QStringList columns;  // spelled as the statement spells them
+    bool columnsKnown = false;
+  };
+  explicit ServerDb(pg_conn* conn, QString location);
+  void setUpSession();
+  // Runs one statement and returns its result (owned by the caller); throws DbError.
+  pg_result* run(const QString& sql, const QVariantList& params);
+  pg_result* runUtility(const QString& sql);
+  // Waits for the result of a statement sent, telling the busy watcher while it waits for
+  // another program's lock.
+  pg_result* awaitResult(const QString& sql);
+  Prepared& prepared(const QString& sql, int given);
+  [[noreturn]] void failConnection(const QString& sql) const;
+  void reconnectIfBroken();
+
+  pg_conn* conn_;
+  QString location_;
+  QHash<QString, Prepared> cache_;
+  int nextStatement_ = 0;
+  int changes_ = 0;
+  // Locks this transaction already holds: taking one twice costs a round trip for nothing.
+  QSet<QString> heldNumbering_;
+  QSet<QPair<qint64, qint64>> heldStock_;
+};
+
+}  // namespace rx
