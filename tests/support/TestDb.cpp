@@ -21,11 +21,22 @@ const QString& templateFile() {
 
 TestDb::TestDb() {
   QDir().mkpath(home() + QStringLiteral("Data"));
-  QFile::copy(templateFile(), dbPath());
-  db_ = Db::open(dbPath(), kKey);
+  if (onServer()) {
+    serverDatabase_ = freshServerDatabase();
+    db_ = ServerDb::connect(serverSettings(serverDatabase_));
+  } else {
+    QFile::copy(templateFile(), dbPath());
+    db_ = Db::open(dbPath(), kKey);
+  }
   session_ = std::make_unique<Session>(*db_, home());
   session_->clock = [] { return QDate(2024, 3, 15); };
   session_->logIn(QString::fromUtf8(kAdministratorName));
+}
+
+TestDb::~TestDb() {
+  session_.reset();
+  db_.reset();
+  if (!serverDatabase_.isEmpty()) dropServerDatabase(serverDatabase_);
 }
 
 }  // namespace rx::test
