@@ -210,6 +210,9 @@ std::unique_ptr<ServerDb> ServerDb::connect(const ServerSettings& s) {
 }
 
 ServerDb::ServerDb(pg_conn* conn, QString location) : conn_(conn), location_(std::move(location)) {
+  // Another clerk's save holds its locks for a fraction of a second; a wait of seconds means
+  // something is stuck, and the clerk hears so rather than waiting on.
+  busyTimeoutMs_ = 8000;
   // The server's notices ("already exists, skipping") are no news for a clerk.
   PQsetNoticeProcessor(
       conn_, [](void*, const char*) {}, nullptr);
