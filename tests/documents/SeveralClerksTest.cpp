@@ -1,5 +1,6 @@
-// Several clerks' programs saving documents of every kind into one database at once (the file,
-// or a server database when the tests run on the server): no number twice, no document lost or
+// Several clerks' programs saving documents of every kind into one database at once, and
+// correcting and deleting stored lines (the file, or a server database when the tests run on
+// the server): no number twice, no document lost or
 // half written, the stock book equal to the ledger chain, loans returned no more than lent, and
 // the last units of an article issued once only.
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct Printed {
   QStringList refused;  // the messages
   int lastSaved = 0, lastRefused = 0;
   QStringList lastRefusals;
+  int changed = 0;  // lines corrected or deleted
   int retries = 0;
 };
 
@@ -48,6 +50,8 @@ void parse(const QString& out, Printed& p) {
       } else {
         p.refused << message;
       }
+    } else if ((f.value(0) == "corrected" || f.value(0) == "deleted") && f.size() == 2) {
+      ++p.changed;
     } else if (f.value(0) == "retries" && f.size() == 2) {
       p.retries += f[1].toInt();
     } else {
@@ -122,12 +126,17 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
     ASSERT_EQ(p->exitCode(), 0) << errors.toStdString();
     parse(QString::fromUtf8(p->readAllStandardOutput()), printed);
   }
-  ASSERT_EQ(static_cast<int>(printed.saved.size()) + printed.refused.size() + printed.lastRefused,
+  ASSERT_EQ(static_cast<int>(printed.saved.size()) + printed.refused.size() + printed.lastRefused +
+                printed.changed,
             clerks * (perClerk + 1));
 
-  // The stock checks refused what they had to, and nothing else failed a check.
+  // The stock checks refused what they had to (and a line another clerk deleted meanwhile),
+  // and nothing else failed a check.
   for (const QString& m : printed.refused + printed.lastRefusals)
-    EXPECT_TRUE(m.contains("的库存不足") || m.contains("的归还数大于借出数")) << m.toStdString();
+    EXPECT_TRUE(m.contains("的库存不足") || m.contains("的归还数大于借出数") ||
+                m.contains("后库存将小于零") || m.contains("该明细已被删除") ||
+                m.contains("已归还"))
+        << m.toStdString();
 
   // Every document a clerk was told saved is there once, with all its lines; nothing else is
   // (a refused save, or one that gave up waiting for a lock, wrote no row).
@@ -165,10 +174,10 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
                   << f.text.toStdString();
   EXPECT_GT(ledger.rows, 100);
   EXPECT_EQ(db.scalar("select count(*) from UWare where WCount < 0").toInt(), 0);
-  // Every loan line has returned what its return lines say, and no more than was lent.
+  // Every loan line has returned what its live return lines say, and no more than was lent.
   EXPECT_EQ(db.scalar("select count(*) from UOut_JC_Bill j where GHCount > theCount or "
                       "abs(GHCount - coalesce((select sum(theCount) from UIn_GH_Bill g "
-                      "where g.JCID = j.ID), 0)) > 0.000001")
+                      "where g.JCID = j.ID and g.theDel = 0), 0)) > 0.000001")
                 .toInt(),
             0);
 
@@ -179,9 +188,9 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
                 .toDouble(),
             10 - 3 * printed.lastSaved);
 
-  std::printf("%s: %d clerks saved %zu documents, %lld refused by a check, %d saves run again "
-              "after a lock wait\n",
-              test::onServer() ? "server" : "file", clerks, printed.saved.size(),
+  std::printf("%s: %d clerks saved %zu documents and corrected or deleted %d lines, %lld refused "
+              "by a check, %d run again after a lock wait\n",
+              test::onServer() ? "server" : "file", clerks, printed.saved.size(), printed.changed,
               static_cast<long long>(printed.refused.size() + printed.lastRefused),
               printed.retries);
   RecordProperty("retries", printed.retries);

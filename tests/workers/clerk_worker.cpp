@@ -8,9 +8,10 @@
 // START_FILE exists, so that all clerks start at the same moment. Its first document issues 3 of
 // the article coded LAST out of the first storage (with two more lines), as every clerk's does:
 // the clerks race for the last units. Then come COUNT documents of random kinds over the articles
-// coded A…. Each result is one line on standard output:
+// coded A…, and now and then a stored line corrected or deleted instead. Each result is one line on standard output:
 //
 //   saved TABLE NUMBER LINES       the document was saved (LINES lines)
+//   corrected|deleted LINE_TABLE   a stored line was corrected or deleted
 //   refused TABLE MESSAGE          a check refused it; nothing was written
 //   last saved … / last refused …  the same for the first document
 //   retries N                      at the end: saves run again after waiting too long for a lock
@@ -31,6 +32,7 @@
 #include "documents/DocumentParts.h"
 #include "documents/DocumentSave.h"
 #include "documents/PurchaseReceipt.h"
+#include "registers/RegisterCommands.h"
 
 namespace {
 
@@ -86,6 +88,7 @@ class Clerk {
   }
 
   Outcome saveRandom() {
+    if (random_.bounded(4) == 0) return changeLine();
     static const Kind kinds[] = {Kind::Purchase,  Kind::Requisition, Kind::Loan,
                                  Kind::Return,    Kind::Transfer,    Kind::WriteOff,
                                  Kind::Surplus,   Kind::Request,     Kind::Loan};
@@ -183,6 +186,30 @@ class Clerk {
     return save(Kind::Return, header(Kind::Return, 0), lines);
   }
 
+  // A line of a stored document corrected or deleted from its register: its stock movement
+  // reversed or adjusted, as another clerk may be saving documents of the same articles.
+  // Lines of kinds without the quantity correction are only deleted. The opening
+  // stock the administrator entered stays as it is.
+  Outcome changeLine() {
+    static const Kind kinds[] = {Kind::Purchase, Kind::Requisition, Kind::Loan, Kind::Return,
+                                 Kind::Transfer, Kind::WriteOff,    Kind::Surplus};
+    const Kind kind = kinds[random_.bounded(static_cast<quint32>(std::size(kinds)))];
+    const rx::docs::DocumentKind& k = rx::docs::documentKind(kind);
+    const rx::ResultSet lines = session_.db().query(
+        QStringLiteral("select L.ID from %1 L join %2 H on H.theNum = L.theNum "
+                       "where L.theDel=0 and L.AID<>? and H.theUser<>? order by L.ID")
+            .arg(k.lineTable, k.headerTable),
+        {last_.id, QStringLiteral("管理员")});
+    if (lines.empty()) return saveRandom();
+    const QString id =
+        QString::number(lines.integer(random_.bounded(static_cast<quint32>(lines.size())), "ID"));
+    rx::registers::RegisterCommands commands(session_, k);
+    const bool remove = k.reg.modifyQuantityItem.isEmpty() || random_.bounded(3) == 0;
+    const rx::Check c = remove ? commands.deleteLine(id)
+                               : commands.correctQuantity(id, QString::number(random_.bounded(1, 12)));
+    return {k.lineTable, c, remove ? QStringLiteral("deleted") : QStringLiteral("corrected"), -1};
+  }
+
   // A purchase receipt through its own save: now and then a line with a new article.
   Outcome savePurchase() {
     const Storage& s = storages_[random_.bounded(static_cast<quint32>(storages_.size()))];
@@ -241,7 +268,9 @@ Outcome withRetries(const std::function<Outcome()>& save) {
 }
 
 void print(const char* prefix, const Outcome& o) {
-  if (o.check.failed())
+  if (o.lines < 0 && !o.check.failed())
+    std::printf("%s%s %s\n", prefix, qPrintable(o.number), qPrintable(o.table));
+  else if (o.check.failed())
     std::printf("%srefused %s %s\n", prefix, qPrintable(o.table),
                 qPrintable(QString(o.check.message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
   else
