@@ -96,6 +96,8 @@ QStringList violations(Db& db, const QString& reportFile) {
 }
 
 TEST(CrashConsistency, SavesKilledAtRandomMomentsLeaveOnlyWholeDocuments) {
+  // The file's journal and integrity check; a server rolls back what a killed program left open.
+  RX_FILE_ONLY();
   test::TestDb t;
   Db& db = t.db();
   for (int i = 0; i < 3; ++i) test::addStorage(db, QString("仓库%1").arg(i));

@@ -12,6 +12,7 @@
 #include "documents/DocFixtures.h"
 #include "documents/DocumentSave.h"
 #include "support/TestDb.h"
+#include "support/Workers.h"
 
 namespace rx {
 namespace {
@@ -109,9 +110,7 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
   const QString start = t.home() + "start";
   std::vector<std::unique_ptr<QProcess>> programs;
   for (int c = 0; c < clerks; ++c) {
-    QStringList args = test::onServer()
-                           ? QStringList{"--server", t.serverDatabase()}
-                           : QStringList{"--file", t.dbPath(), QString::fromUtf8(test::kKey)};
+    QStringList args = test::workerDatabaseArguments(t);
     args << QString::number(c) << QString::number(perClerk) << start << "300";
     auto p = std::make_unique<QProcess>();
     p->start(QStringLiteral(RONGXI_TEST_WORKERS "/rongxi_clerk_worker"), args);

@@ -26,13 +26,13 @@
 #include <functional>
 #include <vector>
 
-#include "data/ServerDb.h"
 #include "data/Session.h"
 #include "documents/DocFixtures.h"
 #include "documents/DocumentParts.h"
 #include "documents/DocumentSave.h"
 #include "documents/PurchaseReceipt.h"
 #include "registers/RegisterCommands.h"
+#include "workers/WorkerDb.h"
 
 namespace {
 
@@ -281,28 +281,14 @@ void print(const char* prefix, const Outcome& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const QStringList args = [&] {
-    QStringList a;
-    for (int i = 1; i < argc; ++i) a << QString::fromUtf8(argv[i]);
-    return a;
-  }();
-  const bool onFile = args.value(0) == QLatin1String("--file") && args.size() == 7;
-  const bool onServer = args.value(0) == QLatin1String("--server") && args.size() == 6;
-  if (!onFile && !onServer) {
-    std::fprintf(stderr,
-                 "usage: %s --file PATH KEY | --server NAME  CLERK COUNT START_FILE BUSY_MS\n",
-                 argv[0]);
-    return 2;
-  }
-  const QStringList rest = args.mid(onFile ? 3 : 2);
+  QStringList rest = rx::test::arguments(argc, argv);
   try {
-    std::unique_ptr<rx::Db> db;
-    if (onFile) {
-      db = rx::Db::open(args[1], args[2].toUtf8());
-    } else {
-      rx::ServerSettings settings;
-      settings.name = args[1];
-      db = rx::ServerDb::connect(settings);
+    std::unique_ptr<rx::Db> db = rx::test::openWorkerDatabase(rest);
+    if (!db || rest.size() != 4) {
+      std::fprintf(stderr,
+                   "usage: %s --file PATH KEY | --server NAME  CLERK COUNT START_FILE BUSY_MS\n",
+                   argv[0]);
+      return 2;
     }
     rx::Session session(*db, QString());
     session.clock = [] { return QDate(2024, 3, 15); };
