@@ -33,6 +33,7 @@ struct Printed {
   QStringList lastRefusals;
   int changed = 0;  // lines corrected or deleted
   int retries = 0;
+  int deadlocks = 0;
 };
 
 void parse(const QString& out, Printed& p) {
@@ -55,6 +56,8 @@ void parse(const QString& out, Printed& p) {
       ++p.changed;
     } else if (f.value(0) == "retries" && f.size() == 2) {
       p.retries += f[1].toInt();
+    } else if (f.value(0) == "deadlocks" && f.size() == 2) {
+      p.deadlocks += f[1].toInt();
     } else {
       ADD_FAILURE() << "unexpected output: " << line.toStdString();
     }
@@ -102,7 +105,9 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
     ++openingDocuments;
   }
 
-  // Five clerks; a short lock wait, so that some saves give up waiting and run again.
+  // Five clerks. Some wait for a lock no more than 3 ms, so that their saves give up waiting
+  // now and then (and run again); the others wait long enough for the server to find a
+  // deadlock between two of them, were there one.
   const int clerks = 5;
   const int perClerk = qEnvironmentVariableIsSet("RONGXI_CLERK_DOCUMENTS")
                            ? qEnvironmentVariableIntValue("RONGXI_CLERK_DOCUMENTS")
@@ -111,7 +116,7 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
   std::vector<std::unique_ptr<QProcess>> programs;
   for (int c = 0; c < clerks; ++c) {
     QStringList args = test::workerDatabaseArguments(t);
-    args << QString::number(c) << QString::number(perClerk) << start << "300";
+    args << QString::number(c) << QString::number(perClerk) << start << (c % 2 ? "5000" : "3");
     auto p = std::make_unique<QProcess>();
     p->start(QStringLiteral(RONGXI_TEST_WORKERS "/rongxi_clerk_worker"), args);
     ASSERT_TRUE(p->waitForStarted(10000));
@@ -193,6 +198,7 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
               static_cast<long long>(printed.refused.size() + printed.lastRefused),
               printed.retries);
   RecordProperty("retries", printed.retries);
+  EXPECT_EQ(printed.deadlocks, 0);
 }
 
 }  // namespace

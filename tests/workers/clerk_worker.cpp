@@ -15,6 +15,7 @@
 //   refused TABLE MESSAGE          a check refused it; nothing was written
 //   last saved … / last refused …  the same for the first document
 //   retries N                      at the end: saves run again after waiting too long for a lock
+//   deadlocks N                    of them, those the server failed to break a deadlock
 //
 // A lock wait longer than BUSY_MS ends the save with nothing written (DbError::isBusy()); the
 // program then runs the same save again. Any other error ends the program with exit code 1.
@@ -252,6 +253,7 @@ class Clerk {
 };
 
 int retries = 0;
+int deadlocks = 0;
 
 // Runs a save again while it gives up waiting for another program's lock. Such a save wrote
 // nothing; the test counts the documents to prove it.
@@ -262,6 +264,7 @@ Outcome withRetries(const std::function<Outcome()>& save) {
     } catch (const rx::DbError& e) {
       if (!e.isBusy() || attempt >= 500) throw;
       ++retries;
+      if (e.sqlState() == "40P01") ++deadlocks;
       QThread::msleep(1 + QRandomGenerator::global()->bounded(10));
     }
   }
@@ -303,7 +306,7 @@ int main(int argc, char** argv) {
     while (!QFile::exists(rest[2])) QThread::msleep(1);
     print("last ", withRetries([&] { return c.saveLastUnits(); }));
     for (int i = 0; i < count; ++i) print("", withRetries([&] { return c.saveRandom(); }));
-    std::printf("retries %d\n", retries);
+    std::printf("retries %d\ndeadlocks %d\n", retries, deadlocks);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
