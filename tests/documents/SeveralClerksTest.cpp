@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <map>
 
 #include "data/LedgerCheck.h"
 #include "documents/DocFixtures.h"
@@ -184,6 +185,10 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
                       "where g.JCID = j.ID and g.theDel = 0), 0)) > 0.000001")
                 .toInt(),
             0);
+
+  // A new article or supplier two clerks entered at once is one article, one supplier.
+  EXPECT_EQ(db.scalar("select count(*) - count(distinct theNum) from UArticle").toInt(), 0);
+  EXPECT_EQ(db.scalar("select count(*) - count(distinct MName) from UMerchant").toInt(), 0);
 
   // Ten of LAST, five clerks wanting three each: three of them got theirs.
   EXPECT_EQ(printed.lastSaved, 3);

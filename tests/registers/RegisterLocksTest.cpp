@@ -7,16 +7,12 @@
 
 #include "registers/RegisterCommands.h"
 #include "registers/RegisterFixture.h"
+#include "support/Workers.h"
 
 namespace rx::registers {
 namespace {
 
 using docs::Kind;
-
-std::unique_ptr<Db> secondConnection(test::TestDb& t) {
-  if (test::onServer()) return ServerDb::connect(test::serverSettings(t.serverDatabase()));
-  return Db::open(t.dbPath(), test::kKey);
-}
 
 TEST(RegisterLocks, ACommandAndASaveOfTheSameGoodsNeverWaitForEachOtherInACircle) {
   struct Case {
@@ -37,7 +33,7 @@ TEST(RegisterLocks, ACommandAndASaveOfTheSameGoodsNeverWaitForEachOtherInACircle
     test::RegisterBed bed;
     const QString number = bed.save(c.kind, 2);
     const qint64 line = bed.lineId(c.kind, number);
-    auto other = secondConnection(bed.t);
+    auto other = test::secondConnection(bed.t);
 
     Transaction save(*other);
     other->lockStock({{bed.a, bed.pen}});

@@ -211,12 +211,14 @@ class Clerk {
     return {k.lineTable, c, remove ? QStringLiteral("deleted") : QStringLiteral("corrected"), -1};
   }
 
-  // A purchase receipt through its own save: now and then a line with a new article.
+  // A purchase receipt through its own save: now and then a line with a new article code.
   Outcome savePurchase() {
     const Storage& s = storages_[random_.bounded(static_cast<quint32>(storages_.size()))];
     rx::docs::PurchaseHeader h;
     h.date = QDate(2024, 3, 15);
-    h.merchantName = QStringLiteral("供应商%1").arg(random_.bounded(3));
+    // A known supplier, or now and then a new one, which another clerk may be entering too.
+    h.merchantName = random_.bounded(4) ? QStringLiteral("供应商%1").arg(random_.bounded(3))
+                                        : QStringLiteral("新供应商%1").arg(random_.bounded(40));
     h.purchaser = QStringLiteral("张三");
     h.handler = QStringLiteral("李四");
     h.storageId = QString::number(s.id);
@@ -236,7 +238,8 @@ class Clerk {
       ++line;
       lines.setCell(line, rx::docs::ColPrice, QStringLiteral("3"));
       lines.setCell(line, rx::docs::ColCount, QStringLiteral("2"));
-      lines.setCell(line, rx::docs::ColCode, QStringLiteral("N%1-%2").arg(clerk_).arg(++newArticles_));
+      // Codes the clerks share: a new article, unless another clerk entered it already.
+      lines.setCell(line, rx::docs::ColCode, QStringLiteral("NEW%1").arg(random_.bounded(40)));
       lines.setCell(line, rx::docs::ColName, QStringLiteral("新物品"));
     }
     const rx::docs::PurchaseResult r = rx::docs::PurchaseReceipt(session_).save(h, lines);
@@ -249,7 +252,6 @@ class Clerk {
   std::vector<Article> articles_;
   Article last_{0, {}, {}};
   std::vector<Storage> storages_;
-  int newArticles_ = 0;
 };
 
 int retries = 0;
