@@ -67,7 +67,8 @@ struct Raw {
         countLY(conn, "select count(*) from UOut_LY Where theDate=$1"),
         countDB(conn, "select count(*) from UDB Where theDate=$1"),
         ly(conn,
-           "insert into UOut_LY(theNum,theLYPro,theBGPro,myDate,theUser,Remark,DName,theDate,theDel,"
+           "insert into "
+           "UOut_LY(theNum,theLYPro,theBGPro,myDate,theUser,Remark,DName,theDate,theDel,"
            "SName) Values($1,$2,$3,$4,$5,$6,$7,$8,$9,$10)"),
         db(conn,
            "insert into UDB(theNum,theUser,myDate,theBGPro,DBName,RKName,Remark,theDate,theDel) "
@@ -131,8 +132,8 @@ Bed& bed() {
     std::vector<QVariantList> articles;
     for (int i = 1; i <= kArticles; ++i)
       articles.push_back({QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0')),
-                          QStringLiteral("办公用品"), QStringLiteral("物品%1").arg(i),
-                          QString(), QStringLiteral("个"), 2.5, QString(), QStringLiteral("WP"),
+                          QStringLiteral("办公用品"), QStringLiteral("物品%1").arg(i), QString(),
+                          QStringLiteral("个"), 2.5, QString(), QStringLiteral("WP"),
                           QStringLiteral("2024-01-01"), QStringLiteral("否"), 0, 0, 0});
     server.copyRows(QStringLiteral("UArticle"),
                     {QStringLiteral("theNum"), QStringLiteral("AType"), QStringLiteral("AName"),
@@ -206,8 +207,8 @@ docs::DocumentHeader header(Bed& b, docs::Kind kind) {
 
 // SaveWare and its ledger row, raw: the update, the insert when no stock row was there, the
 // balance read back, the ledger row.
-void move(Raw& r, const QByteArray& text, const QByteArray& number, qint64 storage,
-          qint64 article, double change, const QByteArray& day, const QByteArray& user) {
+void move(Raw& r, const QByteArray& text, const QByteArray& number, qint64 storage, qint64 article,
+          double change, const QByteArray& day, const QByteArray& user) {
   r.updateWare.run(change, article, storage);
   if (r.updateWare.changed() == 0) r.insertWare.run(article, change, storage);
   const double stock = r.readStock.run(storage, article);
@@ -377,9 +378,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "server_bench: %s\n", e.what());
     rc = 1;
   }
-  std::printf("\nOne document of %d lines on the server (wall ms, median):   save      raw   "
-              "save/raw\n",
-              kLines);
+  std::printf(
+      "\nOne document of %d lines on the server (wall ms, median):   save      raw   "
+      "save/raw\n",
+      kLines);
   for (const auto& [kind, f] : figures())
     std::printf("  %-45s %8.2f %8.2f %9.2fx\n", kind.c_str(), f.save, f.raw, f.save / f.raw);
   benchmark::Shutdown();
@@ -389,8 +391,8 @@ int main(int argc, char** argv) {
       rx::ServerDb::connect(settings(QStringLiteral("postgres")))
           ->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName()));
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "server_bench: the database %s stays: %s\n",
-                   qPrintable(databaseName()), e.what());
+      std::fprintf(stderr, "server_bench: the database %s stays: %s\n", qPrintable(databaseName()),
+                   e.what());
     }
   }
   return rc;

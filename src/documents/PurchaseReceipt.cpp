@@ -82,8 +82,8 @@ class PurchasePart : public DocumentPart {
 
   qint64 storedArticle(Session& session, const DocumentLine& l) const override {
     if (!l.articleId.isEmpty()) return DocumentPart::storedArticle(session, l);
-    return fieldInt(session.db().scalar(QStringLiteral("select ID from UArticle Where theNum=?"),
-                                        {l.code}));
+    return fieldInt(
+        session.db().scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {l.code}));
   }
 
   qint64 article(SaveContext& ctx, const DocumentLine& l) override {

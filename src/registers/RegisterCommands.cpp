@@ -46,10 +46,10 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
   // wait for what the command holds. A line's article and storages never change, so they can be
   // read before the lock.
   if (!request) {
-    const ResultSet moved = db.query(QStringLiteral("select L.AID, ") + storages +
-                                         QStringLiteral(" from ") + k.lineTable +
-                                         QStringLiteral(" L Where L.ID=?"),
-                                     {id});
+    const ResultSet moved =
+        db.query(QStringLiteral("select L.AID, ") + storages + QStringLiteral(" from ") +
+                     k.lineTable + QStringLiteral(" L Where L.ID=?"),
+                 {id});
     std::vector<std::pair<qint64, qint64>> stock;
     for (int c = 1; !moved.empty() && c < moved.columns.size(); ++c)
       stock.emplace_back(fieldInt(moved.value(0, c)), fieldInt(moved.value(0, 0)));

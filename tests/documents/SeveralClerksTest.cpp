@@ -18,8 +18,8 @@
 namespace rx {
 namespace {
 
-const QStringList kHeaderTables{"USQ",  "UIn_CG",  "UOut_LY", "UOut_JC",
-                                "UIn_GH", "UDB", "UOut_BS", "UIn_BY"};
+const QStringList kHeaderTables{"USQ",    "UIn_CG", "UOut_LY", "UOut_JC",
+                                "UIn_GH", "UDB",    "UOut_BS", "UIn_BY"};
 
 struct Stored {
   QString table, number;
@@ -72,7 +72,8 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
   test::useSettings(s);
   s.settings.theFKC = false;
   std::vector<qint64> storages;
-  for (const char* name : {"甲仓库", "乙仓库", "丙仓库"}) storages.push_back(test::addStorage(db, name));
+  for (const char* name : {"甲仓库", "乙仓库", "丙仓库"})
+    storages.push_back(test::addStorage(db, name));
   std::vector<qint64> articles;
   for (int i = 0; i < 12; ++i)
     articles.push_back(test::addArticle(db, QString("A%1").arg(i, 2, 10, QChar('0')),
@@ -149,13 +150,13 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
   for (const Stored& d : printed.saved) {
     ++perTable[d.table];
     const docs::DocumentKind& k = *docs::findByHeaderTable(d.table);
-    EXPECT_EQ(db.scalar("select count(*) from " + k.headerTable + " where theNum=?", {d.number})
-                  .toInt(),
-              1)
+    EXPECT_EQ(
+        db.scalar("select count(*) from " + k.headerTable + " where theNum=?", {d.number}).toInt(),
+        1)
         << d.table.toStdString() << " " << d.number.toStdString();
-    EXPECT_EQ(db.scalar("select count(*) from " + k.lineTable + " where theNum=?", {d.number})
-                  .toInt(),
-              d.lines)
+    EXPECT_EQ(
+        db.scalar("select count(*) from " + k.lineTable + " where theNum=?", {d.number}).toInt(),
+        d.lines)
         << d.table.toStdString() << " " << d.number.toStdString();
   }
   perTable["UIn_BY"] += openingDocuments;
@@ -193,15 +194,15 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
   // Ten of LAST, five clerks wanting three each: three of them got theirs.
   EXPECT_EQ(printed.lastSaved, 3);
   EXPECT_EQ(printed.lastRefused, clerks - 3);
-  EXPECT_EQ(db.scalar("select WCount from UWare where AID=? and SID=?", {last, storages[0]})
-                .toDouble(),
-            10 - 3 * printed.lastSaved);
+  EXPECT_EQ(
+      db.scalar("select WCount from UWare where AID=? and SID=?", {last, storages[0]}).toDouble(),
+      10 - 3 * printed.lastSaved);
 
-  std::printf("%s: %d clerks saved %zu documents and corrected or deleted %d lines, %lld refused "
-              "by a check, %d run again after a lock wait\n",
-              test::onServer() ? "server" : "file", clerks, printed.saved.size(), printed.changed,
-              static_cast<long long>(printed.refused.size() + printed.lastRefused),
-              printed.retries);
+  std::printf(
+      "%s: %d clerks saved %zu documents and corrected or deleted %d lines, %lld refused "
+      "by a check, %d run again after a lock wait\n",
+      test::onServer() ? "server" : "file", clerks, printed.saved.size(), printed.changed,
+      static_cast<long long>(printed.refused.size() + printed.lastRefused), printed.retries);
   RecordProperty("retries", printed.retries);
   EXPECT_EQ(printed.deadlocks, 0);
 }

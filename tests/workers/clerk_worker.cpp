@@ -8,7 +8,8 @@
 // START_FILE exists, so that all clerks start at the same moment. Its first document issues 3 of
 // the article coded LAST out of the first storage (with two more lines), as every clerk's does:
 // the clerks race for the last units. Then come COUNT documents of random kinds over the articles
-// coded A…, and now and then a stored line corrected or deleted instead. Each result is one line on standard output:
+// coded A…, and now and then a stored line corrected or deleted instead. Each result is one line on
+// standard output:
 //
 //   saved TABLE NUMBER LINES       the document was saved (LINES lines)
 //   corrected|deleted LINE_TABLE   a stored line was corrected or deleted
@@ -19,6 +20,7 @@
 //
 // A lock wait longer than BUSY_MS ends the save with nothing written (DbError::isBusy()); the
 // program then runs the same save again. Any other error ends the program with exit code 1.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -60,7 +62,8 @@ struct Outcome {
 
 class Clerk {
  public:
-  Clerk(rx::Session& session, int clerk) : session_(session), clerk_(clerk), random_(clerk * 7919u) {
+  Clerk(rx::Session& session, int clerk)
+      : session_(session), clerk_(clerk), random_(clerk * 7919u) {
     rx::Db& db = session.db();
     const rx::ResultSet a =
         db.query(QStringLiteral("select ID, theNum, AName from UArticle order by ID"));
@@ -72,7 +75,8 @@ class Clerk {
         articles_.push_back(article);
     }
     const rx::ResultSet s = db.query(QStringLiteral("select ID, SName from SStorage order by ID"));
-    for (int r = 0; r < s.size(); ++r) storages_.push_back({s.integer(r, "ID"), s.text(r, "SName")});
+    for (int r = 0; r < s.size(); ++r)
+      storages_.push_back({s.integer(r, "ID"), s.text(r, "SName")});
     if (articles_.size() < 8 || storages_.size() < 2 || last_.id == 0)
       throw std::runtime_error("the database lacks the test's articles and storages");
   }
@@ -83,16 +87,16 @@ class Clerk {
     const Kind kind = kinds[clerk_ % 4];
     std::vector<Article> picked{last_, articles_[0], articles_[1]};
     std::vector<DocumentLine> lines;
-    for (const Article& a : picked) lines.push_back(line(kind, a, static_cast<int>(lines.size()) + 1,
-                                                         a.id == last_.id ? 3 : 1));
+    for (const Article& a : picked)
+      lines.push_back(line(kind, a, static_cast<int>(lines.size()) + 1, a.id == last_.id ? 3 : 1));
     return save(kind, header(kind, 0), lines);
   }
 
   Outcome saveRandom() {
     if (random_.bounded(4) == 0) return changeLine();
-    static const Kind kinds[] = {Kind::Purchase,  Kind::Requisition, Kind::Loan,
-                                 Kind::Return,    Kind::Transfer,    Kind::WriteOff,
-                                 Kind::Surplus,   Kind::Request,     Kind::Loan};
+    static const Kind kinds[] = {Kind::Purchase, Kind::Requisition, Kind::Loan,
+                                 Kind::Return,   Kind::Transfer,    Kind::WriteOff,
+                                 Kind::Surplus,  Kind::Request,     Kind::Loan};
     const Kind kind = kinds[random_.bounded(static_cast<quint32>(std::size(kinds)))];
     if (kind == Kind::Purchase) return savePurchase();
     if (kind == Kind::Return) {
@@ -192,7 +196,7 @@ class Clerk {
   // Lines of kinds without the quantity correction are only deleted. The opening
   // stock the administrator entered stays as it is.
   Outcome changeLine() {
-    static const Kind kinds[] = {Kind::Purchase, Kind::Requisition, Kind::Loan, Kind::Return,
+    static const Kind kinds[] = {Kind::Purchase, Kind::Requisition, Kind::Loan,   Kind::Return,
                                  Kind::Transfer, Kind::WriteOff,    Kind::Surplus};
     const Kind kind = kinds[random_.bounded(static_cast<quint32>(std::size(kinds)))];
     const rx::docs::DocumentKind& k = rx::docs::documentKind(kind);
@@ -206,8 +210,9 @@ class Clerk {
         QString::number(lines.integer(random_.bounded(static_cast<quint32>(lines.size())), "ID"));
     rx::registers::RegisterCommands commands(session_, k);
     const bool remove = k.reg.modifyQuantityItem.isEmpty() || random_.bounded(3) == 0;
-    const rx::Check c = remove ? commands.deleteLine(id)
-                               : commands.correctQuantity(id, QString::number(random_.bounded(1, 12)));
+    const rx::Check c = remove
+                            ? commands.deleteLine(id)
+                            : commands.correctQuantity(id, QString::number(random_.bounded(1, 12)));
     return {k.lineTable, c, remove ? QStringLiteral("deleted") : QStringLiteral("corrected"), -1};
   }
 
@@ -260,11 +265,13 @@ int deadlocks = 0;
 // Runs a save again while it gives up waiting for another program's lock. Such a save wrote
 // nothing; the test counts the documents to prove it.
 Outcome withRetries(const std::function<Outcome()>& save) {
-  for (int attempt = 0;; ++attempt) {
+  QElapsedTimer trying;
+  trying.start();
+  for (;;) {
     try {
       return save();
     } catch (const rx::DbError& e) {
-      if (!e.isBusy() || attempt >= 500) throw;
+      if (!e.isBusy() || trying.elapsed() > 60000) throw;
       ++retries;
       if (e.sqlState() == "40P01") ++deadlocks;
       QThread::msleep(1 + QRandomGenerator::global()->bounded(10));

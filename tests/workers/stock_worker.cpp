@@ -1,6 +1,6 @@
 // A second program for the tests: saves numbered purchase receipts into a shared database (the
-// file or a server database) the way an entry screen does (one transaction per document: number, header, line, stock, ledger), so
-// a test can run two of them against one file at once.
+// file or a server database) the way an entry screen does (one transaction per document: number,
+// header, line, stock, ledger), so a test can run two of them against one database at once.
 //
 //   rongxi_stock_worker --file DB KEY | --server NAME  LOGIN_DATE USER COUNT START_FILE
 //
