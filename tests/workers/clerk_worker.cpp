@@ -16,7 +16,7 @@
 //   refused TABLE MESSAGE          a check refused it; nothing was written
 //   last saved … / last refused …  the same for the first document
 //   retries N                      at the end: saves run again after waiting too long for a lock
-//   deadlocks N                    of them, those the server failed to break a deadlock
+//   deadlocks N                    of them, those that ended because the server broke a deadlock
 //
 // A lock wait longer than BUSY_MS ends the save with nothing written (DbError::isBusy()); the
 // program then runs the same save again. Any other error ends the program with exit code 1.
@@ -91,6 +91,11 @@ class Clerk {
       lines.push_back(line(kind, a, static_cast<int>(lines.size()) + 1, a.id == last_.id ? 3 : 1));
     return save(kind, header(kind, 0), lines);
   }
+
+  // The random choices of the save about to run are remembered, so that a save run again after
+  // a lock wait makes them again: the clerk enters the same document once more.
+  void remember() { remembered_ = random_; }
+  void rewind() { random_ = remembered_; }
 
   Outcome saveRandom() {
     if (random_.bounded(4) == 0) return changeLine();
@@ -253,7 +258,7 @@ class Clerk {
 
   rx::Session& session_;
   int clerk_;
-  QRandomGenerator random_;
+  QRandomGenerator random_, remembered_;
   std::vector<Article> articles_;
   Article last_{0, {}, {}};
   std::vector<Storage> storages_;
@@ -264,14 +269,16 @@ int deadlocks = 0;
 
 // Runs a save again while it gives up waiting for another program's lock. Such a save wrote
 // nothing; the test counts the documents to prove it.
-Outcome withRetries(const std::function<Outcome()>& save) {
+Outcome withRetries(Clerk& clerk, const std::function<Outcome()>& save) {
   QElapsedTimer trying;
   trying.start();
+  clerk.remember();
   for (;;) {
     try {
       return save();
     } catch (const rx::DbError& e) {
       if (!e.isBusy() || trying.elapsed() > 60000) throw;
+      clerk.rewind();
       ++retries;
       if (e.sqlState() == "40P01") ++deadlocks;
       QThread::msleep(1 + QRandomGenerator::global()->bounded(10));
@@ -313,8 +320,8 @@ int main(int argc, char** argv) {
     db->setBusyTimeout(rest[3].toInt());
     const int count = rest[1].toInt();
     while (!QFile::exists(rest[2])) QThread::msleep(1);
-    print("last ", withRetries([&] { return c.saveLastUnits(); }));
-    for (int i = 0; i < count; ++i) print("", withRetries([&] { return c.saveRandom(); }));
+    print("last ", withRetries(c, [&] { return c.saveLastUnits(); }));
+    for (int i = 0; i < count; ++i) print("", withRetries(c, [&] { return c.saveRandom(); }));
     std::printf("retries %d\ndeadlocks %d\n", retries, deadlocks);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
