@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <thread>
+
 #include "data/Database.h"
 #include "data/TextValues.h"
 #include "documents/DocFixtures.h"
 #include "documents/PurchaseReceipt.h"
 #include "support/TestDb.h"
-#include "support/Workers.h"
-
-#include <QThread>
-#include <thread>
 
 namespace rx::docs {
 namespace {
@@ -355,9 +354,7 @@ TEST_F(PurchaseReceiptTest, PickedSupplierIsUsedAsItIs) {
 
 TEST_F(PurchaseReceiptTest, AFailureHalfWayLeavesNoRowOfTheSaveAnywhere) {
   // The engine refuses the second line: everything before it must go as well.
-  db().exec(
-      "CREATE TRIGGER fail_second_line BEFORE INSERT ON UIn_CG_Bill WHEN NEW.myID = 2 "
-      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  test::refuseInserts(db(), "fail_second_line", "UIn_CG_Bill", "NEW.myID = 2", "disk full");
   LineModel lines(documentKind(Kind::Purchase));
   picked(lines, 1, pen, "0001", "中性笔", "9.5", "3");
   lines.setCell(2, ColCode, "X100");
@@ -370,7 +367,7 @@ TEST_F(PurchaseReceiptTest, AFailureHalfWayLeavesNoRowOfTheSaveAnywhere) {
   EXPECT_EQ(written(), before);  // no supplier, article, header, line, stock, ledger or price
   EXPECT_FALSE(db().inTransaction());
 
-  db().exec("DROP TRIGGER fail_second_line");
+  test::dropRefusal(db(), "fail_second_line", "UIn_CG_Bill");
   const PurchaseResult r = receipt.save(header(), lines);
   EXPECT_EQ(r.number, "2403150001");  // the failed save used up no number
   EXPECT_EQ(rows("UIn_CG_Bill"), 2);
@@ -380,10 +377,10 @@ TEST_F(PurchaseReceiptTest, AFailureHalfWayLeavesNoRowOfTheSaveAnywhere) {
 // has entered it but not yet committed (it waits for a third program that holds the receipts'
 // numbering): the second finds the first's supplier instead of entering it again.
 TEST_F(PurchaseReceiptTest, TwoClerksEnteringTheSameNewSupplierAtOnceMakeOneSupplier) {
-  auto third = test::secondConnection(t);
+  auto third = t.connectAgain();
   Transaction numbering(*third);
   third->lockNumbering("UIn_CG");
-  auto second = test::secondConnection(t);
+  auto second = t.connectAgain();
   Session other(*second, t.home());
   other.clock = t.session().clock;
   other.logIn(QString::fromUtf8(kAdministratorName));
@@ -423,7 +420,7 @@ TEST_F(PurchaseReceiptTest, TwoClerksEnteringTheSameNewSupplierAtOnceMakeOneSupp
 // save would hold the numbering while waiting for the stock, and another clerk's receipt of the
 // pen would hold the stock while waiting for the numbering.
 TEST_F(PurchaseReceiptTest, ACodeTypedInFullHasItsStockLockedBeforeTheNumber) {
-  auto other = test::secondConnection(t);
+  auto other = t.connectAgain();
   Transaction receipt(*other);
   other->lockStock({{store, pen}});
   PurchaseResult result;

@@ -118,6 +118,7 @@ TEST(BackupPath, IsTheFolderAndTheLoginDayWithoutADoubledSeparator) {
 }
 
 TEST_F(Backup, TheCopyOpensWithTheKeyOnlyAndHoldsTheLiveData) {
+  RX_FILE_ONLY();
   saveDocumentsOfEveryKind();
   const QString target = backupPath(out.path(), t.session().myLoginDate);
   backupDatabase(db(), target);
@@ -146,6 +147,7 @@ TEST_F(Backup, TheCopyOpensWithTheKeyOnlyAndHoldsTheLiveData) {
 }
 
 TEST_F(Backup, RefusesTheLiveFileAndAMissingFolderAndLeavesNothingBehind) {
+  RX_FILE_ONLY();
   const QByteArray live = fileHash(t.dbPath());
   EXPECT_THROW(backupDatabase(db(), t.dbPath()), Error);
   EXPECT_EQ(fileHash(t.dbPath()), live);
@@ -156,6 +158,7 @@ TEST_F(Backup, RefusesTheLiveFileAndAMissingFolderAndLeavesNothingBehind) {
 
 // The restored file takes the live one's place, and the same connection reads it at once.
 TEST_F(Backup, RestoreReplacesTheLiveFileAndTheConnectionSeesTheRestoredData) {
+  RX_FILE_ONLY();
   saveDocumentsOfEveryKind();
   const QString target = backupPath(out.path(), t.session().myLoginDate);
   backupDatabase(db(), target);
@@ -178,6 +181,7 @@ TEST_F(Backup, RestoreReplacesTheLiveFileAndTheConnectionSeesTheRestoredData) {
 }
 
 TEST_F(Backup, RestoreBringsAnOlderLayoutUpToTheCurrentOne) {
+  RX_FILE_ONLY();
   const QString old = out.filePath("old.edb");
   backupDatabase(db(), old);
   {
@@ -196,6 +200,7 @@ TEST_F(Backup, RestoreBringsAnOlderLayoutUpToTheCurrentOne) {
 }
 
 TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
+  RX_FILE_ONLY();
   const QString good = out.filePath("good.edb");
   backupDatabase(db(), good);
   QFile g(good);
@@ -268,6 +273,7 @@ TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
 // The connection's own part of a restore: the old file stays until the new one is open, and comes
 // back when the new one cannot be opened or moved into place.
 TEST_F(Backup, AReplacementThatCannotTakeThePlaceLeavesTheLiveFileOpen) {
+  RX_FILE_ONLY();
   test::addStorage(db(), "丙仓库");
   const QStringList live = dump(db());
   const QByteArray liveBytes = fileHash(t.dbPath());

@@ -7,7 +7,6 @@
 
 #include "registers/RegisterCommands.h"
 #include "registers/RegisterFixture.h"
-#include "support/Workers.h"
 
 namespace rx::registers {
 namespace {
@@ -33,7 +32,7 @@ TEST(RegisterLocks, ACommandAndASaveOfTheSameGoodsNeverWaitForEachOtherInACircle
     test::RegisterBed bed;
     const QString number = bed.save(c.kind, 2);
     const qint64 line = bed.lineId(c.kind, number);
-    auto other = test::secondConnection(bed.t);
+    auto other = bed.t.connectAgain();
 
     Transaction save(*other);
     other->lockStock({{bed.a, bed.pen}});
