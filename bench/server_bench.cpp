@@ -358,7 +358,9 @@ int main(int argc, char** argv) {
   try {
     rx::ServerDb::connect(settings(QStringLiteral("postgres")));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "server_bench: %s\n", e.what());
+    std::fprintf(stderr,
+                 "server_bench: %s\nA throwaway server: eval \"$(scripts/testserver start)\"\n",
+                 e.what());
     return 1;
   }
   benchmark::RegisterBenchmark("RequisitionSave99", RequisitionSave99)
