@@ -126,7 +126,7 @@ std::unique_ptr<Db> openServerDatabase(const ServerSettings& settings,
     Transaction tx(*db);
     // Two programs starting on a new server database at once: one builds it, the other then
     // finds it built.
-    db->lockNumbering(QStringLiteral("rongxi schema"));
+    db->lockName(QStringLiteral("rongxi schema"));
     if (db->tableNames().isEmpty()) {
       createSchema(*db);
       seedNewDatabase(*db, administratorPassword);

@@ -160,7 +160,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params) {
   return rs.rows.front().front();
 }
 
-void Db::lockNumbering(const QString&) {}
+void Db::lockName(const QString&) {}
 void Db::lockStock(std::vector<std::pair<qint64, qint64>>) {}
 void Db::lockRow(const QString&, qint64) {}
 void Db::lockMaster(const QString&, qint64) {}

@@ -129,8 +129,10 @@ class Db {
 
   // Locks that keep several programs saving at once apart, held until the transaction ends.
   // The file needs none of them: its transactions take the whole file's write lock at BEGIN.
-  // Numbering counts a table's documents of the day: one program at a time per table.
-  virtual void lockNumbering(const QString& table);
+  // One program at a time per name, for a write that first looks whether its row is there:
+  // numbering (a table's documents of the day are counted, then one more inserted; the name is
+  // the table's), a new supplier looked up by its name, the first start building a database.
+  virtual void lockName(const QString& name);
   // The stock of these articles in these storages (storage, article), whether or not the stock
   // book has a row for them yet: a save reads the stock, checks it and writes it under the lock.
   // Taken in one fixed order, so two saves of the same articles never wait for each other.

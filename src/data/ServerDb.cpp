@@ -446,11 +446,11 @@ QStringList ServerDb::indexNames() {
   return names;
 }
 
-void ServerDb::lockNumbering(const QString& table) {
-  const QString key = table.toLower();
-  if (heldNumbering_.contains(key)) return;
+void ServerDb::lockName(const QString& name) {
+  const QString key = name.toLower();
+  if (heldNames_.contains(key)) return;
   exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)))"), {key});
-  heldNumbering_.insert(key);
+  heldNames_.insert(key);
 }
 
 void ServerDb::lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) {
@@ -467,11 +467,10 @@ void ServerDb::lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) 
   // One round trip for all of them, in the sorted order the arrays give. Advisory locks have two
   // key spaces: one number (here storage << 32 | article, and the numbering's table hashes,
   // which stay below 2^31) and two numbers (here the master rows, shared: see lockMaster).
-  exec(QStringLiteral(
-           "SELECT count(pg_advisory_xact_lock_shared(hashtext('sstorage'), s)) + "
-           "count(pg_advisory_xact_lock_shared(hashtext('uarticle'), a)) + "
-           "count(pg_advisory_xact_lock((CAST(s AS bigint) << 32) | a)) "
-           "FROM unnest(CAST(? AS integer[]), CAST(? AS integer[])) AS t(s, a)"),
+  exec(QStringLiteral("SELECT count(pg_advisory_xact_lock_shared(hashtext('sstorage'), s)) + "
+                      "count(pg_advisory_xact_lock_shared(hashtext('uarticle'), a)) + "
+                      "count(pg_advisory_xact_lock((CAST(s AS bigint) << 32) | a)) "
+                      "FROM unnest(CAST(? AS integer[]), CAST(? AS integer[])) AS t(s, a)"),
        {QLatin1Char('{') + storages.join(QLatin1Char(',')) + QLatin1Char('}'),
         QLatin1Char('{') + articles.join(QLatin1Char(',')) + QLatin1Char('}')});
   for (const auto& pair : storageArticle) heldStock_.insert({pair.first, pair.second});
@@ -483,8 +482,9 @@ void ServerDb::lockRow(const QString& table, qint64 id) {
 }
 
 void ServerDb::lockMaster(const QString& table, qint64 id) {
-  exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), CAST(? AS integer))"),
-       {table.toLower(), id});
+  exec(
+      QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), CAST(? AS integer))"),
+      {table.toLower(), id});
 }
 
 void ServerDb::beginTransaction() { exec(QStringLiteral("BEGIN")); }
@@ -495,7 +495,7 @@ void ServerDb::rollbackQuietly(const QByteArray& sql) noexcept {
 }
 
 void ServerDb::transactionEnded() {
-  heldNumbering_.clear();
+  heldNames_.clear();
   heldStock_.clear();
 }
 

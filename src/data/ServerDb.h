@@ -45,7 +45,7 @@ class ServerDb final : public Db {
   QStringList tableNames() override;
   QStringList columnNames(const QString& table) override;
   QStringList indexNames() override;
-  void lockNumbering(const QString& table) override;
+  void lockName(const QString& name) override;
   void lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) override;
   void lockRow(const QString& table, qint64 id) override;
   void lockMaster(const QString& table, qint64 id) override;
@@ -89,7 +89,7 @@ class ServerDb final : public Db {
   int nextStatement_ = 0;
   int changes_ = 0;
   // Locks this transaction already holds: taking one twice costs a round trip for nothing.
-  QSet<QString> heldNumbering_;
+  QSet<QString> heldNames_;
   QSet<QPair<qint64, qint64>> heldStock_;
 };
 

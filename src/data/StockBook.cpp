@@ -65,7 +65,7 @@ QString StockBook::NewNum(const QString& table) {
         QStringLiteral("登录日期“%1”无效，不能生成单据编号。").arg(session_->myLoginDate));
   // Several programs on one server: one at a time counts this table's documents of the day and
   // inserts its own, until its transaction ends.
-  db.lockNumbering(target->table);
+  db.lockName(target->table);
   const qint64 n = db.scalar(target->countSql, {session_->myLoginDate}).toLongLong();
   return prefix + QString::number(n + 1).rightJustified(4, QLatin1Char('0'));
 }

@@ -104,7 +104,7 @@ class PurchasePart : public DocumentPart {
     // save ends): of two clerks entering the same new supplier at once, the second must find
     // the first's instead of entering it again. On a server neither would see the other's row
     // before it commits; the file's write lock keeps them apart anyway.
-    db.lockNumbering(QStringLiteral("UMerchant"));
+    db.lockName(QStringLiteral("UMerchant"));
     const QVariant id =
         db.scalar(QStringLiteral("Select ID from UMerchant Where MName=?"), {h_.merchantName});
     if (id.isValid()) return fieldInt(id);

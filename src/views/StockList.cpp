@@ -174,6 +174,15 @@ StockTotals stockTotals(Db& db, const query::QueryDescriptor& d,
 
 int deleteStockRows(Db& db, const QList<qint64>& ids) {
   Transaction tx(db);
+  // Under the locks a save of this stock takes, all at once: a save in flight finishes first.
+  std::vector<std::pair<qint64, qint64>> pairs;
+  for (const qint64 id : ids) {
+    const ResultSet rs = db.query(QStringLiteral("select SID, AID from UWare Where ID = ?"), {id});
+    if (!rs.empty())
+      pairs.emplace_back(rs.integer(0, QStringLiteral("SID")),
+                         rs.integer(0, QStringLiteral("AID")));
+  }
+  db.lockStock(std::move(pairs));
   for (const qint64 id : ids) db.exec(QStringLiteral("DELETE FROM UWare Where ID = ?"), {id});
   tx.commit();
   return static_cast<int>(ids.size());

@@ -379,7 +379,7 @@ TEST_F(PurchaseReceiptTest, AFailureHalfWayLeavesNoRowOfTheSaveAnywhere) {
 TEST_F(PurchaseReceiptTest, TwoClerksEnteringTheSameNewSupplierAtOnceMakeOneSupplier) {
   auto third = t.connectAgain();
   Transaction numbering(*third);
-  third->lockNumbering("UIn_CG");
+  third->lockName("UIn_CG");
   auto second = t.connectAgain();
   Session other(*second, t.home());
   other.clock = t.session().clock;
@@ -437,7 +437,7 @@ TEST_F(PurchaseReceiptTest, ACodeTypedInFullHasItsStockLockedBeforeTheNumber) {
   });
   QThread::msleep(300);
   try {
-    other->lockNumbering("UIn_CG");
+    other->lockName("UIn_CG");
     receipt.commit();
   } catch (const std::exception& e) {
     ADD_FAILURE() << "the other receipt: " << e.what();
