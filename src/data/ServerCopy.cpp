@@ -239,8 +239,8 @@ ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progre
   // An older layout is upgraded exactly as --upgrade-db would upgrade it (with the values its new
   // columns get there, and the document titles), but on a temporary copy: the file stays as it is.
   Db* from = &file;
-  std::unique_ptr<Db> upgraded;
   QTemporaryFile temporary(file.path() + QStringLiteral(".to-server-XXXXXX"));
+  std::unique_ptr<Db> upgraded;  // closed before its file is removed
   if (!isCurrentLayout(source)) {
     say(QStringLiteral("数据库文件的结构较旧：在临时副本上升级后复制（原文件不改动）。"));
     if (!temporary.open())
