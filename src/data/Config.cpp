@@ -143,8 +143,8 @@ ServerSettings Config::serverSettings() const {
   server.service = text("service");
   const QString password = s.value(QStringLiteral("database/password")).toString();
   if (!password.isEmpty()) {
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                      QFile::WriteOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
 #ifdef Q_OS_UNIX
     if (QFile::permissions(file_) & others)
       throw DbOpenError(

@@ -165,8 +165,9 @@ void Db::lockStock(std::vector<std::pair<qint64, qint64>>) {}
 void Db::lockRow(const QString&, qint64) {}
 
 void Db::fileOnly() const {
-  throw Error(QStringLiteral("网络版的数据库在服务器上：这项操作只用于单机版的数据库文件。"
-                             "服务器上的数据库请由服务器管理员用数据库自带的工具维护。"));
+  throw Error(
+      QStringLiteral("网络版的数据库在服务器上：这项操作只用于单机版的数据库文件。"
+                     "服务器上的数据库请由服务器管理员用数据库自带的工具维护。"));
 }
 
 const QString& Db::path() const { fileOnly(); }
@@ -395,7 +396,6 @@ ResultSet FileDb::query(const QString& sql, const QVariantList& params) {
   finish(st, rc, sql);
   return rs;
 }
-
 
 qint64 FileDb::lastInsertId() { return sqlite3_last_insert_rowid(db_); }
 int FileDb::changes() const { return sqlite3_changes(db_); }

@@ -198,8 +198,8 @@ class Db {
 
 // One user command's writes: all or nothing. On the file the outermost transaction takes the
 // write lock at once, so counting rows for a new document number and inserting it cannot
-// interleave with another program; on a server the locks above do that. Nested transactions become savepoints. Destroyed without
-// commit() it rolls back.
+// interleave with another program; on a server the locks above do that. Nested transactions become
+// savepoints. Destroyed without commit() it rolls back.
 class Transaction {
  public:
   explicit Transaction(Db& db);

@@ -28,10 +28,10 @@ QString firstWord(const QString& sql) {
 // Statements the server will not prepare: they go as they are, without parameters.
 bool isUtility(const QString& sql) {
   static const QSet<QString> words = {
-      QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"),     QStringLiteral("ROLLBACK"),
-      QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"), QStringLiteral("CREATE"),
-      QStringLiteral("ALTER"),  QStringLiteral("DROP"),       QStringLiteral("SET"),
-      QStringLiteral("LOCK"),   QStringLiteral("DEALLOCATE"), QStringLiteral("TRUNCATE"),
+      QStringLiteral("BEGIN"),     QStringLiteral("COMMIT"),     QStringLiteral("ROLLBACK"),
+      QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),    QStringLiteral("CREATE"),
+      QStringLiteral("ALTER"),     QStringLiteral("DROP"),       QStringLiteral("SET"),
+      QStringLiteral("LOCK"),      QStringLiteral("DEALLOCATE"), QStringLiteral("TRUNCATE"),
       QStringLiteral("COPY")};
   return words.contains(firstWord(sql));
 }
@@ -112,7 +112,8 @@ QByteArray parameterText(const QVariant& v, bool* isNull) {
     case QMetaType::Float: {
       const double d = v.toDouble();
       if (std::isnan(d)) return QByteArrayLiteral("NaN");
-      if (std::isinf(d)) return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+      if (std::isinf(d))
+        return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
       return QByteArray::number(d, 'g', 17);
     }
     case QMetaType::QByteArray:
@@ -196,10 +197,9 @@ std::unique_ptr<ServerDb> ServerDb::connect(const ServerSettings& s) {
                        "数据库名和用户，以及服务器是否已经启动。")
             .arg(why));
   }
-  const QString where =
-      QStringLiteral("服务器上的数据库“%1”（%2:%3）")
-          .arg(QString::fromUtf8(PQdb(conn)), QString::fromUtf8(PQhost(conn)),
-               QString::fromUtf8(PQport(conn)));
+  const QString where = QStringLiteral("服务器上的数据库“%1”（%2:%3）")
+                            .arg(QString::fromUtf8(PQdb(conn)), QString::fromUtf8(PQhost(conn)),
+                                 QString::fromUtf8(PQport(conn)));
   std::unique_ptr<ServerDb> db(new ServerDb(conn, where));
   try {
     db->setUpSession();
@@ -210,8 +210,12 @@ std::unique_ptr<ServerDb> ServerDb::connect(const ServerSettings& s) {
 }
 
 ServerDb::ServerDb(pg_conn* conn, QString location) : conn_(conn), location_(std::move(location)) {
+  // Another clerk's save holds its locks for a fraction of a second; a wait of seconds means
+  // something is stuck, and the clerk hears so rather than waiting on.
+  busyTimeoutMs_ = 8000;
   // The server's notices ("already exists, skipping") are no news for a clerk.
-  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
 }
 
 ServerDb::~ServerDb() { PQfinish(conn_); }
@@ -267,16 +271,17 @@ void ServerDb::reconnectIfBroken() {
   setUpSession();
 }
 
-PGresult* ServerDb::awaitResult(const QString& sql) {
+PGresult* ServerDb::awaitResult(const QString& sql, bool mayWaitForLock) {
   const qint64 start = monotonicMs();
 #ifndef _WIN32
   while (PQisBusy(conn_)) {
     pollfd p{PQsocket(conn_), POLLIN, 0};
-    ::poll(&p, 1, 100);
+    ::poll(&p, 1, 50);
     if (PQconsumeInput(conn_) == 0) break;
-    // Inside a transaction a statement that takes long waits for another program's lock.
+    // A write, or anything inside a command's transaction, that takes long waits for another
+    // program's lock; a long list query is only long.
     const qint64 waited = monotonicMs() - start;
-    if (depth_ > 0 && waited >= 300) {
+    if (mayWaitForLock && waited >= 100) {
       if (busySinceMs_ < 0) busySinceMs_ = start;
       notifyWaiting(static_cast<int>(waited));
     }
@@ -307,7 +312,8 @@ PGresult* ServerDb::awaitResult(const QString& sql) {
     if (PQstatus(conn_) != CONNECTION_OK) failConnection(sql);
     throw DbError(message, sql, sqlState);
   }
-  if (PQresultStatus(result) == PGRES_COMMAND_OK) changes_ = QByteArray(PQcmdTuples(result)).toInt();
+  if (PQresultStatus(result) == PGRES_COMMAND_OK)
+    changes_ = QByteArray(PQcmdTuples(result)).toInt();
   return result;
 }
 
@@ -329,11 +335,11 @@ ServerDb::Prepared& ServerDb::prepared(const QString& sql, int given) {
   p.parameters = t.parameters;
   if (!PQsendPrepare(conn_, p.name.constData(), t.text.constData(), t.parameters, nullptr))
     failConnection(sql);
-  PQclear(awaitResult(sql));
+  PQclear(awaitResult(sql, false));
   // Column names as the statement writes them; a name the statement does not spell (an alias
   // in quotes, a computed column) stays as the server gives it.
   if (!PQsendDescribePrepared(conn_, p.name.constData())) failConnection(sql);
-  PGresult* d = awaitResult(sql);
+  PGresult* d = awaitResult(sql, false);
   ResultGuard g{d};
   for (int i = 0; i < PQnfields(d); ++i) {
     QString name = QString::fromUtf8(PQfname(d, i));
@@ -344,18 +350,19 @@ ServerDb::Prepared& ServerDb::prepared(const QString& sql, int given) {
   return *cache_.insert(sql, p);
 }
 
-PGresult* ServerDb::runUtility(const QString& sql) {
+PGresult* ServerDb::runUtility(const QString& sql, bool mayWaitForLock) {
   if (!PQsendQuery(conn_, sql.toUtf8().constData())) failConnection(sql);
-  return awaitResult(sql);
+  return awaitResult(sql, mayWaitForLock);
 }
 
-PGresult* ServerDb::run(const QString& sql, const QVariantList& params) {
+PGresult* ServerDb::run(const QString& sql, const QVariantList& params, bool write) {
   if (inBusyWatcher_)
     throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
                   QByteArray("55P03"));
   mySQL_ = sql;
   reconnectIfBroken();
-  if (params.isEmpty() && isUtility(sql)) return runUtility(sql);
+  const bool mayWaitForLock = write || depth_ > 0;
+  if (params.isEmpty() && isUtility(sql)) return runUtility(sql, mayWaitForLock);
   const Prepared& p = prepared(sql, static_cast<int>(params.size()));
   std::vector<QByteArray> texts(params.size());
   std::vector<const char*> values(params.size());
@@ -367,15 +374,15 @@ PGresult* ServerDb::run(const QString& sql, const QVariantList& params) {
   if (!PQsendQueryPrepared(conn_, p.name.constData(), static_cast<int>(params.size()),
                            values.data(), nullptr, nullptr, 0))
     failConnection(sql);
-  return awaitResult(sql);
+  return awaitResult(sql, mayWaitForLock);
 }
 
 void ServerDb::exec(const QString& sql, const QVariantList& params) {
-  PQclear(run(sql, params));
+  PQclear(run(sql, params, true));
 }
 
 ResultSet ServerDb::query(const QString& sql, const QVariantList& params) {
-  PGresult* r = run(sql, params);
+  PGresult* r = run(sql, params, false);
   ResultGuard g{r};
   ResultSet rs;
   const int n = PQnfields(r);
@@ -396,9 +403,7 @@ ResultSet ServerDb::query(const QString& sql, const QVariantList& params) {
   return rs;
 }
 
-qint64 ServerDb::lastInsertId() {
-  return scalar(QStringLiteral("SELECT lastval()")).toLongLong();
-}
+qint64 ServerDb::lastInsertId() { return scalar(QStringLiteral("SELECT lastval()")).toLongLong(); }
 
 bool ServerDb::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
 
@@ -495,11 +500,20 @@ void appendCopyValue(QByteArray& out, const QVariant& v) {
   }
   for (const char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
 }
@@ -512,7 +526,7 @@ void ServerDb::copyRows(const QString& table, const QStringList& columns,
     if (!isIdentifier(c)) throw DbError(QStringLiteral("列名无效：") + c, QString());
   const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(','));
   mySQL_ = sql;
-  PQclear(runUtility(sql));
+  PQclear(runUtility(sql, true));
   QByteArray chunk;
   const auto flush = [&] {
     if (chunk.isEmpty()) return;
@@ -530,7 +544,7 @@ void ServerDb::copyRows(const QString& table, const QStringList& columns,
   }
   flush();
   if (PQputCopyEnd(conn_, nullptr) != 1) failConnection(sql);
-  PQclear(awaitResult(sql));
+  PQclear(awaitResult(sql, true));
 }
 
 }  // namespace rx

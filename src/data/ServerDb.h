@@ -73,11 +73,11 @@ class ServerDb final : public Db {
   explicit ServerDb(pg_conn* conn, QString location);
   void setUpSession();
   // Runs one statement and returns its result (owned by the caller); throws DbError.
-  pg_result* run(const QString& sql, const QVariantList& params);
-  pg_result* runUtility(const QString& sql);
-  // Waits for the result of a statement sent, telling the busy watcher while it waits for
-  // another program's lock.
-  pg_result* awaitResult(const QString& sql);
+  pg_result* run(const QString& sql, const QVariantList& params, bool write);
+  pg_result* runUtility(const QString& sql, bool mayWaitForLock);
+  // Waits for the result of a statement sent, telling the busy watcher while a statement that
+  // may wait for another program's lock takes long.
+  pg_result* awaitResult(const QString& sql, bool mayWaitForLock);
   Prepared& prepared(const QString& sql, int given);
   [[noreturn]] void failConnection(const QString& sql) const;
   void reconnectIfBroken();

@@ -186,7 +186,7 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
   Db& db = s_.db();
   Transaction tx(db);
   if (d_.uniqueOnEdit &&
-      !db.query(QStringLiteral("select * from (%1) where ID<>?").arg(d_.uniqueSql),
+      !db.query(QStringLiteral("select * from (%1) AS U where ID<>?").arg(d_.uniqueSql),
                 {input.value(d_.uniqueField), id})
            .empty()) {
     r.failed = Check{d_.uniqueMessage, d_.uniqueField};

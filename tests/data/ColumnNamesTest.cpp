@@ -18,7 +18,11 @@ TEST(ColumnNames, QualifiedColumnsOfNestedJoinsAreKnownByTheirName) {
       "FROM UMerchant INNER JOIN (SStorage INNER JOIN UIn_CG ON SStorage.ID = UIn_CG.SID) "
       "ON UMerchant.ID = UIn_CG.MID");
   ASSERT_EQ(r.size(), 1);
-  EXPECT_EQ(r.columns, QStringList({"MName", "SName", "编号", "UIn_CG.ID*2"}));
+  // An unnamed expression is named by its text on the file, by the server with a name of its own.
+  EXPECT_EQ(r.columns.mid(0, 3), QStringList({"MName", "SName", "编号"}));
+  if (!db.onServer()) {
+    EXPECT_EQ(r.columns.at(3), "UIn_CG.ID*2");
+  }
   EXPECT_EQ(r.text(0, "mname"), "商家");
 
   // UIn_CG_Bill.* beside UArticle: ID, theNum and Remark occur in both joined tables.

@@ -20,6 +20,7 @@ QByteArray fileBytes(const QString& path) {
 }
 
 TEST(Db, WrongKeyOrForeignFileGivesClearMessageAndLeavesFileUnchanged) {
+  RX_FILE_ONLY();
   test::TestDb t;
   const QString good = t.dbPath();
   QTemporaryDir dir;
@@ -98,7 +99,9 @@ TEST(Db, EngineErrorsCarryMessageAndStatement) {
     t.db().exec("insert into NoSuchTable(x) values(?)", {1});
     FAIL();
   } catch (const DbError& e) {
-    EXPECT_TRUE(e.message().contains("no such table")) << e.what();
+    // The engine's own words: "no such table" on the file, "… does not exist" on a server.
+    EXPECT_TRUE(e.message().contains("no such table") || e.message().contains("does not exist"))
+        << e.what();
     EXPECT_EQ(e.sql(), "insert into NoSuchTable(x) values(?)");
   }
   EXPECT_THROW(t.db().exec("select ?", {1, 2}), DbError);  // wrong number of values
@@ -142,7 +145,12 @@ TEST(Db, TransactionFailingHalfWayLeavesNothingWritten) {
 // program ends in time goes on to write. A statement sent from inside the watcher is refused.
 TEST(Db, WaitsForAnotherWriterAreWatchedAndGiveUpAsBusy) {
   test::TestDb t;
-  auto other = Db::open(t.dbPath(), test::kKey);
+  auto other = t.connectAgain();
+  // Both programs change the organisation's one row: the file lets one writer at a time in, a
+  // server one changer of a row.
+  const auto rename = [](Db& on, const char* name) {
+    on.exec("update SUnit set UName=?", {QString::fromUtf8(name)});
+  };
   Db& db = t.db();
   std::vector<int> waited;
   int ended = 0;
@@ -159,10 +167,10 @@ TEST(Db, WaitsForAnotherWriterAreWatchedAndGiveUpAsBusy) {
   db.setBusyTimeout(300);
   {
     Transaction hold(*other);
-    other->exec("insert into SDepartment(DName) values('甲')");
+    rename(*other, "甲");
     try {
       Transaction tx(db);
-      db.exec("insert into SDepartment(DName) values('乙')");
+      rename(db, "乙");
       tx.commit();
       ADD_FAILURE() << "the write did not wait";
     } catch (const DbError& e) {
@@ -175,28 +183,28 @@ TEST(Db, WaitsForAnotherWriterAreWatchedAndGiveUpAsBusy) {
   EXPECT_GE(waited.back(), 200);
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(nested.isEmpty());
-  EXPECT_EQ(fieldInt(db.scalar("select count(*) from SDepartment where DName='乙'")), 0);
+  EXPECT_EQ(fieldText(db.scalar("select UName from SUnit")), "甲");
 
   // Nothing waits now: no notice at all.
   waited.clear();
-  db.exec("insert into SDepartment(DName) values('乙')");
+  rename(db, "乙");
   EXPECT_TRUE(waited.empty());
   EXPECT_EQ(ended, 1);
 
   // The other program finishes while this one waits: the write goes through.
   db.setBusyTimeout(5000);
   Transaction* hold = new Transaction(*other);
-  other->exec("insert into SDepartment(DName) values('丙')");
+  rename(*other, "丙");
   std::thread finisher([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     hold->commit();
     delete hold;
   });
-  db.exec("insert into SDepartment(DName) values('丁')");
+  rename(db, "丁");
   finisher.join();
   EXPECT_FALSE(waited.empty());
   EXPECT_EQ(ended, 2);
-  EXPECT_EQ(fieldInt(db.scalar("select count(*) from SDepartment")), 4);
+  EXPECT_EQ(fieldText(db.scalar("select UName from SUnit")), "丁");
 }
 
 // The watcher the program sets before opening its database reaches the first statements of
@@ -205,16 +213,17 @@ TEST(Db, NewConnectionsStartWithTheProgramsWatcher) {
   test::TestDb t;
   int waits = 0;
   Db::setBusyWatcherForNewConnections({[&](int) { ++waits; }, [] {}});
-  auto other = Db::open(t.dbPath(), test::kKey);
+  auto other = t.connectAgain();
   Db::setBusyWatcherForNewConnections({});
   other->setBusyTimeout(200);
   Transaction hold(t.db());
-  t.db().exec("insert into SDepartment(DName) values('甲')");
-  EXPECT_THROW(other->exec("insert into SDepartment(DName) values('乙')"), DbError);
+  t.db().exec("update SUnit set UName='甲'");
+  EXPECT_THROW(other->exec("update SUnit set UName='乙'"), DbError);
   EXPECT_GT(waits, 0);
 }
 
 TEST(Db, KeyedBackupCopyOpensOnlyWithItsKey) {
+  RX_FILE_ONLY();
   test::TestDb t;
   QTemporaryDir dir;
   const QString copy = dir.path() + "/copy.edb";

@@ -120,6 +120,7 @@ TEST(Schema, NewDatabaseHoldsTheSeedRows) {
 }
 
 TEST(Schema, FileIsUnreadableWithoutTheKey) {
+  RX_FILE_ONLY();
   test::TestDb t;
   QFile f(t.dbPath());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -26,6 +26,8 @@ TEST(Settings, ParsedOnceIntoNumbersAndSwitches) {
   };
   for (const Case& c : cases) {
     test::TestDb t;
+    // A server's number columns take no text at all.
+    if (t.db().onServer() && QByteArray(c.update).contains("'x'")) continue;
     if (*c.update) t.db().exec(QStringLiteral("update SMRX set %1 where ID=1").arg(c.update));
     t.session().readSettings();
     const SettingsRecord& s = t.session().settings;

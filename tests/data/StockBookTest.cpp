@@ -147,6 +147,7 @@ TEST_F(StockBookTest, ReceivingOntoStockAddsAndTheLedgerRecordsTheStockAfterTheC
   EXPECT_EQ(l[0].out, 0);
   EXPECT_EQ(l[0].kc, 6.5);
   // Numbers are stored as numbers, the ledger is stamped with the login day and the user.
+  if (db.onServer()) return;  // the server's columns have one type each
   const ResultSet rs = db.query(
       "select typeof(WCount) w, (select typeof(theIn) || typeof(theOut) || typeof(KCCount) || "
       "theDate || UName from UWList) l from UWare");

@@ -12,6 +12,7 @@ namespace rx {
 namespace {
 
 TEST(StockConcurrency, TwoProgramsSavingAtOnceNeverDrawTheSameNumberAndLoseNothing) {
+  RX_FILE_ONLY();
   test::TestDb t;
   const int perProgram = 150;
   const QString start = t.home() + "start";

@@ -96,6 +96,7 @@ QStringList violations(Db& db, const QString& reportFile) {
 }
 
 TEST(CrashConsistency, SavesKilledAtRandomMomentsLeaveOnlyWholeDocuments) {
+  RX_FILE_ONLY();
   test::TestDb t;
   Db& db = t.db();
   for (int i = 0; i < 3; ++i) test::addStorage(db, QString("仓库%1").arg(i));

@@ -190,7 +190,7 @@ TEST_F(DocumentSaveTest, StockIsCheckedAtSaveTimeSummingTheLinesOfOneArticle) {
 
   // Another connection issues 4 after the clerk picked the line showing 10.
   {
-    auto other = Db::open(t.dbPath(), test::kKey);
+    auto other = t.connectAgain();
     other->exec("update UWare set WCount=WCount-4 where AID=? and SID=?", {pen, a});
   }
   r = save(Kind::Requisition, header(ly), {line(ly, 1, "7")});

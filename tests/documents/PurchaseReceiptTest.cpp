@@ -350,9 +350,7 @@ TEST_F(PurchaseReceiptTest, PickedSupplierIsUsedAsItIs) {
 
 TEST_F(PurchaseReceiptTest, AFailureHalfWayLeavesNoRowOfTheSaveAnywhere) {
   // The engine refuses the second line: everything before it must go as well.
-  db().exec(
-      "CREATE TRIGGER fail_second_line BEFORE INSERT ON UIn_CG_Bill WHEN NEW.myID = 2 "
-      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  test::refuseInserts(db(), "fail_second_line", "UIn_CG_Bill", "NEW.myID = 2", "disk full");
   LineModel lines(documentKind(Kind::Purchase));
   picked(lines, 1, pen, "0001", "中性笔", "9.5", "3");
   lines.setCell(2, ColCode, "X100");
@@ -365,7 +363,7 @@ TEST_F(PurchaseReceiptTest, AFailureHalfWayLeavesNoRowOfTheSaveAnywhere) {
   EXPECT_EQ(written(), before);  // no supplier, article, header, line, stock, ledger or price
   EXPECT_FALSE(db().inTransaction());
 
-  db().exec("DROP TRIGGER fail_second_line");
+  test::dropRefusal(db(), "fail_second_line", "UIn_CG_Bill");
   const PurchaseResult r = receipt.save(header(), lines);
   EXPECT_EQ(r.number, "2403150001");  // the failed save used up no number
   EXPECT_EQ(rows("UIn_CG_Bill"), 2);

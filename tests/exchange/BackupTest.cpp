@@ -138,6 +138,7 @@ TEST(BackupPath, IsTheFolderAndTheLoginDayWithoutADoubledSeparator) {
 }
 
 TEST_F(Backup, TheCopyOpensWithTheKeyOnlyAndHoldsTheLiveData) {
+  RX_FILE_ONLY();
   saveDocumentsOfEveryKind();
   const QString target = backupPath(out.path(), t.session().myLoginDate);
   backupDatabase(db(), target);
@@ -166,6 +167,7 @@ TEST_F(Backup, TheCopyOpensWithTheKeyOnlyAndHoldsTheLiveData) {
 }
 
 TEST_F(Backup, RefusesTheLiveFileAndAMissingFolderAndLeavesNothingBehind) {
+  RX_FILE_ONLY();
   const QByteArray live = fileHash(t.dbPath());
   EXPECT_THROW(backupDatabase(db(), t.dbPath()), Error);
   EXPECT_EQ(fileHash(t.dbPath()), live);
@@ -176,6 +178,7 @@ TEST_F(Backup, RefusesTheLiveFileAndAMissingFolderAndLeavesNothingBehind) {
 
 // The restored file takes the live one's place, and the same connection reads it at once.
 TEST_F(Backup, RestoreReplacesTheLiveFileAndTheConnectionSeesTheRestoredData) {
+  RX_FILE_ONLY();
   saveDocumentsOfEveryKind();
   const QString target = backupPath(out.path(), t.session().myLoginDate);
   backupDatabase(db(), target);
@@ -198,6 +201,7 @@ TEST_F(Backup, RestoreReplacesTheLiveFileAndTheConnectionSeesTheRestoredData) {
 }
 
 TEST_F(Backup, RestoreBringsAnOlderLayoutUpToTheCurrentOne) {
+  RX_FILE_ONLY();
   const QString old = out.filePath("old.edb");
   backupDatabase(db(), old);
   {
@@ -216,6 +220,7 @@ TEST_F(Backup, RestoreBringsAnOlderLayoutUpToTheCurrentOne) {
 }
 
 TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
+  RX_FILE_ONLY();
   const QString good = out.filePath("good.edb");
   backupDatabase(db(), good);
   QFile g(good);
@@ -288,6 +293,7 @@ TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
 // The connection's own part of a restore: the old file stays until the new one is open, and comes
 // back when the new one cannot be opened or moved into place.
 TEST_F(Backup, AReplacementThatCannotTakeThePlaceLeavesTheLiveFileOpen) {
+  RX_FILE_ONLY();
   test::addStorage(db(), "丙仓库");
   const QStringList live = dump(db());
   const QByteArray liveBytes = fileHash(t.dbPath());

@@ -197,12 +197,10 @@ TEST_F(Import, StockNeedsAStorage) {
 TEST_F(Import, AFailureOrACancelHalfwayLeavesNothingWritten) {
   const qint64 store = storage("总库");
   const Sheet sheet = readSheet(fixture("articles.xls"));
-  db().exec(
-      "CREATE TRIGGER refuse BEFORE INSERT ON UArticle WHEN NEW.AName='抹布' "
-      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  test::refuseInserts(db(), "refuse", "UArticle", "NEW.AName='抹布'", "refused");
   EXPECT_THROW(runImport(ImportKind::Articles, sheet, s(), {true, store}), DbError);
   EXPECT_EQ(count("UArticle") + count("UAType") + count("UWare"), 0);
-  db().exec("DROP TRIGGER refuse");
+  test::dropRefusal(db(), "refuse", "UArticle");
 
   std::vector<int> seen;
   const auto cancelAtThird = [&](int done, int total) {

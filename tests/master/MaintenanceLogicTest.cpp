@@ -401,11 +401,15 @@ TEST_F(MasterLogic, TypeThresholdsOverwriteEveryArticleOfTheTypeAndNoOther) {
     EXPECT_EQ(rs.text(0, "YJMid"), "0.5");
     EXPECT_EQ(rs.text(0, "YJMax"), "80");
   }
-  EXPECT_EQ(fieldText(db.scalar("select YJMin||YJMid||YJMax from UAType where theName='办公用品'")),
+  EXPECT_EQ(fieldText(db.scalar("select CAST(YJMin AS TEXT)||CAST(YJMid AS TEXT)||CAST(YJMax AS "
+                                "TEXT) from UAType where theName='办公用品'")),
             "20.580");
-  EXPECT_EQ(fieldText(db.scalar("select YJMin||YJMid||YJMax from UArticle where ID=?", {other})),
+  EXPECT_EQ(fieldText(db.scalar("select CAST(YJMin AS TEXT)||CAST(YJMid AS TEXT)||CAST(YJMax AS "
+                                "TEXT) from UArticle where ID=?",
+                                {other})),
             "15099");
-  EXPECT_EQ(fieldText(db.scalar("select YJMin||YJMid||YJMax from UAType where theName='劳保用品'")),
+  EXPECT_EQ(fieldText(db.scalar("select CAST(YJMin AS TEXT)||CAST(YJMid AS TEXT)||CAST(YJMax AS "
+                                "TEXT) from UAType where theName='劳保用品'")),
             "15099");
 
   // Unticked: "否" is written, the numbers as shown.
@@ -437,7 +441,9 @@ TEST_F(MasterLogic, ThresholdBoxesEmptyOrNotANumberAreRefusedBeforeAnyStatement)
     EXPECT_EQ(failed->message, c.message);
     EXPECT_EQ(failed->focus, c.focus);
   }
-  EXPECT_EQ(fieldText(db.scalar("select theYJ||YJMin||YJMid||YJMax from UAType")), "是15099");
+  EXPECT_EQ(fieldText(db.scalar("select theYJ||CAST(YJMin AS TEXT)||CAST(YJMid AS "
+                                "TEXT)||CAST(YJMax AS TEXT) from UAType")),
+            "是15099");
   EXPECT_EQ(thresholdCaller(kModeAType), "TfrmAType");
   EXPECT_EQ(thresholdCaller(kModeUArticle), "TfrmArticle_M");
   EXPECT_EQ(thresholdCaller(kModeUWare), "TfrmWare_Q");

@@ -68,9 +68,8 @@ TEST(Query, CriteriaAddTheirConditionsWithBoundValues) {
 // A typed wildcard finds only itself, and a quote cannot change the statement.
 TEST(Query, TextCriteriaMatchWhatWasTyped) {
   test::TestDb t;
-  t.db().exec(
-      "create table T(ID integer primary key, AName text, myDate text, SID integer, theDel "
-      "integer)");
+  t.db().exec("create table T(" + test::keyColumn(t.db()) +
+              ", AName text, myDate text, SID integer, theDel integer)");
   t.db().exec(
       "insert into T(AName,myDate,SID,theDel) values('复印纸 50%','2024-03-01',1,0),"
       "('复印纸 500','2024-03-01',1,0),('O''Brien','2024-03-01',2,0)");
@@ -94,9 +93,8 @@ TEST(Query, TextCriteriaMatchWhatWasTyped) {
 // The sum row follows the same criteria; an empty sum is 0.
 TEST(Query, TheSumRowIsNarrowedLikeTheList) {
   test::TestDb t;
-  t.db().exec(
-      "create table T(ID integer primary key, AName text, myDate text, SID integer, "
-      "theDel integer, N real)");
+  t.db().exec("create table T(" + test::keyColumn(t.db()) +
+              ", AName text, myDate text, SID integer, theDel integer, N double precision)");
   t.db().exec(
       "insert into T(AName,myDate,SID,theDel,N) values('纸','2024-03-01',1,0,2.5),"
       "('笔','2024-03-01',2,0,4),('笔','2023-03-01',2,0,100)");

@@ -33,6 +33,11 @@ TestDb::TestDb() {
   session_->logIn(QString::fromUtf8(kAdministratorName));
 }
 
+std::unique_ptr<Db> TestDb::connectAgain() const {
+  if (onServer()) return ServerDb::connect(serverSettings(serverDatabase_));
+  return Db::open(dbPath(), kKey);
+}
+
 TestDb::~TestDb() {
   session_.reset();
   db_.reset();

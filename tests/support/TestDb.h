@@ -23,6 +23,8 @@ class TestDb {
   TestDb();
   ~TestDb();
   Db& db() { return *db_; }
+  // A second connection to the same database, as another program would open it.
+  std::unique_ptr<Db> connectAgain() const;
   Session& session() { return *session_; }
   QString home() const { return dir_.path() + QLatin1Char('/'); }
   QString dbPath() const { return home() + QStringLiteral("Data/db.edb"); }

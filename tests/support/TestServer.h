@@ -18,10 +18,18 @@ void dropServerDatabase(const QString& name);
 QString emptyServerDatabase();
 ServerSettings serverSettings(const QString& database);
 
+// A refusal by the engine itself, to test a failure half-way: every insert into `table` whose
+// new row meets `condition` (written with NEW., e.g. "NEW.myID = 2") fails with `message`.
+void refuseInserts(Db& db, const QString& name, const QString& table, const QString& condition,
+                   const QString& message);
+void dropRefusal(Db& db, const QString& name, const QString& table);
+// The key column of a table a test makes for itself: "ID <the engine's key type>".
+QString keyColumn(const Db& db);
+
 }  // namespace rx::test
 
 // For tests of what only the file has (its key, its journal, backups of it, its path).
-#define RX_FILE_ONLY()                                                            \
-  do {                                                                            \
+#define RX_FILE_ONLY()                                                             \
+  do {                                                                             \
     if (::rx::test::onServer()) GTEST_SKIP() << "only the embedded file has this"; \
   } while (0)
