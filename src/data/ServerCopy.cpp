@@ -41,36 +41,35 @@ bool isNumberType(schema::Type t) {
 
 // The file keeps whatever a statement stored; the server's number columns take only numbers. A
 // value the server would refuse (text in a number column, a fraction in a whole-number column)
-// stops the copy with the row named, instead of being changed on the way.
-QVariant serverValue(const QVariant& v, const schema::Column& c, bool* ok) {
-  *ok = true;
-  if (!isNumberType(c.type) || !v.isValid() || v.isNull()) return v;
+// stops the copy with the row named, instead of being changed on the way. A number stored as text
+// or a whole number stored as a fraction becomes that number. False when the value cannot be.
+bool makeServerValue(QVariant& v, const schema::Column& c) {
+  if (!isNumberType(c.type) || v.isNull()) return true;
   const bool whole = isWholeNumberType(c.type);
   switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
-      return v;
+      return true;
     case QMetaType::Double: {
       const double d = v.toDouble();
-      if (!whole) return v;
-      if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 2147483648.0)
-        return QVariant(static_cast<qlonglong>(d));
-      break;
+      if (!whole) return true;
+      if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 2147483648.0) return false;
+      v = QVariant(static_cast<qlonglong>(d));
+      return true;
     }
     default: {
       const QString text = v.toString().trimmed();
       bool parsed = false;
       if (whole) {
         const qlonglong n = text.toLongLong(&parsed);
-        if (parsed) return QVariant(n);
+        if (parsed) v = QVariant(n);
       } else {
         const double d = text.toDouble(&parsed);
-        if (parsed) return QVariant(d);
+        if (parsed) v = QVariant(d);
       }
+      return parsed;
     }
   }
-  *ok = false;
-  return v;
 }
 
 // One declared table as the source has it: the declared columns it holds, in declared order.
@@ -153,20 +152,14 @@ std::pair<qint64, qint64> copyTable(Db& file, ServerDb& server, const SourceTabl
   while (true) {
     // Keyset reads: each chunk starts after the last ID of the one before, so no read repeats
     // the rows before it. A table without an ID column (never one this program made) is read whole.
-    const ResultSet rs =
+    ResultSet rs =
         key < 0 ? file.query(select)
                 : file.query(select + QStringLiteral(" WHERE ID > ? ORDER BY ID LIMIT ?"),
                              {lastId, chunkRows});
     if (rs.empty()) break;
-    std::vector<QVariantList> rows;
-    rows.reserve(rs.rows.size());
-    for (const QVariantList& r : rs.rows) {
-      QVariantList values;
-      values.reserve(r.size());
+    for (QVariantList& r : rs.rows) {
       for (int i = 0; i < r.size(); ++i) {
-        bool ok = true;
-        values << serverValue(r[i], *s.columns[i], &ok);
-        if (!ok)
+        if (!makeServerValue(r[i], *s.columns[i]))
           throw CopyRefused(
               QStringLiteral("表 %1 中 ID 为 %2 的一行，列 %3 的值“%4”不是该列能保存的数值，"
                              "数据库服务器不接受。请先在单机版中改正这一行，再运行本命令。"
@@ -174,12 +167,11 @@ std::pair<qint64, qint64> copyTable(Db& file, ServerDb& server, const SourceTabl
                   .arg(s.table->name, key < 0 ? QStringLiteral("？") : fieldText(r[key]),
                        s.columns[i]->name, fieldText(r[i])));
       }
-      rows.push_back(std::move(values));
     }
     const qint64 firstId = key < 0 ? 0 : fieldInt(rs.rows.front()[key]);
     if (key >= 0) lastId = fieldInt(rs.rows.back()[key]);
     try {
-      server.copyRows(s.table->name, names, rows);
+      server.copyRows(s.table->name, names, rs.rows);
     } catch (const DbError& e) {
       throw DbError(QStringLiteral("服务器拒绝了表 %1 中 ID %2 至 %3 之间的数据：%4")
                         .arg(s.table->name)
