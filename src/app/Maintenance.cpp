@@ -169,8 +169,9 @@ int copyToServerCommand(const Home& home, Config& config) {
             .arg(report.tables.size())
             .arg(report.rows()));
   if (config.engine() == Engine::Server) {
-    print(QStringLiteral("设置文件已选择网络版（engine=postgresql），本软件下次启动即使用服务器上的"
-                         "数据库。"));
+    print(
+        QStringLiteral("设置文件已选择网络版（engine=postgresql），本软件下次启动即使用服务器上的"
+                       "数据库。"));
   } else {
     print(QStringLiteral(
               "要改用服务器上的数据库，请在设置文件 %1 的 [database] 中写入 engine=postgresql"

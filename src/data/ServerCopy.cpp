@@ -97,7 +97,8 @@ std::vector<SourceTable> describeSource(Db& file, QStringList* unknownTables) {
     out.push_back(std::move(s));
   }
   for (const QString& name : fileTables)
-    if (!schema::findTable(name) && !name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
+    if (!schema::findTable(name) &&
+        !name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
       unknownTables->append(name);
   return out;
 }
@@ -152,10 +153,10 @@ std::pair<qint64, qint64> copyTable(Db& file, ServerDb& server, const SourceTabl
   while (true) {
     // Keyset reads: each chunk starts after the last ID of the one before, so no read repeats
     // the rows before it. A table without an ID column (never one this program made) is read whole.
-    ResultSet rs =
-        key < 0 ? file.query(select)
-                : file.query(select + QStringLiteral(" WHERE ID > ? ORDER BY ID LIMIT ?"),
-                             {lastId, chunkRows});
+    ResultSet rs = key < 0
+                       ? file.query(select)
+                       : file.query(select + QStringLiteral(" WHERE ID > ? ORDER BY ID LIMIT ?"),
+                                    {lastId, chunkRows});
     if (rs.empty()) break;
     for (QVariantList& r : rs.rows) {
       for (int i = 0; i < r.size(); ++i) {
@@ -214,8 +215,7 @@ QStringList serverRelations(ServerDb& server) {
   return names;
 }
 
-ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progress,
-                              int chunkRows) {
+ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progress, int chunkRows) {
   const auto say = [&](const QString& line) {
     if (progress) progress(line);
   };
@@ -242,7 +242,8 @@ ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progre
     file.backupTo(temporary.fileName(), file.key());
     upgraded = Db::open(temporary.fileName(), file.key());
     const QStringList changes = SchemaUpgrade(*upgraded).myUpdate();
-    report.notes << QStringLiteral("数据库文件的结构较旧，已在临时副本上升级后复制（原文件未改动）：");
+    report.notes << QStringLiteral(
+        "数据库文件的结构较旧，已在临时副本上升级后复制（原文件未改动）：");
     for (const QString& c : changes) report.notes << QStringLiteral("  ") + c;
     from = upgraded.get();
     unknownTables.clear();
@@ -280,7 +281,8 @@ ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progre
       say(QStringLiteral("表 %1：%2 行").arg(s.table->name).arg(total));
       done.rows = total > 0 ? copyTable(*from, server, s, total, chunkRows, say).first : 0;
       if (done.rows != total)
-        throw Error(QStringLiteral("表 %1：文件中有 %2 行，读出 %3 行。复制已撤销，服务器上的数据库未改动。")
+        throw Error(QStringLiteral(
+                        "表 %1：文件中有 %2 行，读出 %3 行。复制已撤销，服务器上的数据库未改动。")
                         .arg(s.table->name)
                         .arg(total)
                         .arg(done.rows));
@@ -289,7 +291,8 @@ ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progre
     if (s.table->find(QStringLiteral("ID"))) {
       qint64 highest = 0;
       if (s.present && done.rows > 0)
-        highest = fieldInt(from->scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(s.table->name)));
+        highest =
+            fieldInt(from->scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(s.table->name)));
       if (s.present) highest = highestKeyEver(*from, s.table->name, highest);
       done.nextId = highest + 1;
       server.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'id'), ?, false)"),

@@ -103,8 +103,8 @@ TEST_F(ServerCopy, EveryRowAndValueArrivesAndKeysGoOn) {
   auto server = emptyServer();
   QStringList said;
   // Chunks of two rows: every table is read in several keyset steps.
-  const ServerCopyReport report =
-      copyToServer(*file, *server, [&](const QString& line) { said << line; }, 2);
+  const ServerCopyReport report = copyToServer(
+      *file, *server, [&](const QString& line) { said << line; }, 2);
 
   expectSameRows(*file, *server);
   EXPECT_TRUE(report.notes.isEmpty()) << report.notes.join('\n').toStdString();
@@ -125,8 +125,7 @@ TEST_F(ServerCopy, EveryRowAndValueArrivesAndKeysGoOn) {
   server->exec("insert into UArticle(theNum, AName) values('new', '新物品')");
   EXPECT_EQ(server->lastInsertId(), 7);
   server->exec("insert into UWList(theType, theNum) values('x', 'x')");
-  EXPECT_EQ(server->lastInsertId(),
-            file->scalar("select max(ID) from UWList").toLongLong() + 1);
+  EXPECT_EQ(server->lastInsertId(), file->scalar("select max(ID) from UWList").toLongLong() + 1);
   server->exec("insert into UAFiles(AID) values(1)");
   EXPECT_EQ(server->lastInsertId(), 1);
   server->exec("delete from UWList where theType='x'");
@@ -196,7 +195,8 @@ TEST_F(ServerCopy, OlderFileIsUpgradedOnATemporaryCopy) {
   const QByteArray before = fileBytes();
   auto server = emptyServer();
   const ServerCopyReport report = copyToServer(*file, *server);
-  EXPECT_TRUE(report.notes.join('\n').contains("已在临时副本上升级")) << report.notes.join('\n').toStdString();
+  EXPECT_TRUE(report.notes.join('\n').contains("已在临时副本上升级"))
+      << report.notes.join('\n').toStdString();
   EXPECT_TRUE(report.notes.contains("表 notes 不是本软件的表，未复制。"))
       << report.notes.join('\n').toStdString();
   EXPECT_EQ(server->scalar("select count(*) from SDJ").toInt(), 8);
