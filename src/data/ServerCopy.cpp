@@ -141,6 +141,34 @@ void requireEmpty(ServerDb& server) {
           .arg(server.location(), listed(present)));
 }
 
+// The server builds every declared index, the unique ones included; a file of an older layout
+// may hold rows they refuse (the upgrade then leaves its unique index out and says so).
+void requireUniqueRows(Db& file, const std::vector<SourceTable>& source) {
+  for (const schema::Index& ix : schema::indexes()) {
+    if (!ix.unique) continue;
+    const auto s = std::find_if(source.begin(), source.end(), [&](const SourceTable& t) {
+      return t.present && t.table->name == ix.table;
+    });
+    if (s == source.end()) continue;
+    const ResultSet rs = file.query(
+        QStringLiteral("SELECT %1, count(*) FROM %2 GROUP BY %1 HAVING count(*) > 1 LIMIT 1")
+            .arg(ix.columns, ix.table));
+    if (rs.empty()) continue;
+    QStringList same;
+    const QStringList columns = ix.columns.split(QLatin1Char(','));
+    for (int i = 0; i < columns.size(); ++i)
+      same << QStringLiteral("%1=%2").arg(columns[i], fieldText(rs.value(0, i)));
+    throw CopyRefused(
+        QStringLiteral(
+            "数据库文件的表 %1 中有 %2 行的 %3 相同，服务器上的数据库要求这几列唯一"
+            "（同一物品在同一仓库只有一条库存记录），不能复制。服务器上的数据库未改动。\n"
+            "请先在单机版中删除多余的行（例如在库存列表中），再运行本命令。")
+            .arg(ix.table)
+            .arg(fieldInt(rs.value(0, static_cast<int>(columns.size()))))
+            .arg(same.join(QStringLiteral("、"))));
+  }
+}
+
 // Copies one table's rows in ID order, a chunk at a time. Returns the number of rows copied and the
 // highest ID among them.
 std::pair<qint64, qint64> copyTable(Db& file, ServerDb& server, const SourceTable& s, qint64 total,
@@ -251,6 +279,7 @@ ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progre
   }
   for (const QString& t : unknownTables)
     report.notes << QStringLiteral("表 %1 不是本软件的表，未复制。").arg(t);
+  requireUniqueRows(*from, source);
 
   // One read of the file: a program still writing it cannot make the copy half old, half new.
   Transaction read(*from);
@@ -318,6 +347,7 @@ ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progre
   }
   tx.commit();
   // The planner knows nothing of rows that arrived in bulk until the tables are analysed.
+  say(QStringLiteral("更新服务器的统计信息……"));
   try {
     server.exec(QStringLiteral("ANALYZE"));
   } catch (const DbError&) {

@@ -181,9 +181,27 @@ TEST_F(ServerCopy, ValueTheServerCannotHoldUndoesTheWholeCopy) {
   expectSameRows(*file, *server);
 }
 
+// The server builds the unique stock-book index; a file that lost it holds rows it would refuse.
+TEST_F(ServerCopy, DuplicateStockRowsAreRefusedBeforeAnythingIsWritten) {
+  fillFile();
+  file->exec("drop index UWare_AID_SID");
+  file->exec("insert into UWare(AID, SID, WCount) values(1, 1, 5)");
+  auto server = emptyServer();
+  try {
+    copyToServer(*file, *server);
+    FAIL() << "duplicate stock rows were copied";
+  } catch (const CopyRefused& e) {
+    EXPECT_TRUE(e.message().contains("表 UWare 中有 2 行的 AID=1、SID=1 相同"))
+        << e.message().toStdString();
+  }
+  EXPECT_TRUE(serverRelations(*server).isEmpty());
+}
+
 // A file of an older layout arrives as --upgrade-db would have made it, and stays as it was.
 TEST_F(ServerCopy, OlderFileIsUpgradedOnATemporaryCopy) {
   fillFile();
+  file->exec("insert into SStorage(SName) values('gone')");
+  file->exec("delete from SStorage where SName='gone'");
   file->exec("drop table SDJ");
   // UArticle as it was before the thresholds of articles came.
   file->exec("create table old as select ID, theNum, AName, APrice, Remark from UArticle");
@@ -207,6 +225,9 @@ TEST_F(ServerCopy, OlderFileIsUpgradedOnATemporaryCopy) {
   EXPECT_EQ(fileBytes(), before);
   EXPECT_EQ(QDir(home.path() + "/Data").entryList(QDir::Files), filesBefore);
   EXPECT_FALSE(file->tableNames().contains("SDJ"));
+  // The temporary copy kept the keys the file handed out.
+  server->exec("insert into SStorage(SName) values('new')");
+  EXPECT_EQ(server->lastInsertId(), 4);
 }
 
 }  // namespace
