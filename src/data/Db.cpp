@@ -163,6 +163,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params) {
 void Db::lockNumbering(const QString&) {}
 void Db::lockStock(std::vector<std::pair<qint64, qint64>>) {}
 void Db::lockRow(const QString&, qint64) {}
+void Db::lockMaster(const QString&, qint64) {}
 
 void Db::fileOnly() const {
   throw Error(

@@ -137,6 +137,10 @@ class Db {
   virtual void lockStock(std::vector<std::pair<qint64, qint64>> storageArticle);
   // One stored row of a known table that a correction or deletion reads and then changes.
   virtual void lockRow(const QString& table, qint64 id);
+  // A master row (an article, a storage …) about to be deleted after its guards found nothing
+  // held: waits for every save that locked stock of it (lockStock shares this lock), and keeps
+  // new ones out until the deletion ends.
+  virtual void lockMaster(const QString& table, qint64 id);
 
   // The file only (a server has its own tools for these; they throw Error there).
   virtual const QString& path() const;

@@ -464,9 +464,14 @@ void ServerDb::lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) 
     articles << QString::number(a);
   }
   if (storages.isEmpty()) return;
-  // One round trip for all of them, in the sorted order the arrays give.
-  exec(QStringLiteral("SELECT count(pg_advisory_xact_lock(s, a)) FROM unnest(CAST(? AS integer[]), "
-                      "CAST(? AS integer[])) AS t(s, a)"),
+  // One round trip for all of them, in the sorted order the arrays give. Advisory locks have two
+  // key spaces: one number (here storage << 32 | article, and the numbering's table hashes,
+  // which stay below 2^31) and two numbers (here the master rows, shared: see lockMaster).
+  exec(QStringLiteral(
+           "SELECT count(pg_advisory_xact_lock_shared(hashtext('sstorage'), s)) + "
+           "count(pg_advisory_xact_lock_shared(hashtext('uarticle'), a)) + "
+           "count(pg_advisory_xact_lock((CAST(s AS bigint) << 32) | a)) "
+           "FROM unnest(CAST(? AS integer[]), CAST(? AS integer[])) AS t(s, a)"),
        {QLatin1Char('{') + storages.join(QLatin1Char(',')) + QLatin1Char('}'),
         QLatin1Char('{') + articles.join(QLatin1Char(',')) + QLatin1Char('}')});
   for (const auto& pair : storageArticle) heldStock_.insert({pair.first, pair.second});
@@ -475,6 +480,11 @@ void ServerDb::lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) 
 void ServerDb::lockRow(const QString& table, qint64 id) {
   if (!isIdentifier(table)) throw DbError(QStringLiteral("表名无效：") + table, QString());
   exec(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ID=? FOR UPDATE"), {id});
+}
+
+void ServerDb::lockMaster(const QString& table, qint64 id) {
+  exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), CAST(? AS integer))"),
+       {table.toLower(), id});
 }
 
 void ServerDb::beginTransaction() { exec(QStringLiteral("BEGIN")); }

@@ -48,6 +48,7 @@ class ServerDb final : public Db {
   void lockNumbering(const QString& table) override;
   void lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) override;
   void lockRow(const QString& table, qint64 id) override;
+  void lockMaster(const QString& table, qint64 id) override;
   void setBusyTimeout(int milliseconds) override;
 
   // What a new server database gets before its tables: the citext type, and functions the

@@ -192,6 +192,10 @@ qint64 DocumentPart::article(SaveContext&, const DocumentLine& line) {
   return requireKey(line.articleId, QStringLiteral("物品ID"));
 }
 
+qint64 DocumentPart::storedArticle(Session&, const DocumentLine& line) const {
+  return keyValue(line.articleId).value_or(0);
+}
+
 void DocumentPart::afterLine(SaveContext&, const DocumentLine&, qint64) {}
 
 DocumentSave::DocumentSave(Session& session, const DocumentKind& kind, DocumentPart* part)
@@ -263,18 +267,15 @@ void DocumentSave::lockStock(Db& db, const DocumentHeader& header,
                              const std::vector<DocumentLine>& lines) const {
   // Every stock figure this document may read or change, locked at once in one order: two
   // programs saving documents of the same articles then never each hold what the other waits
-  // for. (A new article of a purchase has no stock anybody else could touch.)
+  // for. (A new article of a purchase has no stock anybody else could touch.) A line's article
+  // known only later, when the number is drawn and held, would have its stock locked out of
+  // that order.
   std::vector<std::pair<qint64, qint64>> pairs;
-  const auto add = [&](const QString& storage, const QString& article) {
-    bool ok1 = false, ok2 = false;
-    const qint64 s = storage.toLongLong(&ok1);
-    const qint64 a = article.toLongLong(&ok2);
-    if (ok1 && ok2) pairs.emplace_back(s, a);
-  };
   for (const DocumentLine& l : lines) {
-    add(header.storageId, l.articleId);
-    add(header.destinationId, l.articleId);
-    add(l.loanStorage, l.articleId);
+    const qint64 article = part_->storedArticle(*session_, l);
+    if (article == 0) continue;
+    for (const QString* storage : {&header.storageId, &header.destinationId, &l.loanStorage})
+      if (const std::optional<qint64> s = keyValue(*storage)) pairs.emplace_back(*s, article);
   }
   db.lockStock(std::move(pairs));
 }

@@ -88,6 +88,9 @@ class DocumentPart {
   virtual QVariant headerValue(const SaveContext& ctx, const QString& column) const;
   // The line's article (the purchase receipt finds or creates it by its code).
   virtual qint64 article(SaveContext& ctx, const DocumentLine& line);
+  // The stored article the line names before anything is written, 0 when none: the picked one
+  // (the purchase receipt also finds a code typed in full). Its stock is locked with the rest.
+  virtual qint64 storedArticle(Session& session, const DocumentLine& line) const;
   // After the line's row and stock (the purchase price, a loan line's returned count).
   virtual void afterLine(SaveContext& ctx, const DocumentLine& line, qint64 article);
 };

@@ -80,6 +80,12 @@ class PurchasePart : public DocumentPart {
     return {};
   }
 
+  qint64 storedArticle(Session& session, const DocumentLine& l) const override {
+    if (!l.articleId.isEmpty()) return DocumentPart::storedArticle(session, l);
+    return fieldInt(
+        session.db().scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {l.code}));
+  }
+
   qint64 article(SaveContext& ctx, const DocumentLine& l) override {
     if (!l.articleId.isEmpty()) return requireKey(l.articleId, QStringLiteral("物品ID"));
     return NewArticle(ctx.session, l);
@@ -94,6 +100,11 @@ class PurchasePart : public DocumentPart {
  private:
   // The supplier with exactly that name (its stored details unchanged), or a new one.
   qint64 NewMerchant(Db& db) const {
+    // One program at a time looks a supplier up by name and enters it when missing (until its
+    // save ends): of two clerks entering the same new supplier at once, the second must find
+    // the first's instead of entering it again. On a server neither would see the other's row
+    // before it commits; the file's write lock keeps them apart anyway.
+    db.lockNumbering(QStringLiteral("UMerchant"));
     const QVariant id =
         db.scalar(QStringLiteral("Select ID from UMerchant Where MName=?"), {h_.merchantName});
     if (id.isValid()) return fieldInt(id);

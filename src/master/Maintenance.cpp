@@ -224,6 +224,9 @@ std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& 
 std::optional<QString> MaintenanceLogic::remove(qint64 id, const Record& row) const {
   Db& db = s_.db();
   Transaction tx(db);
+  // Saves in flight that move this row's stock finish first, and later ones wait: the guard
+  // then sees all the stock there is.
+  db.lockMaster(d_.table, id);
   if (auto refusal = deleteRefusal(id, row)) return refusal;
   for (const QString& sql : d_.cascade) db.exec(sql, {id});
   db.exec(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(d_.table), {id});

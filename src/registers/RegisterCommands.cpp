@@ -40,6 +40,21 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
                           " L LEFT JOIN UArticle A ON A.ID = L.AID"
                           " Where L.ID=? AND L.theDel=0");
   const qint64 id = requireKey(lineId, QStringLiteral("明细编号"));
+  // The stock the line moved first, all of it at once, then the line: the order a document save
+  // takes its locks in (its stock, then the loan lines it returns goods to). Taken one by one
+  // while the command goes, a save of the same goods could hold what the command waits for and
+  // wait for what the command holds. A line's article and storages never change, so they can be
+  // read before the lock.
+  if (!request) {
+    const ResultSet moved =
+        db.query(QStringLiteral("select L.AID, ") + storages + QStringLiteral(" from ") +
+                     k.lineTable + QStringLiteral(" L Where L.ID=?"),
+                 {id});
+    std::vector<std::pair<qint64, qint64>> stock;
+    for (int c = 1; !moved.empty() && c < moved.columns.size(); ++c)
+      stock.emplace_back(fieldInt(moved.value(0, c)), fieldInt(moved.value(0, 0)));
+    db.lockStock(std::move(stock));
+  }
   // What is read here is what the command reverses: nobody else may change the line meanwhile.
   db.lockRow(k.lineTable, id);
   const ResultSet rs = db.query(sql, {id});

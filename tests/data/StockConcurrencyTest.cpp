@@ -1,4 +1,4 @@
-// Two programs saving documents of one kind into one file on the same day.
+// Two programs saving documents of one kind into one database on the same day.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,12 +7,12 @@
 
 #include "data/StockBook.h"
 #include "support/TestDb.h"
+#include "support/Workers.h"
 
 namespace rx {
 namespace {
 
 TEST(StockConcurrency, TwoProgramsSavingAtOnceNeverDrawTheSameNumberAndLoseNothing) {
-  RX_FILE_ONLY();
   test::TestDb t;
   const int perProgram = 150;
   const QString start = t.home() + "start";
@@ -20,8 +20,8 @@ TEST(StockConcurrency, TwoProgramsSavingAtOnceNeverDrawTheSameNumberAndLoseNothi
   for (const QString user : {"甲", "乙"}) {
     auto p = std::make_unique<QProcess>();
     p->start(QStringLiteral(RONGXI_TEST_WORKERS "/rongxi_stock_worker"),
-             {t.dbPath(), QString::fromUtf8(test::kKey), "2024-03-15", user,
-              QString::number(perProgram), start});
+             test::workerDatabaseArguments(t) +
+                 QStringList{"2024-03-15", user, QString::number(perProgram), start});
     ASSERT_TRUE(p->waitForStarted(10000));
     programs.push_back(std::move(p));
   }

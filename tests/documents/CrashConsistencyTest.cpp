@@ -96,6 +96,7 @@ QStringList violations(Db& db, const QString& reportFile) {
 }
 
 TEST(CrashConsistency, SavesKilledAtRandomMomentsLeaveOnlyWholeDocuments) {
+  // The file's journal and integrity check; a server rolls back what a killed program left open.
   RX_FILE_ONLY();
   test::TestDb t;
   Db& db = t.db();

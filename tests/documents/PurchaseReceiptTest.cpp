@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <thread>
+
+#include "data/Database.h"
 #include "data/TextValues.h"
 #include "documents/DocFixtures.h"
 #include "documents/PurchaseReceipt.h"
@@ -367,6 +371,81 @@ TEST_F(PurchaseReceiptTest, AFailureHalfWayLeavesNoRowOfTheSaveAnywhere) {
   const PurchaseResult r = receipt.save(header(), lines);
   EXPECT_EQ(r.number, "2403150001");  // the failed save used up no number
   EXPECT_EQ(rows("UIn_CG_Bill"), 2);
+}
+
+// Two clerks' purchase receipts naming the same new supplier, the second saved while the first
+// has entered it but not yet committed (it waits for a third program that holds the receipts'
+// numbering): the second finds the first's supplier instead of entering it again.
+TEST_F(PurchaseReceiptTest, TwoClerksEnteringTheSameNewSupplierAtOnceMakeOneSupplier) {
+  auto third = t.connectAgain();
+  Transaction numbering(*third);
+  third->lockNumbering("UIn_CG");
+  auto second = t.connectAgain();
+  Session other(*second, t.home());
+  other.clock = t.session().clock;
+  other.logIn(QString::fromUtf8(kAdministratorName));
+  test::useSettings(other);
+
+  // Of different articles, so that the stock locks do not keep the two apart.
+  const auto save = [this](Session& s, qint64 article, const QString& code,
+                           PurchaseResult& result) {
+    return std::thread([this, &s, article, code, &result] {
+      LineModel lines(documentKind(Kind::Purchase));
+      picked(lines, 1, article, code, "物品", "3", "1");
+      PurchaseHeader h = header();
+      h.merchantName = "新开文具店";
+      try {
+        result = PurchaseReceipt(s).save(h, lines);
+      } catch (const std::exception& e) {
+        result.check = Check{QString::fromUtf8(e.what()), {}};
+      }
+    });
+  };
+  PurchaseResult first, next;
+  std::thread a = save(t.session(), pen, "0001", first);
+  QThread::msleep(300);
+  std::thread b = save(other, paper, "0002", next);
+  QThread::msleep(300);
+  numbering.commit();
+  a.join();
+  b.join();
+  EXPECT_FALSE(first.check.failed()) << first.check.message.toStdString();
+  EXPECT_FALSE(next.check.failed()) << next.check.message.toStdString();
+  EXPECT_EQ(db().scalar("select count(*) from UMerchant where MName=?", {"新开文具店"}).toInt(), 1);
+  EXPECT_EQ(first.supplierId, next.supplierId);
+}
+
+// A line whose code is typed in full (no pick) names a stored article: its stock is locked with
+// the others before the number, as for a picked line. Locked only when the line is written, the
+// save would hold the numbering while waiting for the stock, and another clerk's receipt of the
+// pen would hold the stock while waiting for the numbering.
+TEST_F(PurchaseReceiptTest, ACodeTypedInFullHasItsStockLockedBeforeTheNumber) {
+  auto other = t.connectAgain();
+  Transaction receipt(*other);
+  other->lockStock({{store, pen}});
+  PurchaseResult result;
+  std::thread save([&] {
+    LineModel lines(documentKind(Kind::Purchase));
+    lines.setCell(1, ColCode, "0001");
+    lines.setCell(1, ColPrice, "3");
+    lines.setCell(1, ColCount, "2");
+    try {
+      result = PurchaseReceipt(t.session()).save(header(), lines);
+    } catch (const std::exception& e) {
+      result.check = Check{QString::fromUtf8(e.what()), {}};
+    }
+  });
+  QThread::msleep(300);
+  try {
+    other->lockNumbering("UIn_CG");
+    receipt.commit();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "the other receipt: " << e.what();
+  }
+  save.join();
+  EXPECT_FALSE(result.check.failed()) << result.check.message.toStdString();
+  EXPECT_EQ(db().scalar("select WCount from UWare where AID=? and SID=?", {pen, store}).toDouble(),
+            6);
 }
 
 }  // namespace

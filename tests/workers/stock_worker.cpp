@@ -1,8 +1,8 @@
-// A second program for the tests: saves numbered purchase receipts into a shared database file the
-// way an entry screen does (one transaction per document: number, header, line, stock, ledger), so
-// a test can run two of them against one file at once.
+// A second program for the tests: saves numbered purchase receipts into a shared database (the
+// file or a server database) the way an entry screen does (one transaction per document: number,
+// header, line, stock, ledger), so a test can run two of them against one database at once.
 //
-//   rongxi_stock_worker DB KEY LOGIN_DATE USER COUNT START_FILE
+//   rongxi_stock_worker --file DB KEY | --server NAME  LOGIN_DATE USER COUNT START_FILE
 //
 // Waits until START_FILE exists, so that both programs start saving at the same moment, then
 // prints each number it drew on its own line.
@@ -13,19 +13,23 @@
 
 #include "data/Movements.h"
 #include "data/StockBook.h"
+#include "workers/WorkerDb.h"
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: %s DB KEY LOGIN_DATE USER COUNT START_FILE\n", argv[0]);
-    return 2;
-  }
+  QStringList args = rx::test::arguments(argc, argv);
   try {
-    auto db = rx::Db::open(QString::fromUtf8(argv[1]), QByteArray(argv[2]));
+    auto db = rx::test::openWorkerDatabase(args);
+    if (!db || args.size() != 4) {
+      std::fprintf(stderr,
+                   "usage: %s --file DB KEY | --server NAME  LOGIN_DATE USER COUNT START_FILE\n",
+                   argv[0]);
+      return 2;
+    }
     rx::Session session(*db, QString());
-    session.myLoginDate = QString::fromUtf8(argv[3]);
-    session.myUserName = QString::fromUtf8(argv[4]);
-    const int count = QByteArray(argv[5]).toInt();
-    const QString start = QString::fromUtf8(argv[6]);
+    session.myLoginDate = args[0];
+    session.myUserName = args[1];
+    const int count = args[2].toInt();
+    const QString start = args[3];
     while (!QFile::exists(start)) QThread::msleep(1);
     rx::StockBook book(session);
     for (int i = 0; i < count; ++i) {
