@@ -11,6 +11,8 @@
 #include "data/Db.h"
 #include "data/LedgerCheck.h"
 #include "data/SchemaUpgrade.h"
+#include "data/ServerCopy.h"
+#include "data/ServerDb.h"
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
@@ -21,7 +23,8 @@ namespace rx {
 
 namespace {
 
-const char* const kCommands[] = {"--upgrade-db", "--rebuild-menu", "--rekey", "--check-ledger"};
+const char* const kCommands[] = {"--upgrade-db", "--rebuild-menu", "--rekey", "--check-ledger",
+                                 "--copy-to-server"};
 
 void print(const QString& line) { std::printf("%s\n", qUtf8Printable(line)); }
 
@@ -141,6 +144,44 @@ int checkLedgerCommand(Db& db) {
   return report.errors() == 0 ? 0 : 3;
 }
 
+// Moves the installation's database file with all its rows to the server database that the
+// settings' [database] section names, whether or not the settings already choose the server.
+int copyToServerCommand(const Home& home, Config& config) {
+  auto file = openInstallationFile(home.databaseFile(), config);
+  print(QStringLiteral("复制：%1").arg(file->location()));
+  const std::unique_ptr<ServerDb> server = ServerDb::connect(config.serverSettings());
+  print(QStringLiteral("到：%1").arg(server->location()));
+  ServerCopyReport report;
+  try {
+    report = copyToServer(*file, *server, [](const QString& line) {
+      print(line);
+      std::fflush(stdout);
+    });
+  } catch (const CopyRefused& e) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
+    return 2;
+  }
+  for (const QString& note : report.notes) print(note);
+  print(QStringLiteral("各表行数（数据库文件 = 服务器）："));
+  for (const CopiedTable& t : report.tables)
+    print(QStringLiteral("  %1 %2").arg(t.table, -14).arg(t.rows));
+  print(QStringLiteral("复制完成：%1 个表，共 %2 行，服务器上的行数与数据库文件一致。")
+            .arg(report.tables.size())
+            .arg(report.rows()));
+  if (config.engine() == Engine::Server) {
+    print(
+        QStringLiteral("设置文件已选择网络版（engine=postgresql），本软件下次启动即使用服务器上的"
+                       "数据库。"));
+  } else {
+    print(QStringLiteral(
+              "要改用服务器上的数据库，请在设置文件 %1 的 [database] 中写入 engine=postgresql"
+              "（以及 host、port、name、user，与本次复制所用的相同）；每台电脑的设置文件都这样写。"
+              "数据库文件保持原样，改用网络版后不再使用，请不要再在其中录入单据。")
+              .arg(home.settingsFile()));
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool isMaintenanceCommand(int argc, char** argv) {
@@ -162,13 +203,18 @@ int runMaintenance(const QStringList& args, const Home& home) {
   }
   try {
     Config config(home.settingsFile());
+    if (args.contains(QStringLiteral("--copy-to-server"))) return copyToServerCommand(home, config);
+    if (args.contains(QStringLiteral("--rekey")) && config.engine() == Engine::Server) {
+      std::fprintf(stderr,
+                   "设置文件选择了网络版（engine=postgresql）：服务器上的数据库没有数据库文件的"
+                   "密码，无从更换。连接服务器所用的密码由服务器管理员在服务器上更改。"
+                   "未作任何改动。\n");
+      return 2;
+    }
     auto db = openInstallationDatabase(home.databaseFile(), config);
     if (args.contains(QStringLiteral("--rekey"))) return rekey(home, *db);
-    if (args.contains(QStringLiteral("--check-ledger"))) {
-      print(QStringLiteral("数据库：%1").arg(home.databaseFile()));
-      return checkLedgerCommand(*db);
-    }
-    print(QStringLiteral("数据库：%1").arg(home.databaseFile()));
+    print(db->location());
+    if (args.contains(QStringLiteral("--check-ledger"))) return checkLedgerCommand(*db);
     if (args.contains(QStringLiteral("--upgrade-db"))) {
       const QStringList changes = SchemaUpgrade(*db).myUpdate();
       for (const QString& c : changes) print(c);

@@ -3,6 +3,8 @@
 //   rongxi --rebuild-menu   rebuilds the permission catalogue from the main menu (UpMenu)
 //   rongxi --rekey          re-keys the database with a key read from standard input
 //   rongxi --check-ledger   checks that the movement ledger agrees with the stock book (read only)
+//   rongxi --copy-to-server copies the database file with all its rows to the empty server
+//                           database the settings' [database] section names (the file unchanged)
 // They need no display. Each prints what it changed; run again, it changes nothing.
 #pragma once
 

@@ -443,7 +443,8 @@ QWidget* TfrmMain::createScreen(const QString& className, const QString& title, 
 void TfrmMain::openChild(const QString& className, const QString& title,
                          const ui::ScreenIntent& intent) {
   if (!myfrmClose()) return;
-  showAsList(className, createScreen(className, title, false, intent));
+  if (QWidget* screen = createScreen(className, title, false, intent))
+    showAsList(className, screen);
 }
 
 void TfrmMain::showAsList(const QString& className, QWidget* screen) {
@@ -470,6 +471,7 @@ void TfrmMain::openModal(const QString& className, const QString& title,
                          const ui::ScreenIntent& intent) {
   if (!myfrmClose()) return;
   QWidget* screen = createScreen(className, title, true, intent);
+  if (!screen) return;  // refused, and the user was told why
   if (qobject_cast<QDialog*>(screen))
     runModal(screen);
   else
@@ -498,6 +500,7 @@ void TfrmMain::openScreen(const QString& className, const ui::ScreenIntent& inte
   // one's place.
   const bool modal = e && e->kind == menu::Kind::Modal;
   QWidget* screen = createScreen(className, e ? e->title : className, modal, intent);
+  if (!screen) return;
   if (qobject_cast<QDialog*>(screen)) {
     runModal(screen);
     return;

@@ -17,9 +17,21 @@ namespace rx {
 
 void createSchema(Db& db) {
   Transaction tx(db);
+  createTables(db);
+  createIndexes(db);
+  tx.commit();
+}
+
+void createTables(Db& db) {
+  Transaction tx(db);
   if (db.onServer())
     for (const QString& s : ServerDb::helperStatements()) db.exec(s);
   for (const schema::Table& t : schema::tables()) db.exec(schema::createTableSql(t, db.engine()));
+  tx.commit();
+}
+
+void createIndexes(Db& db) {
+  Transaction tx(db);
   for (const schema::Index& i : schema::indexes()) db.exec(schema::createIndexSql(i));
   tx.commit();
 }
@@ -117,6 +129,8 @@ void requireProgramTables(Db& db) {
   }
 }
 
+void lockSchemaBuilding(Db& db) { db.lockName(QStringLiteral("rongxi schema")); }
+
 std::unique_ptr<Db> openServerDatabase(const ServerSettings& settings,
                                        const QString& administratorPassword, Db::Open mode,
                                        bool* created) {
@@ -126,7 +140,7 @@ std::unique_ptr<Db> openServerDatabase(const ServerSettings& settings,
     Transaction tx(*db);
     // Two programs starting on a new server database at once: one builds it, the other then
     // finds it built.
-    db->lockName(QStringLiteral("rongxi schema"));
+    lockSchemaBuilding(*db);
     if (db->tableNames().isEmpty()) {
       createSchema(*db);
       seedNewDatabase(*db, administratorPassword);
@@ -140,9 +154,16 @@ std::unique_ptr<Db> openServerDatabase(const ServerSettings& settings,
 
 std::unique_ptr<Db> openInstallationDatabase(const QString& path, Config& config, Db::Open mode,
                                              bool* created) {
-  if (created) *created = false;
-  if (config.engine() == Engine::Server)
+  if (config.engine() == Engine::Server) {
+    if (created) *created = false;
     return openServerDatabase(config.serverSettings(), config.initialPassword(), mode, created);
+  }
+  return openInstallationFile(path, config, mode, created);
+}
+
+std::unique_ptr<Db> openInstallationFile(const QString& path, Config& config, Db::Open mode,
+                                         bool* created) {
+  if (created) *created = false;
   const QByteArray key = config.databaseKey();
   if (!QFileInfo::exists(path) && mode == Db::Open::CreateIfMissing) {
     config.dropNewDatabaseKey();  // nothing was ever keyed with it

@@ -15,6 +15,10 @@ inline const char* const kAdministratorName = "管理员";
 
 // Creates every table and index of the schema in an empty database.
 void createSchema(Db& db);
+// Its two halves: the tables (and on a server the functions the statements use), then the
+// indexes. Rows loaded in bulk in between go in faster than into indexed tables.
+void createTables(Db& db);
+void createIndexes(Db& db);
 // The rows a new database needs: settings row 1, the organisation, the document titles, the
 // permission catalogue, and one administrator with a right for every menu number.
 void seedNewDatabase(Db& db, const QString& administratorPassword);
@@ -36,6 +40,11 @@ void requireProgramTables(Db& db);
 
 struct ServerSettings;
 
+// Inside a transaction on a server: keeps every other program from building this program's tables
+// in the same database until the transaction ends (two first starts at once, or a start while a
+// file is being moved there).
+void lockSchemaBuilding(Db& db);
+
 // Connects to a server database. An empty one (no tables at all) gets every table and the seed
 // rows first when mode is CreateIfMissing; one with other tables is refused (DbOpenError).
 std::unique_ptr<Db> openServerDatabase(const ServerSettings& settings,
@@ -51,5 +60,10 @@ std::unique_ptr<Db> openServerDatabase(const ServerSettings& settings,
 std::unique_ptr<Db> openInstallationDatabase(const QString& path, Config& config,
                                              Db::Open mode = Db::Open::MustExist,
                                              bool* created = nullptr);
+// The installation's database file, whatever engine the settings choose (moving the file to a
+// server reads it while the settings may already name the server): opened as above.
+std::unique_ptr<Db> openInstallationFile(const QString& path, Config& config,
+                                         Db::Open mode = Db::Open::MustExist,
+                                         bool* created = nullptr);
 
 }  // namespace rx

@@ -54,6 +54,14 @@ std::unique_ptr<Db> openChecked(const QString& path, const QByteArray& key) {
 
 }  // namespace
 
+QString backupRefusal(const Db& live) {
+  if (!live.onServer()) return {};
+  return QStringLiteral(
+      "网络版的数据保存在数据库服务器上，本软件的数据备份和数据恢复只用于单机版的数据库文件。\n"
+      "服务器上的数据库由服务器管理员用服务器自己的工具备份和恢复（例如 pg_dump 和 "
+      "pg_restore）。");
+}
+
 QString backupPath(const QString& folder, const QString& loginDate) {
   const QString file =
       QDir::fromNativeSeparators(folder) + QStringLiteral("/") + loginDate + QStringLiteral(".edb");
@@ -61,6 +69,7 @@ QString backupPath(const QString& folder, const QString& loginDate) {
 }
 
 void backupDatabase(Db& live, const QString& target) {
+  if (const QString why = backupRefusal(live); !why.isEmpty()) throw Error(why);
   const QByteArray& key = live.key();
   const QString path = QDir::fromNativeSeparators(target);
   if (sameFile(path, live.path()))
@@ -84,6 +93,7 @@ void backupDatabase(Db& live, const QString& target) {
 }
 
 void restoreDatabase(Db& live, const QString& chosen) {
+  if (const QString why = backupRefusal(live); !why.isEmpty()) throw Error(why);
   const QByteArray key = live.key();
   const QString path = QDir::fromNativeSeparators(chosen);
   if (!QFileInfo(path).isFile()) throw Error(QStringLiteral("文件“%1”不存在。").arg(chosen));

@@ -10,6 +10,11 @@
 
 namespace rx::exchange {
 
+// Why backup and restore do not apply to the live database, or empty when they do: they copy
+// the database file, and the network edition keeps its data in a server database, which the
+// server's administrator backs up and restores with the server's own tools.
+QString backupRefusal(const Db& live);
+
 // The backup file for a folder and a login day: "/srv/bak" + "2024-03-15" gives
 // "/srv/bak/2024-03-15.edb" (native separators; a root folder gives no doubled separator).
 QString backupPath(const QString& folder, const QString& loginDate);
@@ -17,7 +22,7 @@ QString backupPath(const QString& folder, const QString& loginDate);
 // Writes a consistent copy of the live database, keyed with the database key, to target. The copy
 // is written under a temporary name beside target, opened with the key and checked, and only then
 // renamed over target (an earlier backup of the same name is replaced). Throws Error with the
-// reason when it fails; target is then as it was.
+// reason when it fails (or backupRefusal gives a reason); target is then as it was.
 void backupDatabase(Db& live, const QString& target);
 
 // Replaces the live database by a chosen backup and reopens the connection on it. The chosen file

@@ -48,6 +48,14 @@ void TfrmBackup::BitBtn1Click() {
   }
 }
 
-RX_REGISTER_SCREEN(TfrmBackup);
+// On a server there is no database file to copy: the clerk is told so instead of a dialog.
+static const bool rxRegistered_TfrmBackup =
+    ui::registerScreen("TfrmBackup", [](const ui::ScreenContext& c, QWidget* parent) -> QWidget* {
+      if (const QString why = exchange::backupRefusal(c.s().db()); !why.isEmpty()) {
+        ui::Prompt::get().message(parent, why, QString(), ui::Prompt::Icon::Information);
+        return nullptr;
+      }
+      return new TfrmBackup(c, parent);
+    });
 
 }  // namespace rx

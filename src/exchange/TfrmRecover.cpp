@@ -53,6 +53,14 @@ void TfrmRecover::BitBtn1Click() {
   accept();
 }
 
-RX_REGISTER_SCREEN(TfrmRecover);
+// On a server there is no database file to copy: the clerk is told so instead of a dialog.
+static const bool rxRegistered_TfrmRecover =
+    ui::registerScreen("TfrmRecover", [](const ui::ScreenContext& c, QWidget* parent) -> QWidget* {
+      if (const QString why = exchange::backupRefusal(c.s().db()); !why.isEmpty()) {
+        ui::Prompt::get().message(parent, why, QString(), ui::Prompt::Icon::Information);
+        return nullptr;
+      }
+      return new TfrmRecover(c, parent);
+    });
 
 }  // namespace rx

@@ -76,6 +76,8 @@ struct ScreenContext {
   bool refreshCaller() const;
 };
 
+// Makes a screen, or returns nullptr when the screen cannot be used in this installation (the
+// factory has told the user why): nothing opens then.
 using ScreenFactory = std::function<QWidget*(const ScreenContext&, QWidget* parent)>;
 
 // Called from a static initialiser in the screen's own source file (see RX_REGISTER_SCREEN). A

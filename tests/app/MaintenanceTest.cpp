@@ -222,6 +222,61 @@ TEST_F(Maintenance, CheckLedgerTellsKnownBreaksFromErrors) {
       << r.out.toStdString();
 }
 
+void writeSettings(const QString& home, const QString& text) {
+  QFile f(home + "/rongxi.ini");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(text.toUtf8());
+}
+
+// The settings choose the server: the commands work on the server's database, and the file's key
+// change is refused there. The programs find the test server through the inherited PG* variables.
+TEST(MaintenanceOnServer, CommandsWorkOnTheServerDatabase) {
+  if (!test::onServer()) GTEST_SKIP() << "needs the test server";
+  QTemporaryDir home, locks;
+  const QString name = test::freshServerDatabase();
+  writeSettings(home.path(), "[database]\nengine=postgresql\nname=" + name + "\n");
+  const QString where = QString("服务器上的数据库“%1”").arg(name);
+
+  CommandRun r = runProgram(home.path(), locks.path(), {"--upgrade-db"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.startsWith(where)) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("数据库结构已是最新，未作改动。")) << r.out.toStdString();
+  r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("权限目录与主菜单一致，未作改动。")) << r.out.toStdString();
+  r = runProgram(home.path(), locks.path(), {"--check-ledger"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("0 处不符")) << r.out.toStdString();
+  r = runProgram(home.path(), locks.path(), {"--rekey"}, "another-key\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.contains("网络版")) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(home.path() + "/Data/db.edb"));
+  test::dropServerDatabase(name);
+}
+
+TEST_F(Maintenance, CopyToServerMovesTheFileOnceAndTellsHowToSwitch) {
+  if (!test::onServer()) GTEST_SKIP() << "needs the test server";
+  const QString name = test::emptyServerDatabase();
+  // Named, but not chosen yet: the clerks go on with the file until the copy is done.
+  writeSettings(home.path(), "[database]\nname=" + name + "\n");
+  CommandRun r = runProgram(home.path(), locks.path(), {"--copy-to-server"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("表 SMenu：42 行")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("已在临时副本上升级")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("复制完成：31 个表")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("engine=postgresql")) << r.out.toStdString();
+
+  r = runProgram(home.path(), locks.path(), {"--copy-to-server"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.contains("已经有表或数据")) << r.err.toStdString();
+
+  writeSettings(home.path(), "[database]\nengine=postgresql\nname=" + name + "\n");
+  r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("SMenu：删除 42 行，按主菜单写入 61 行")) << r.out.toStdString();
+  test::dropServerDatabase(name);
+}
+
 TEST(MaintenanceCommand, MissingDatabaseIsReported) {
   QTemporaryDir home, locks;
   const CommandRun r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});

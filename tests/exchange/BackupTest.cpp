@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "data/Database.h"
 #include "data/TextValues.h"
@@ -108,6 +109,25 @@ class Backup : public ::testing::Test {
   QTemporaryDir out;
   qint64 a = 0, b = 0, pen = 0;
 };
+
+// A server database is backed up with the server's tools: both commands say so before they
+// touch anything.
+TEST_F(Backup, OnAServerBothRefuseUpFront) {
+  if (!test::onServer()) GTEST_SKIP() << "needs the test server";
+  EXPECT_TRUE(backupRefusal(db()).contains("pg_dump"));
+  const QString target = out.path() + "/2024-03-15.edb";
+  for (const auto& command : {std::function<void()>([&] { backupDatabase(db(), target); }),
+                              std::function<void()>([&] { restoreDatabase(db(), target); })}) {
+    try {
+      command();
+      ADD_FAILURE() << "no refusal";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), backupRefusal(db()));
+    }
+  }
+  EXPECT_TRUE(QDir(out.path()).isEmpty());
+  EXPECT_EQ(test::count(db(), "SStorage"), 2);
+}
 
 TEST(BackupPath, IsTheFolderAndTheLoginDayWithoutADoubledSeparator) {
   EXPECT_EQ(backupPath("/srv/bak", "2024-03-15"),

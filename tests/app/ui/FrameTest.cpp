@@ -422,6 +422,32 @@ TEST_F(Frame, ClassesNotBuiltYetOpenAPlaceholder) {
   EXPECT_EQ(frame->openListScreen(), nullptr);
 }
 
+// A screen that cannot be used in this installation (backup on a server) says why in its factory
+// and makes nothing: the frame opens nothing in its place.
+TEST_F(Frame, AScreenThatRefusesToOpenLeavesNothingOpen) {
+  const auto refusing = [](const QString& why) -> ui::ScreenFactory {
+    return [why](const ui::ScreenContext&, QWidget* parent) -> QWidget* {
+      ui::Prompt::get().message(parent, why, QString(), ui::Prompt::Icon::Information);
+      return nullptr;
+    };
+  };
+  test::ScopedScreen backup("TfrmBackup", refusing("no backup here"));
+  test::ScopedScreen ware("TfrmWare_Q", refusing("no list here"));
+  unlockAll();
+  frame->show();
+  action("mnu003")->trigger();
+  EXPECT_EQ(prompt.lastMessage(), "no backup here");
+  frame->openScreen("TfrmWare_Q");
+  EXPECT_EQ(prompt.lastMessage(), "no list here");
+  ui::ScreenIntent asked;
+  asked.caller = frame.get();
+  frame->context().openScreen("TfrmBackup", asked);
+  EXPECT_EQ(prompt.messages.size(), 3u);
+  EXPECT_EQ(frame->openListScreen(), nullptr);
+  processDeletes();
+  EXPECT_EQ(subWindows(), 0);
+}
+
 TEST_F(Frame, NoToTheExitQuestionKeepsEverythingOpen) {
   test::ScopedScreen ware("TfrmWare_Q", test::fakeList("ware"));
   unlockAll();
