@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -114,7 +115,7 @@ QByteArray parameterText(const QVariant& v, bool* isNull) {
       if (std::isnan(d)) return QByteArrayLiteral("NaN");
       if (std::isinf(d))
         return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
-      return QByteArray::number(d, 'g', 17);
+      return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);  // exact, and short
     }
     case QMetaType::QByteArray:
       return v.toByteArray();
