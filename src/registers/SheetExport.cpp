@@ -264,4 +264,9 @@ QString exportPath(const QString& home, const QString& caption, const QDateTime&
                 when.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".xlsx"));
 }
 
+QString newExportPath(const QString& home, const QString& caption) {
+  QDir().mkpath(exportFolder(home));
+  return exportPath(home, caption, QDateTime::currentDateTime());
+}
+
 }  // namespace rx::sheet

@@ -73,5 +73,7 @@ void writeCells(const QString& path, const CellSheet& sheet);
 // name made of the caption and the moment (采购表_20240315_143005.xlsx).
 QString exportFolder(const QString& home);
 QString exportPath(const QString& home, const QString& caption, const QDateTime& when);
+// The path for an export made now, its folder created.
+QString newExportPath(const QString& home, const QString& caption);
 
 }  // namespace rx::sheet

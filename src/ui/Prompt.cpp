@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <cstdio>
@@ -24,6 +25,15 @@ QString appTitle() { return QApplication::applicationName(); }
 
 Prompt& Prompt::get() { return current ? *current : defaultPrompt(); }
 void Prompt::set(Prompt* prompt) { current = prompt; }
+
+void openExport(QWidget* parent, const QString& path) {
+  Prompt& p = Prompt::get();
+  if (p.openUrl(QUrl::fromLocalFile(path))) return;
+  p.message(parent,
+            QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path) +
+                QStringLiteral("\n没有能打开它的程序，请到该文件夹中打开。"),
+            QStringLiteral("Excel"), Prompt::Icon::Information);
+}
 
 void QtPrompt::message(QWidget* parent, const QString& text, const QString& caption, Icon icon) {
   QMessageBox box(parent);

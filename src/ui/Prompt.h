@@ -45,6 +45,10 @@ class Prompt {
   static void set(Prompt* prompt);
 };
 
+// Opens a written export in the desktop's spreadsheet program; where there is none, tells the
+// clerk where the file is.
+void openExport(QWidget* parent, const QString& path);
+
 // The real dialogs.
 class QtPrompt : public Prompt {
  public:

@@ -1,7 +1,5 @@
 #include "views/TfrmMovements.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "ui/ErrorBox.h"
@@ -24,15 +21,9 @@ namespace {
 
 // Writes a cell sheet into the export folder and opens it; returns the path.
 QString exportCells(QWidget* parent, const rx::Session& s, const rx::sheet::CellSheet& sheet) {
-  QDir().mkpath(rx::sheet::exportFolder(s.myAppPath));
-  const QString path =
-      rx::sheet::exportPath(s.myAppPath, sheet.caption, QDateTime::currentDateTime());
+  const QString path = rx::sheet::newExportPath(s.myAppPath, sheet.caption);
   rx::sheet::writeCells(path, sheet);
-  if (!Prompt::get().openUrl(QUrl::fromLocalFile(path)))
-    Prompt::get().message(parent,
-                          QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path) +
-                              QStringLiteral("\n没有能打开它的程序，请到该文件夹中打开。"),
-                          QStringLiteral("Excel"), Prompt::Icon::Information);
+  rx::ui::openExport(parent, path);
   return path;
 }
 

@@ -6,8 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDateTime>
-#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -360,10 +357,7 @@ void QueryScreen::BitBtn1Click() {
 }
 
 void QueryScreen::BitBtn2Click() {
-  const QString home = session().myAppPath;
-  QDir().mkpath(sheet::exportFolder(home));
-  const QString path =
-      sheet::exportPath(home, descriptor_.exportSpec.caption, QDateTime::currentDateTime());
+  const QString path = sheet::newExportPath(session().myAppPath, descriptor_.exportSpec.caption);
   sheet::SheetContent content{grid_->resultModel(), descriptor_.exportSpec, session().myUnitName,
                               exportTotals()};
   std::unique_ptr<QProgressDialog> progress;
@@ -389,11 +383,7 @@ void QueryScreen::BitBtn2Click() {
   }
   if (r.cancelled) return;
   lastExport_ = path;
-  if (!Prompt::get().openUrl(QUrl::fromLocalFile(path)))
-    Prompt::get().message(this,
-                          QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path) +
-                              QStringLiteral("\n没有能打开它的程序，请到该文件夹中打开。"),
-                          QStringLiteral("Excel"), Prompt::Icon::Information);
+  openExport(this, path);
 }
 
 void QueryScreen::BitBtn3Click() { close(); }

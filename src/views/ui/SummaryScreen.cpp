@@ -1,12 +1,9 @@
 #include "views/ui/SummaryScreen.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "ui/ErrorBox.h"
@@ -115,17 +112,10 @@ void NotUsedDialog::refresh() {
 }
 
 void NotUsedDialog::BitBtn1Click() {
-  const QString home = context_.s().myAppPath;
-  QDir().mkpath(sheet::exportFolder(home));
-  const QString path =
-      sheet::exportPath(home, list_.exportSpec.caption, QDateTime::currentDateTime());
+  const QString path = sheet::newExportPath(context_.s().myAppPath, list_.exportSpec.caption);
   sheet::writeSheet(path, {grid_->resultModel(), list_.exportSpec, context_.s().myUnitName, {}});
   lastExport_ = path;
-  if (!Prompt::get().openUrl(QUrl::fromLocalFile(path)))
-    Prompt::get().message(this,
-                          QStringLiteral("已导出到 ") + QDir::toNativeSeparators(path) +
-                              QStringLiteral("\n没有能打开它的程序，请到该文件夹中打开。"),
-                          QStringLiteral("Excel"), Prompt::Icon::Information);
+  openExport(this, path);
 }
 
 }  // namespace rx::ui
