@@ -16,6 +16,7 @@
 #include "app/TfrmMain.h"
 #include "data/LoginCheck.h"
 #include "ui/ErrorBox.h"
+#include "ui/Keyboard.h"
 #include "ui/PasswordBox.h"
 #include "ui/Prompt.h"
 #include "ui/ToolIcons.h"
@@ -125,6 +126,9 @@ TfrmLogin::TfrmLogin(Session& session, TfrmMain& frame, QWidget* parent)
   connect(BitBtn1, &QPushButton::clicked, this, &TfrmLogin::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TfrmLogin::close);
   connect(DBLookupComboBox1, &QComboBox::activated, this, &TfrmLogin::DBLookupComboBox1Click);
+  // A clerk who picks the name with the arrow keys presses Enter to go on to the password, not
+  // to log in without one.
+  ui::enterMovesThrough({DBLookupComboBox1}, Edit1);
 
   // The user list. A database that cannot be read leaves it empty: nobody can log in, and the
   // error box has said why.

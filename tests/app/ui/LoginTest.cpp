@@ -200,6 +200,14 @@ TEST_F(Login, ChoosingANameMovesOnToThePassword) {
   emit box->activated(box->findText("张三"));
   EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget() : login->focusWidget(),
             login->Edit1);
+  // Picked with the arrow keys, Enter goes on to the password without trying to log in.
+  box->setFocus();
+  choose("张三");
+  test::enter(box);
+  EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget() : login->focusWidget(),
+            login->Edit1);
+  EXPECT_TRUE(prompt.lastMessage().isEmpty());
+  EXPECT_TRUE(login->isVisible());
 }
 
 TEST_F(Login, ClosingTheDialogEndsTheProgram) {
