@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "data/Database.h"
 #include "data/TextValues.h"
 #include "documents/DocFixtures.h"
@@ -176,6 +178,60 @@ TEST_F(Backup, RefusesTheLiveFileAndAMissingFolderAndLeavesNothingBehind) {
       QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// The live connection, except that each backup it writes is damaged in its middle afterwards, as
+// by a disk that fails while the copy is written.
+class DamagingBackups : public Db {
+ public:
+  explicit DamagingBackups(Db& live) : live_(live) {}
+  Engine engine() const override { return live_.engine(); }
+  QString location() const override { return live_.location(); }
+  void exec(const QString& sql, const QVariantList& params) override { live_.exec(sql, params); }
+  ResultSet query(const QString& sql, const QVariantList& params) override {
+    return live_.query(sql, params);
+  }
+  qint64 lastInsertId() override { return live_.lastInsertId(); }
+  int changes() const override { return live_.changes(); }
+  bool inTransaction() const override { return live_.inTransaction(); }
+  QStringList tableNames() override { return live_.tableNames(); }
+  QStringList columnNames(const QString& table) override { return live_.columnNames(table); }
+  QStringList indexNames() override { return live_.indexNames(); }
+  const QString& path() const override { return live_.path(); }
+  const QByteArray& key() const override { return live_.key(); }
+  void backupTo(const QString& target, const QByteArray& key) override {
+    live_.backupTo(target, key);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 2);
+    f.write(QByteArray(64, 'x'));
+  }
+
+ protected:
+  void beginTransaction() override { throw Error("no transactions through this connection"); }
+  void rollbackQuietly(const QByteArray&) noexcept override {}
+
+ private:
+  Db& live_;
+};
+
+// The copy is checked under its temporary name: a damaged one never takes the backup's name, and
+// an earlier backup of that name stays as it was.
+TEST_F(Backup, ADamagedCopyIsRefusedAndLeavesNothingBehind) {
+  RX_FILE_ONLY();
+  const QString target = backupPath(out.path(), t.session().myLoginDate);
+  backupDatabase(db(), target);
+  const QByteArray earlier = fileHash(target);
+  test::addStorage(db(), "丙仓库");
+  DamagingBackups failing(db());
+  try {
+    backupDatabase(failing, target);
+    ADD_FAILURE() << "a damaged copy was kept";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains("已损坏")) << e.message().toStdString();
+  }
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"2024-03-15.edb"}));
+  EXPECT_EQ(fileHash(target), earlier);
+}
+
 // The restored file takes the live one's place, and the same connection reads it at once.
 TEST_F(Backup, RestoreReplacesTheLiveFileAndTheConnectionSeesTheRestoredData) {
   RX_FILE_ONLY();
@@ -252,9 +308,18 @@ TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     ASSERT_TRUE(f.read(16).startsWith("SQLite format 3"));
   }
-  // A copy cut off in the middle, and one whose middle was overwritten.
+  // A copy cut off in the middle, one whose middle was overwritten, and one padded at its end.
   QByteArray damaged = whole;
   for (int i = whole.size() / 2; i < whole.size() / 2 + 64; ++i) damaged[i] = char(i);
+  // Whole copies of this program's database with something added inside.
+  const auto planted = [&](const char* name, std::initializer_list<const char*> statements) {
+    const QString path = write(name, whole);
+    auto copy = Db::open(path, test::kKey);
+    for (const char* sql : statements) copy->exec(QString::fromUtf8(sql));
+    return path;
+  };
+  const QString fifo = out.filePath("pipe.edb");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const struct {
     const char* what;
     QString path;
@@ -266,8 +331,30 @@ TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
       {"an unkeyed database", unkeyed, "不是本软件的数据库"},
       {"a keyed database of another program", foreign, "不是本软件的数据库"},
       {"a truncated copy", write("cut.edb", whole.left(whole.size() / 2)), "已损坏"},
-      {"a damaged copy", write("damaged.edb", damaged), ""},
+      {"a damaged copy", write("damaged.edb", damaged), "已损坏"},
+      {"a copy padded at its end", write("padded.edb", whole + QByteArray(1 << 20, '\0')),
+       "末尾有不属于数据库的内容"},
+      {"a planted trigger",
+       planted("trigger.edb",
+               {"CREATE TRIGGER Planted AFTER INSERT ON UIn_CG_Bill BEGIN "
+                "UPDATE UWare SET WCount = WCount * 2; UPDATE SUser SET UPass = 'x'; END"}),
+       "触发器“Planted”"},
+      {"a planted view", planted("view.edb", {"CREATE VIEW Everyone AS SELECT * FROM SUser"}),
+       "视图“Everyone”"},
+      {"a table of no version", planted("table.edb", {"CREATE TABLE Notes(body TEXT)"}),
+       "表“Notes”"},
+      {"a column of no version",
+       planted("column.edb", {"ALTER TABLE SUser ADD COLUMN Secret TEXT"}),
+       "表“SUser”有本软件的数据库没有的列“Secret”"},
+      {"an index of no version", planted("index.edb", {"CREATE INDEX Planted ON SUser(UPass)"}),
+       "索引“Planted”"},
+      {"a declared index on other columns",
+       planted("other-index.edb",
+               {"DROP INDEX UWare_AID_SID", "CREATE UNIQUE INDEX UWare_AID_SID ON UWare(AID)"}),
+       "索引“UWare_AID_SID”"},
       {"a file that is not there", out.filePath("missing.edb"), "不存在"},
+      {"a pipe", fifo, "不是文件"},
+      {"a device", "/dev/null", "不是文件"},
       {"the live file itself", t.dbPath(), "正在使用"},
   };
   test::addStorage(db(), "丙仓库");
@@ -280,6 +367,9 @@ TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
       ADD_FAILURE() << "restored";
     } catch (const Error& e) {
       EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
+      // In the clerk's words, never the engine's.
+      for (const char* engineWord : {"database", "malformed", "file is not", "SQL"})
+        EXPECT_FALSE(e.message().contains(engineWord)) << e.message().toStdString();
     }
     EXPECT_EQ(fileHash(t.dbPath()), liveBytes);
     EXPECT_EQ(dump(db()), live);  // still open, on the same data
