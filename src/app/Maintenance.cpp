@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "app/SingleInstance.h"
@@ -233,6 +234,9 @@ int runMaintenance(const QStringList& args, const Home& home) {
     return 1;
   } catch (const DbOpenError& e) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(outOfMemoryMessage()));
     return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

@@ -25,4 +25,12 @@ class Error : public std::runtime_error {
   QString details_;
 };
 
+// What the clerk reads when memory ran out (std::bad_alloc): the command stopped, and what it was
+// writing was rolled back as for any other failure.
+inline QString outOfMemoryMessage() {
+  return QStringLiteral(
+      "内存不足，操作没有完成，没有保存任何内容。\n"
+      "请关闭其他程序，或者选用较小的文件，然后再试一次。");
+}
+
 }  // namespace rx

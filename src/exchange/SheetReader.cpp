@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace rx::exchange {
 
@@ -23,34 +24,51 @@ QString numberCellText(double v) {
   return text;
 }
 
-Sheet sheetFromRows(std::vector<QStringList> raw, std::vector<int> numbers) {
+SheetError tooManyCells() {
+  return SheetError(QStringLiteral("工作表 Sheet1 太大（超过 %1 万个单元格），无法导入。"
+                                   "请把它分成几个文件分别导入。")
+                        .arg(kMaxSheetCells / 10000));
+}
+
+Sheet sheetFromCells(std::vector<RawRow> raw, std::vector<int> numbers) {
   Sheet sheet;
-  const auto hasText = [](const QStringList& row) {
-    for (const QString& cell : row)
-      if (!cell.trimmed().isEmpty()) return true;
+  const auto hasText = [](const RawRow& row, int width) {
+    for (const RawCell& cell : row)
+      if (cell.column < width && !cell.text.trimmed().isEmpty()) return true;
     return false;
   };
   // The header is the first row with text: rows left empty above a table are not its titles.
   size_t first = 0;
-  while (first < raw.size() && !hasText(raw[first])) ++first;
+  while (first < raw.size() && !hasText(raw[first], std::numeric_limits<int>::max())) ++first;
   if (first == raw.size()) return sheet;
-  for (const QString& title : raw[first]) sheet.header << title.trimmed();
   // Titles after the last one given are empty cells of a wider row, not columns.
-  while (!sheet.header.isEmpty() && sheet.header.back().isEmpty()) sheet.header.removeLast();
-  const qsizetype width = sheet.header.size();
+  int width = 0;
+  for (const RawCell& cell : raw[first])
+    if (!cell.text.trimmed().isEmpty()) width = std::max(width, cell.column + 1);
+  qsizetype records = 0;
+  for (size_t i = first + 1; i < raw.size(); ++i) records += hasText(raw[i], width) ? 1 : 0;
+  if ((records + 1) * width > kMaxSheetCells) throw tooManyCells();
+  const auto dense = [width](const RawRow& row) {
+    QStringList cells(width);
+    for (const RawCell& cell : row)
+      if (cell.column < width) cells[cell.column] = cell.text.trimmed();
+    return cells;
+  };
+  sheet.header = dense(raw[first]);
   for (size_t i = first + 1; i < raw.size(); ++i) {
-    QStringList row = std::move(raw[i]);
-    row.resize(width);
-    bool any = false;
-    for (QString& cell : row) {
-      cell = cell.trimmed();
-      any = any || !cell.isEmpty();
-    }
-    if (!any) continue;
-    sheet.rows.push_back(std::move(row));
+    if (!hasText(raw[i], width)) continue;
+    sheet.rows.push_back(dense(raw[i]));
     sheet.rowNumbers.push_back(i < numbers.size() ? numbers[i] : static_cast<int>(i) + 1);
   }
   return sheet;
+}
+
+Sheet sheetFromRows(std::vector<QStringList> raw, std::vector<int> numbers) {
+  std::vector<RawRow> cells(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i)
+    for (qsizetype c = 0; c < raw[i].size(); ++c)
+      if (!raw[i][c].isEmpty()) cells[i].push_back({static_cast<int>(c), std::move(raw[i][c])});
+  return sheetFromCells(std::move(cells), std::move(numbers));
 }
 
 QString decodeCsvText(const QByteArray& bytes) {
@@ -63,9 +81,24 @@ QString decodeCsvText(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8(bytes);
   if (!utf8.hasError()) return text;
-  QStringDecoder gbk("GB18030");
-  if (!gbk.isValid()) gbk = QStringDecoder("GBK");
-  return gbk(bytes);
+  // Built where it is used: a decoder that was moved no longer reports its errors.
+  const char* const gbkName = QStringDecoder("GB18030").isValid() ? "GB18030" : "GBK";
+  QStringDecoder gbk(gbkName, QStringDecoder::Flag::Stateless);
+  text = gbk(bytes);
+  if (!gbk.hasError()) return text;
+  // Neither: read on, the clerk would import names full of replacement marks. The first line
+  // that fails is where to look.
+  const QList<QByteArray> lines = bytes.split('\n');
+  qsizetype line = 0;
+  while (line < lines.size()) {
+    QStringDecoder one(gbkName, QStringDecoder::Flag::Stateless);
+    // With its line break: a sequence cut off at the end of the input is not yet an error.
+    const QString decoded = one(lines.at(line++) + '\n');  // decodes only when taken as text
+    if (one.hasError()) break;
+  }
+  throw SheetError(QStringLiteral("第 %1 行有既不是 UTF-8 也不是 GBK 编码的字符，无法读取。"
+                                  "请在表格软件中把它另存为“CSV UTF-8”文件后再导入。")
+                       .arg(line));
 }
 
 namespace {
@@ -134,7 +167,13 @@ Sheet readCsv(const QString& path) {
   if (!f.open(QIODevice::ReadOnly))
     throw SheetError(QStringLiteral("无法打开文件“%1”。").arg(QFileInfo(path).fileName()),
                      f.errorString());
-  return sheetFromRows(parseCsv(decodeCsvText(f.readAll())));
+  QString text;
+  try {
+    text = decodeCsvText(f.readAll());
+  } catch (const SheetError& e) {
+    throw SheetError(QStringLiteral("文件“%1”").arg(QFileInfo(path).fileName()) + e.message());
+  }
+  return sheetFromRows(parseCsv(text));
 }
 
 Sheet readSheet(const QString& path) {

@@ -44,7 +44,8 @@ Sheet readXlsx(const QString& path);
 Sheet readCsv(const QString& path);
 
 // Decodes the bytes of a comma-separated file: UTF-8 (with or without byte-order mark), UTF-16
-// with its mark, otherwise GBK.
+// with its mark, otherwise GBK. Bytes that are neither throw SheetError naming the first line
+// that holds them.
 QString decodeCsvText(const QByteArray& bytes);
 
 // How a number cell reads: whole numbers without decimals, others in the shortest form of up to
@@ -55,5 +56,23 @@ QString numberCellText(double v);
 // cuts rows to the header's length (text beyond the last title is dropped), and leaves out rows
 // without text. rowNumbers are those of the raw rows (1 = the first).
 Sheet sheetFromRows(std::vector<QStringList> raw, std::vector<int> numbers = {});
+
+// The most cells a sheet may hold, empty cells within the header's width counted: far more than any
+// list a clerk imports, and little enough memory for any desktop. A larger sheet is refused.
+inline constexpr qsizetype kMaxSheetCells = 2'000'000;
+
+// A cell of a raw row that holds text, and its column (0 = A). A row stores only these, so a file
+// that names a far column holds no memory for the empty ones before it.
+struct RawCell {
+  int column;
+  QString text;
+};
+using RawRow = std::vector<RawCell>;
+
+// sheetFromRows for rows of text cells (in column order). Throws SheetError when the sheet would
+// hold more than kMaxSheetCells cells.
+Sheet sheetFromCells(std::vector<RawRow> raw, std::vector<int> numbers = {});
+// The refusal of a sheet with more than kMaxSheetCells cells.
+SheetError tooManyCells();
 
 }  // namespace rx::exchange

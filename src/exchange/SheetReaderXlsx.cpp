@@ -59,7 +59,24 @@ class ZipFile {
       if (n <= 0) throw damaged(QString::fromUtf8(zip_file_strerror(file.get())));
       done += n;
     }
+    refuseDeclarations(data, part);
     return data;
+  }
+
+  // A workbook part is plain XML: a document type can declare entities, and one entity referred to
+  // many times expands a small file into a text of any size. None of the programs that write
+  // workbooks writes one, so a part that declares anything is refused before it is read.
+  void refuseDeclarations(const QByteArray& data, const QString& part) const {
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+      const QXmlStreamReader::TokenType token = xml.readNext();
+      if (token == QXmlStreamReader::DTD)
+        throw SheetError(
+            QStringLiteral("文件“%1”中有文档类型或实体声明（%2），Excel 保存的工作簿中没有这种"
+                           "内容，该文件不能导入。")
+                .arg(name_, part));
+      if (token == QXmlStreamReader::StartElement) return;  // no declaration after the root
+    }
   }
 
   SheetError damaged(const QString& details) const {
@@ -281,24 +298,29 @@ Sheet readXlsx(const QString& path) {
   const QStringList strings = sharedStrings(zip, book.stringsPart);
   const std::vector<DateKind> styles = cellStyles(zip, book.stylesPart);
 
-  std::vector<QStringList> raw;
+  // Only rows and cells with text are kept: a row that names column XFD for an empty cell costs
+  // nothing, and the cells kept are counted against the bound of a sheet.
+  std::vector<RawRow> raw;
   std::vector<int> numbers;
+  qsizetype cells = 0;
   QXmlStreamReader xml(zip.read(book.sheetPart));
   int rowNumber = 0;
+  bool rowKept = false;
+  int nextColumn = 0;
   while (!xml.atEnd()) {
     xml.readNext();
     if (!xml.isStartElement()) continue;
     if (xml.name() == u"row") {
       const int r = attribute(xml, u"r").toInt();
       rowNumber = r > 0 ? r : rowNumber + 1;
-      raw.emplace_back();
-      numbers.push_back(rowNumber);
+      rowKept = false;
+      nextColumn = 0;
       continue;
     }
-    if (xml.name() != u"c" || raw.empty()) continue;
-    QStringList& row = raw.back();
+    if (xml.name() != u"c" || rowNumber == 0) continue;
     const int refColumn = cellPosition(attribute(xml, u"r")).first;
-    const int column = refColumn >= 0 ? refColumn : static_cast<int>(row.size());
+    const int column = refColumn >= 0 ? refColumn : nextColumn;
+    nextColumn = column + 1;
     const QString type = attribute(xml, u"t");
     const int style = attribute(xml, u"s").toInt();
     QString value;
@@ -337,11 +359,17 @@ Sheet readXlsx(const QString& path) {
                                       : numberCellText(v);
     }
     if (column >= 16384) throw zip.damaged(QStringLiteral("column %1").arg(column));
-    if (row.size() <= column) row.resize(column + 1);
-    row[column] = text;
+    if (text.trimmed().isEmpty()) continue;
+    if (++cells > kMaxSheetCells) throw tooManyCells();
+    if (!rowKept) {
+      raw.emplace_back();
+      numbers.push_back(rowNumber);
+      rowKept = true;
+    }
+    raw.back().push_back({column, std::move(text)});
   }
   checkXml(xml, zip, book.sheetPart);
-  return sheetFromRows(std::move(raw), std::move(numbers));
+  return sheetFromCells(std::move(raw), std::move(numbers));
 }
 
 }  // namespace rx::exchange

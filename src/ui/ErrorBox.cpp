@@ -1,5 +1,7 @@
 #include "ui/ErrorBox.h"
 
+#include <new>
+
 #include "data/Db.h"
 #include "data/Error.h"
 #include "ui/BusyNotice.h"
@@ -8,6 +10,10 @@
 namespace rx::ui {
 
 void showError(QWidget* parent, const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) {
+    Prompt::get().error(parent, outOfMemoryMessage());
+    return;
+  }
   const auto* error = dynamic_cast<const Error*>(&e);
   if (!error) {
     Prompt::get().error(parent, QString::fromUtf8(e.what()));

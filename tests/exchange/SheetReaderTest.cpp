@@ -131,6 +131,10 @@ TEST(SheetReader, FilesThatAreNoSheetAreRefusedWithAClearMessage) {
       {"zip without a workbook", writeZip(dir, "notes.xlsx", {{"notes.txt", "物品"}}),
        "不是 Excel 工作簿"},
       {"no sheet named Sheet1", fixture("articles_othersheet.xls"), "没有名为 Sheet1 的工作表"},
+      // Neither UTF-8 nor GBK from its third line on: not read with marks in place of names.
+      {"csv in no known encoding",
+       writeFile(dir, "bytes.csv", "code,name\n0001,pen\n0002,\xFF\xFE\xFF\n"),
+       "bytes.csv”第 3 行有既不是 UTF-8 也不是 GBK 编码的字符"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,7 +149,14 @@ TEST(SheetReader, FilesThatAreNoSheetAreRefusedWithAClearMessage) {
 
 // A workbook written part by part, for what the spreadsheet libraries here do not write: inline
 // strings, phonetic guides, cells without references, the 1904 date system, formula results.
-QString handMadeXlsx(const QTemporaryDir& dir, const QByteArray& sheetXml) {
+const QByteArray kHandMadeStrings =
+    R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><t>物品名称</t></si><si><r><t>签字</t></r><r><rPr><b/></rPr><t>笔</t></r><rPh sb="0" eb="2"><t>qianzi</t></rPh></si>
+</sst>)";
+
+QString handMadeXlsx(const QTemporaryDir& dir, const QByteArray& sheetXml,
+                     const QByteArray& stringsXml = kHandMadeStrings,
+                     const QString& name = QStringLiteral("hand.xlsx")) {
   const std::vector<std::pair<const char*, QByteArray>> parts{
       {"xl/workbook.xml",
        R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
@@ -157,17 +168,14 @@ QString handMadeXlsx(const QTemporaryDir& dir, const QByteArray& sheetXml) {
 <Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
 <Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
 </Relationships>)"},
-      {"xl/strings.xml",
-       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
-<si><t>物品名称</t></si><si><r><t>签字</t></r><r><rPr><b/></rPr><t>笔</t></r><rPh sb="0" eb="2"><t>qianzi</t></rPh></si>
-</sst>)"},
+      {"xl/strings.xml", stringsXml},
       {"xl/styles.xml",
        R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
 <numFmts count="1"><numFmt numFmtId="170" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>
 <cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>
 <cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="0000"/></cellXfs></styleSheet>)"},
       {"xl/worksheets/data.xml", sheetXml}};
-  return writeZip(dir, "hand.xlsx", parts);
+  return writeZip(dir, name, parts);
 }
 
 TEST(SheetReader, XlsxPartsTheLibrariesHereDoNotWrite) {
@@ -186,6 +194,60 @@ TEST(SheetReader, XlsxPartsTheLibrariesHereDoNotWrite) {
   EXPECT_EQ(s.rows[0], QStringList({"", "签字笔", "0001", "1904-01-01"}));
   EXPECT_EQ(s.rows[1], QStringList({"", "打印纸", "", "TRUE"}));
   EXPECT_EQ(s.rowNumbers, (std::vector<int>{4, 5}));
+}
+
+QByteArray sheetXml(const QByteArray& rows) {
+  return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+         rows + "</sheetData></worksheet>";
+}
+
+// A hostile workbook is read within bounds or refused in words a clerk reads: an empty cell in the
+// last column costs nothing, a sheet larger than any list stops before it fills the memory, and a
+// part that declares entities is refused before one of them expands.
+TEST(SheetReader, HostileXlsxIsReadWithinBoundsOrRefused) {
+  QTemporaryDir dir;
+  QByteArray farEmpty = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)";
+  QByteArray farTitle =
+      R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="XFD1" t="s"><v>0</v></c></row>)";
+  for (int r = 2; r <= 200; ++r) {
+    farEmpty += QStringLiteral(R"(<row r="%1"><c r="A%1"><v>%1</v></c><c r="XFD%1" s="0"/></row>)")
+                    .arg(r)
+                    .toUtf8();
+    farTitle += QStringLiteral(R"(<row r="%1"><c r="A%1"><v>%1</v></c></row>)").arg(r).toUtf8();
+  }
+  const Sheet s = readSheet(handMadeXlsx(dir, sheetXml(farEmpty)));
+  EXPECT_EQ(s.header, QStringList({"物品名称"}));
+  ASSERT_EQ(s.size(), 199);
+  EXPECT_EQ(s.rows.back(), QStringList({"200"}));
+
+  const QByteArray laughs =
+      R"(<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY a "哈哈哈哈哈哈哈哈哈哈">]>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>&a;&a;&a;&a;</t></si></sst>)";
+  const struct {
+    const char* what;
+    QString path;
+    QString says;
+  } cases[] = {
+      {"a title in the last column over many rows",
+       handMadeXlsx(dir, sheetXml(farTitle), kHandMadeStrings, "wide.xlsx"), "太大"},
+      {"an entity in the shared strings",
+       handMadeXlsx(dir, sheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"), laughs,
+                    "laughs.xlsx"),
+       "实体声明"},
+      {"a document type in the sheet",
+       handMadeXlsx(dir, "<!DOCTYPE worksheet>" + sheetXml(farEmpty), kHandMadeStrings,
+                    "doctype.xlsx"),
+       "实体声明"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      readSheet(c.path);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const SheetError& e) {
+      EXPECT_TRUE(e.message().contains(c.says)) << e.message().toStdString();
+    }
+  }
 }
 
 TEST(SheetReader, NumberCellsReadAsTyped) {

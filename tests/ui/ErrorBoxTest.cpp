@@ -20,6 +20,8 @@ TEST(ErrorBox, ShowsEveryErrorOfTheProgramByItsMessageAndDetails) {
       {[] { throw InputError("数量“abc”不是有效的数字。"); }, "数量“abc”不是有效的数字。"},
       {[] { throw StockError("库存记录不存在"); }, "库存记录不存在"},
       {[] { throw std::runtime_error("plain"); }, "plain"},
+      // Never the library's English "std::bad_alloc".
+      {[] { throw std::bad_alloc(); }, outOfMemoryMessage()},
   };
   for (const auto& [raise, shown] : cases) {
     EXPECT_FALSE(ui::guarded(nullptr, raise));
