@@ -50,6 +50,8 @@ QByteArray Config::databaseKey() const {
                                      "请填写数据库密码，或删除这一行以使用默认密码，然后重新启动。")
                           .arg(QFileInfo(file_).absoluteFilePath()),
                       DbOpenError::Reason::Settings);
+  requireOwnerOnly(QStringLiteral("数据库密码（[database] key=）"),
+                   QStringLiteral("或用环境变量 RONGXI_DB_KEY 给出数据库密码"));
   return key;
 }
 
@@ -110,10 +112,18 @@ bool Config::dropNewDatabaseKey(QString* error) {
 
 QString Config::initialPassword() const {
   QSettings s(file_, QSettings::IniFormat);
-  return s
-      .value(QStringLiteral("accounts/initial_password"),
-             QString::fromLatin1(kDefaultInitialPassword))
-      .toString();
+  const QString password = s.value(QStringLiteral("accounts/initial_password"),
+                                   QString::fromLatin1(kDefaultInitialPassword))
+                               .toString();
+  // Every new or reset account would get a password nobody can type at the password change.
+  if (password.isEmpty())
+    throw DbOpenError(
+        QStringLiteral("设置文件“%1”中的初始密码（[accounts] initial_password=）是空的。"
+                       "请填写初始密码，或删除这一行以使用默认的初始密码，"
+                       "然后重新启动。")
+            .arg(QFileInfo(file_).absoluteFilePath()),
+        DbOpenError::Reason::Settings);
+  return password;
 }
 
 Engine Config::engine() const {
@@ -143,22 +153,27 @@ ServerSettings Config::serverSettings() const {
   server.service = text("service");
   const QString password = s.value(QStringLiteral("database/password")).toString();
   if (!password.isEmpty()) {
-    const QFile::Permissions others =
-        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-#ifdef Q_OS_UNIX
-    if (QFile::permissions(file_) & others)
-      throw DbOpenError(
-          QStringLiteral("设置文件“%1”中有数据库服务器的密码，但别的用户也能读这个文件，"
-                         "所以没有使用它。\n请让这个文件只有其主人能读写（chmod 600），"
-                         "或把密码改放到数据库的密码文件（~/.pgpass）中，然后重新启动。")
-              .arg(QFileInfo(file_).absoluteFilePath()),
-          DbOpenError::Reason::Settings);
-#else
-    Q_UNUSED(others);
-#endif
+    requireOwnerOnly(QStringLiteral("数据库服务器的密码"),
+                     QStringLiteral("或把密码改放到数据库的密码文件（~/.pgpass）中"));
     server.password = password.toUtf8();
   }
   return server;
+}
+
+void Config::requireOwnerOnly(const QString& what, const QString& elsewhere) const {
+#ifdef Q_OS_UNIX
+  const QFile::Permissions others =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+  if (QFile::permissions(file_) & others)
+    throw DbOpenError(QStringLiteral("设置文件“%1”中有%2，但别的用户也能读这个文件，"
+                                     "所以没有使用它。\n请让这个文件只有其主人能读写（chmod 600），"
+                                     "%3，然后重新启动。")
+                          .arg(QFileInfo(file_).absoluteFilePath(), what, elsewhere),
+                      DbOpenError::Reason::Settings);
+#else
+  Q_UNUSED(what);
+  Q_UNUSED(elsewhere);
+#endif
 }
 
 QString Config::helpAddress() const {

@@ -18,7 +18,8 @@ class Config {
   explicit Config(const QString& settingsFile);
 
   // $RONGXI_DB_KEY, else [database] key, else the default key. An entry "key=" with nothing
-  // after it is a mistake, not a key: throws DbOpenError (Reason::Settings) naming the file.
+  // after it is a mistake, not a key: throws DbOpenError (Reason::Settings) naming the file. A key
+  // is taken from the file only while the file is readable by its owner alone.
   QByteArray databaseKey() const;
   bool keyFromEnvironment() const;
 
@@ -38,7 +39,8 @@ class Config {
   bool dropNewDatabaseKey(QString* error = nullptr);
   const QString& file() const { return file_; }
   // [accounts] initial_password: the first password of the administrator of a new database and of
-  // accounts whose password is reset.
+  // accounts whose password is reset. An empty entry is a mistake: throws DbOpenError
+  // (Reason::Settings) naming the file.
   QString initialPassword() const;
 
   // [database] engine: "postgresql" (or "server") for the network edition; the file otherwise.
@@ -56,6 +58,9 @@ class Config {
   static const char* const kDefaultInitialPassword;
 
  private:
+  // Throws DbOpenError (Reason::Settings) when others may read the settings file, which holds
+  // what (a secret); elsewhere says where else the secret may be kept.
+  void requireOwnerOnly(const QString& what, const QString& elsewhere) const;
   // Sets (or with an empty value removes) entries and writes the file durably.
   bool write(const QList<std::pair<QString, QString>>& entries, QString* error);
 

@@ -154,6 +154,8 @@ std::unique_ptr<Db> openServerDatabase(const ServerSettings& settings,
 
 std::unique_ptr<Db> openInstallationDatabase(const QString& path, Config& config, Db::Open mode,
                                              bool* created) {
+  // A mistake in the settings is told at start, not when the first account is made or reset.
+  (void)config.initialPassword();
   if (config.engine() == Engine::Server) {
     if (created) *created = false;
     return openServerDatabase(config.serverSettings(), config.initialPassword(), mode, created);

@@ -71,6 +71,7 @@ TEST(Startup, WrongKeyIsReportedAndTheFileKept) {
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[database]\nkey=something-else\n");
   ini.close();
+  ASSERT_TRUE(ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
   const ProgramRun r = finish(start(home.path(), locks.path(), {"--quit-after-start"}));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.err.contains("数据库密码错误")) << r.err.toStdString();
@@ -85,7 +86,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 // A start that cannot work says why and what to do, in Chinese, before the clerk types anything.
 TEST(Startup, UnusableInstallationIsRefusedWithAClearMessage) {
-  enum class Setup { ReadOnlyFile, ReadOnlyFolder, ZeroByteFile, EmptyKey, NoTempFolder };
+  enum class Setup {
+    ReadOnlyFile,
+    ReadOnlyFolder,
+    ZeroByteFile,
+    EmptyKey,
+    KeyOthersCanRead,
+    EmptyInitialPassword,
+    NoTempFolder
+  };
   struct Case {
     const char* name;
     Setup setup;
@@ -106,6 +115,14 @@ TEST(Startup, UnusableInstallationIsRefusedWithAClearMessage) {
        {"%home/Data/db.edb", "不是本软件的数据库"},
        {"no such table", "SUser"}},
       {"empty key", Setup::EmptyKey, {"%home/rongxi.ini", "[database] key="}, {"db.edb.new"}},
+      {"a key others can read",
+       Setup::KeyOthersCanRead,
+       {"%home/rongxi.ini", "数据库密码", "chmod 600"},
+       {"wzp481"}},
+      {"empty initial password",
+       Setup::EmptyInitialPassword,
+       {"%home/rongxi.ini", "[accounts] initial_password="},
+       {}},
       {"no temp folder", Setup::NoTempFolder, {"临时文件夹", "/no/such/folder"}, {"已经打开了"}},
   };
   for (const Case& c : cases) {
@@ -130,6 +147,17 @@ TEST(Startup, UnusableInstallationIsRefusedWithAClearMessage) {
         break;
       case Setup::EmptyKey:
         writeFile(home.path() + "/rongxi.ini", "[database]\nkey=\n");
+        break;
+      case Setup::KeyOthersCanRead:
+        openOrCreateDatabase(file, Config::kDefaultKey, Config::kDefaultInitialPassword);
+        writeFile(home.path() + "/rongxi.ini", "[database]\nkey=wzp481\n");
+        QFile::setPermissions(home.path() + "/rongxi.ini",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        break;
+      case Setup::EmptyInitialPassword:
+        // Refused at start, also where the database exists and no account is made yet.
+        openOrCreateDatabase(file, Config::kDefaultKey, Config::kDefaultInitialPassword);
+        writeFile(home.path() + "/rongxi.ini", "[accounts]\ninitial_password=\n");
         break;
       case Setup::NoTempFolder:
         lockDir = "/no/such/folder";
