@@ -130,15 +130,30 @@ TfrmLogin::TfrmLogin(Session& session, TfrmMain& frame, QWidget* parent)
   // to log in without one.
   ui::enterMovesThrough({DBLookupComboBox1}, Edit1);
 
-  // The user list. A database that cannot be read leaves it empty: nobody can log in, and the
-  // error box has said why.
-  ui::guarded(this, [this] { DBLookupComboBox1->addItems(LoginCheck(session_.db()).userNames()); });
-  DBLookupComboBox1->setCurrentIndex(-1);
-  DBLookupComboBox1->setFocus();
+  readUserNames();
+  frame_.loginAgain = [this] { askAgain(); };
 
   adjustSize();
   if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmLogin::~TfrmLogin() { frame_.loginAgain = nullptr; }
+
+void TfrmLogin::readUserNames() {
+  // A database that cannot be read leaves the list empty: nobody can log in, and the error box
+  // has said why.
+  DBLookupComboBox1->clear();
+  ui::guarded(this, [this] { DBLookupComboBox1->addItems(LoginCheck(session_.db()).userNames()); });
+  DBLookupComboBox1->setCurrentIndex(-1);
+  DBLookupComboBox1->setFocus();
+}
+
+void TfrmLogin::askAgain() {
+  Edit1->clear();
+  readUserNames();
+  show();
+  activateWindow();
 }
 
 void TfrmLogin::DBLookupComboBox1Click() { Edit1->setFocus(); }

@@ -22,12 +22,16 @@ class TfrmLogin : public QDialog {
   Q_OBJECT
  public:
   TfrmLogin(Session& session, TfrmMain& frame, QWidget* parent = nullptr);
+  ~TfrmLogin() override;
 
   // "登录": check, then on success hide, show the frame (which runs its show handler) and unlock
   // the menus; on failure show the message and focus the box at fault. Unlimited tries.
   void BitBtn1Click();
   // The user list picks a name: the password comes next.
   void DBLookupComboBox1Click();
+  // Shows the dialog again, its user list read again from the database (the frame asks for this
+  // after a restore replaced the database).
+  void askAgain();
 
   // How closing the dialog ends the program; main() makes it leave the event loop. Tests leave it
   // unset and look at programEnded().
@@ -51,6 +55,8 @@ class TfrmLogin : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void readUserNames();
+
   Session& session_;
   TfrmMain& frame_;
   bool ended_ = false;

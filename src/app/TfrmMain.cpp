@@ -340,6 +340,19 @@ void TfrmMain::unlockMenus(const QStringList& mnums) {
   }
 }
 
+void TfrmMain::lockMenus() {
+  const auto& table = menu::mainMenu();
+  for (std::size_t i = 0; i < menus_.size(); ++i) {
+    bool menuVisible = false;
+    for (std::size_t j = 0; j < actions_[i].size(); ++j) {
+      const bool always = table[i].entries[j].alwaysVisible;
+      actions_[i][j]->setVisible(always);
+      menuVisible = menuVisible || always;
+    }
+    menus_[i]->menuAction()->setVisible(menuVisible);
+  }
+}
+
 QAction* TfrmMain::entryAction(int menu, int pos) const {
   if (menu < 0 || menu >= static_cast<int>(actions_.size())) return nullptr;
   if (pos < 0 || pos >= static_cast<int>(actions_[menu].size())) return nullptr;
@@ -549,13 +562,20 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::databaseReplaced() {
+  // A list screen that refuses to close (unsaved input) still shows rows of the old file: it goes.
+  if (!myfrmClose())
+    if (QWidget* screen = openListScreen()) delete screen;
   // What was read from the old file once per run is read again from the new one.
   session_.readSettings();
   session_.readUnitName();
-  session_.findUserAgain();
-  if (myfrmClose()) return;
-  // A list screen that refuses to close (unsaved input) still shows rows of the old file: it goes.
-  if (QWidget* screen = openListScreen()) delete screen;
+  // The old login's rights and account mean nothing in the restored file: the clerk logs in to
+  // it as at start, and the frame shows again as after that login.
+  session_.logOut();
+  lockMenus();
+  panels_[2]->clear();
+  formShown_ = false;
+  if (loginAgain) loginAgain();
+  hide();
 }
 
 void TfrmMain::endProgram() {

@@ -40,6 +40,8 @@ class TfrmMain : public QMainWindow {
   // Makes visible the entries (and their top-level menus) of the given menu numbers; numbers that
   // name no entry, e.g. rights left from an older menu layout, are skipped. Never hides anything.
   void unlockMenus(const QStringList& mnums);
+  // Hides again every entry (and top-level menu) a right unlocked.
+  void lockMenus();
 
   // Closes the open list screen. False when that screen refused to close.
   bool myfrmClose();
@@ -67,13 +69,17 @@ class TfrmMain : public QMainWindow {
   // unset and look at programEnded().
   std::function<void()> terminate;
   bool programEnded() const { return ended_; }
+  // How the login is asked for again after a restore; the login dialog sets it.
+  std::function<void()> loginAgain;
 
  public slots:
   // Reloads the background: bj.jpg from the home folder, else the built-in picture. The
   // background change screen calls this after it replaced bj.jpg.
   void loadBackground();
-  // After a restore replaced the database file: re-reads the settings record and the
-  // organisation's name, finds the account logged in again, and closes the open list screen.
+  // After a restore replaced the database file: closes the open list screen, re-reads the
+  // settings record and the organisation's name, logs the clerk out, hides every entry a right
+  // unlocked and the frame itself, and asks for a login again (loginAgain): the accounts and
+  // rights are now those of the restored file.
   void databaseReplaced();
   // Ends the program without the exit question (after saving settings that take effect at the
   // next start).

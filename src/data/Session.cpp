@@ -53,12 +53,9 @@ void Session::logIn(const QString& userName, qint64 userId) {
   myLoginDate = dateText(today());
 }
 
-void Session::findUserAgain() {
-  const QString sameRow = fieldText(
-      db_->scalar(QStringLiteral("select UName from SUser Where ID=?"), {myUserID}));
-  if (myUserID != 0 && sameRow == myUserName) return;
-  myUserID = fieldInt(db_->scalar(
-      QStringLiteral("select ID from SUser Where UName=? order by ID"), {myUserName}));
+void Session::logOut() {
+  myUserName.clear();
+  myUserID = 0;
 }
 
 }  // namespace rx

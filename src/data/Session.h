@@ -60,10 +60,9 @@ class Session {
   // Records the login: the account, its name and the login day from the clock. Without an id
   // the first account of that name is taken.
   void logIn(const QString& userName, qint64 userId = 0);
-  // After the database file was replaced (a restore): the account logged in is found again in the
-  // new file, by its id when that row still carries its name, else by its name; 0 when the new
-  // file has no such account (his password cannot be changed then until he logs in again).
-  void findUserAgain();
+  // After the database file was replaced (a restore): nobody is logged in until the login
+  // dialog checks an account of the new file.
+  void logOut();
 
  private:
   Db* db_;

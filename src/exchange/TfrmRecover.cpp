@@ -48,9 +48,10 @@ void TfrmRecover::BitBtn1Click() {
                    ui::Prompt::Icon::Warning);
     return;
   }
-  context_.databaseReplaced();
   prompt.message(this, QStringLiteral("数据恢复成功！"), QString(), ui::Prompt::Icon::Information);
   accept();
+  // Last: the frame goes away and the login comes back.
+  context_.databaseReplaced();
 }
 
 // On a server there is no database file to copy: the clerk is told so instead of a dialog.

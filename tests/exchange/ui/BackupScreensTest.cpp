@@ -2,12 +2,15 @@
 // open frame, which must not leave a list screen showing rows of the replaced file.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "app/TfrmLogin.h"
 #include "app/TfrmMain.h"
 #include "data/MenuTable.h"
 #include "documents/DocFixtures.h"
@@ -94,6 +97,7 @@ TEST_F(BackupScreens, RestoreAsksFirstRefusesABadFileAndRefreshesTheFrame) {
   t.session().readSettings();
 
   TfrmMain frame(t.session());
+  TfrmLogin login(t.session(), frame);
   QStringList all;
   for (const menu::CatalogueRow& r : menu::catalogue()) all << r.mnum;
   frame.unlockMenus(all);
@@ -133,9 +137,28 @@ TEST_F(BackupScreens, RestoreAsksFirstRefusesABadFileAndRefreshesTheFrame) {
   // Nothing of the old file stays on screen or in the settings read at start.
   EXPECT_FALSE(frame.openListScreen());
   EXPECT_EQ(t.session().settings.theGH, 7);
-  // 赵六 is no account of the restored file: his session no longer points at 王五's row.
+  // 赵六 is no account of the restored file: nobody is logged in until the login dialog, back in
+  // place of the frame, checks an account of the restored file; his rights are gone with him.
   EXPECT_EQ(t.session().myUserID, 0);
+  EXPECT_EQ(t.session().myUserName, "");
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_TRUE(login.isVisible());
+  QStringList accounts;
+  for (int i = 0; i < login.DBLookupComboBox1->count(); ++i)
+    accounts << login.DBLookupComboBox1->itemText(i);
+  EXPECT_TRUE(accounts.contains("王五"));
+  EXPECT_FALSE(accounts.contains("赵六"));
+  EXPECT_EQ(login.Edit1->text(), "");
+  for (const menu::CatalogueRow& r : menu::catalogue()) {
+    int m = 0, p = 0;
+    ASSERT_TRUE(menu::parseMenuNumber(r.mnum, &m, &p));
+    const menu::Entry* e = menu::entryAt(m, p);
+    if (const QAction* a = frame.entryAction(m, p); a && e && !e->alwaysVisible) {
+      EXPECT_FALSE(a->isVisible()) << r.mnum.toStdString();
+    }
+  }
   EXPECT_FALSE(frame.programEnded());
+  EXPECT_FALSE(login.programEnded());
 }
 
 }  // namespace
