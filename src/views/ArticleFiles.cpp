@@ -61,6 +61,37 @@ QByteArray readFile(const QString& path) {
   return bytes;
 }
 
+// Copies a file of any size to path a piece at a time (an attached file may be larger than the
+// memory), and returns its size. A failure removes what was written.
+qint64 copyFile(const QString& source, const QString& path) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly))
+    throw Error(QStringLiteral("文件 %1 不能读取！").arg(shown(source)), in.errorString());
+  QFile out(path);
+  const auto failed = [&](const QString& message, const QString& why) {
+    out.close();
+    QFile::remove(path);
+    return Error(message, why);
+  };
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw failed(QStringLiteral("文件 %1 不能写入！").arg(shown(path)), out.errorString());
+  constexpr qint64 kPiece = 1 << 20;
+  QByteArray piece(kPiece, Qt::Uninitialized);
+  qint64 total = 0;
+  for (;;) {
+    const qint64 n = in.read(piece.data(), kPiece);
+    if (n < 0)
+      throw failed(QStringLiteral("文件 %1 不能读取！").arg(shown(source)), in.errorString());
+    if (n == 0) break;
+    if (out.write(piece.constData(), n) != n)
+      throw failed(QStringLiteral("文件 %1 不能写入！").arg(shown(path)), out.errorString());
+    total += n;
+  }
+  if (!out.flush())
+    throw failed(QStringLiteral("文件 %1 不能写入！").arg(shown(path)), out.errorString());
+  return total;
+}
+
 QByteArray encodeJpeg(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -194,15 +225,14 @@ void attachFile(Db& db, const QString& appPath, qint64 id, const QString& source
   const QFileInfo info(source);
   const QString extension = info.suffix();
   const QString target = storedFilePath(appPath, QStringLiteral("%1.%2").arg(id).arg(extension));
-  const QByteArray bytes = readFile(source);
   makeFolder(QFileInfo(target).absolutePath());
   const QString tmp = temporaryName(target);
-  writeFile(tmp, bytes);
+  const qint64 bytes = copyFile(source, tmp);
   try {
     Transaction tx(db);
     const ResultSet rs = db.query(
         QStringLiteral("SELECT AID, FType, FSize FROM UAFiles WHERE (AID = ?)"), {id});
-    const double size = megabytes(bytes.size());
+    const double size = megabytes(bytes);
     if (!rs.empty())
       db.exec(QStringLiteral("UPDATE UAFiles SET FType = ?, FSize = ? WHERE (AID = ?)"),
               {extension, size, id});
@@ -222,9 +252,8 @@ Download downloadFile(const QString& appPath, const QString& storedName, const Q
   const QString source = storedFilePath(appPath, storedName);
   const QString target = QDir(folder).filePath(storedName);
   if (!replace && QFileInfo::exists(target)) return Download::TargetExists;
-  const QByteArray bytes = readFile(source);
   const QString tmp = temporaryName(target);
-  writeFile(tmp, bytes);
+  copyFile(source, tmp);
   try {
     renameOver(tmp, target);
   } catch (...) {

@@ -1,5 +1,7 @@
 #include "views/MasterQueries.h"
 
+#include <algorithm>
+
 #include "master/Descriptors.h"
 #include "master/Maintenance.h"
 
@@ -149,7 +151,46 @@ const query::QueryDescriptor& merchantQuery() {
 Condition conditionOf(const query::QueryDescriptor& d, const query::CriteriaValues& values) {
   const query::Statement only{{}, {}, d.statement.criteria, {}};
   query::BoundStatement b = query::bind(d, only, values);
-  return {b.sql, b.params};
+  return {b.sql, b.params, {}};
+}
+
+Condition listedArticles(const QList<qint64>& ids) {
+  Condition c;
+  c.ids = ids;
+  return c;
+}
+
+std::vector<std::pair<QString, QVariantList>> pictureListStatements(const Condition& c) {
+  const QString head = QStringLiteral("select ID, AName from UArticle where (ID > 0) ");
+  const QString tail = c.text + QStringLiteral(" ORDER BY ID");
+  if (c.ids.isEmpty()) return {{head + tail, c.params}};
+  // Far below every engine's limit of bound values in one statement.
+  constexpr qsizetype kChunk = 500;
+  QList<qint64> ids = c.ids;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::vector<std::pair<QString, QVariantList>> statements;
+  for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+    const qsizetype n = std::min(kChunk, ids.size() - from);
+    QStringList marks(n, QStringLiteral("?"));
+    QVariantList params;
+    params.reserve(n + c.params.size());
+    for (qsizetype i = from; i < from + n; ++i) params << ids.at(i);
+    params << c.params;
+    statements.emplace_back(head + QStringLiteral(" AND ID IN (%1)").arg(marks.join(u',')) + tail,
+                            params);
+  }
+  return statements;
+}
+
+ResultSet pictureListRows(Db& db, const Condition& c) {
+  ResultSet all;
+  for (const auto& [sql, params] : pictureListStatements(c)) {
+    ResultSet rs = db.query(sql, params);
+    if (all.columns.isEmpty()) all.columns = rs.columns;
+    for (QVariantList& row : rs.rows) all.rows.push_back(std::move(row));
+  }
+  return all;
 }
 
 std::optional<QString> deleteArticles(Session& s, const QList<qint64>& ids) {

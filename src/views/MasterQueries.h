@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "data/Session.h"
 #include "registers/Query.h"
@@ -21,8 +23,18 @@ const query::QueryDescriptor& merchantQuery();
 struct Condition {
   QString text;
   QVariantList params;
+  // When not empty: only these articles (the rows a list shows), besides the text.
+  QList<qint64> ids;
 };
 Condition conditionOf(const query::QueryDescriptor& d, const query::CriteriaValues& values);
+// The articles a list shows, by their ids, however many.
+Condition listedArticles(const QList<qint64>& ids);
+
+// The statements of the thumbnail page of a condition, each with its values: the ids travel in
+// chunks of bound values that the engine finds by key, one statement per chunk, in id order.
+std::vector<std::pair<QString, QVariantList>> pictureListStatements(const Condition& c);
+// The articles (ID, AName) of the thumbnail page, in id order.
+ResultSet pictureListRows(Db& db, const Condition& c);
 
 // Deletes the articles with their stock-book rows in one transaction, after the guard of the
 // article maintenance (no stock left) for each of them. A refusal names the article, and then

@@ -213,10 +213,7 @@ TfrmPic_List::TfrmPic_List(const ui::ScreenContext& context, QWidget* parent)
 }
 
 void TfrmPic_List::FormShow() {
-  const ResultSet rs =
-      context_.s().db().query(QStringLiteral("select ID, AName from UArticle where (ID > 0) ") +
-                                  condition.text + QStringLiteral(" ORDER BY ID"),
-                              condition.params);
+  const ResultSet rs = views::pictureListRows(context_.s().db(), condition);
   for (int i = 0; i < rs.size(); ++i) {
     const qint64 id = rs.integer(i, QStringLiteral("ID"));
     auto* box = new QGroupBox(rs.text(i, QStringLiteral("AName")), page_);

@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 
 #include "master/TfrmMYJ.h"
 #include "registers/TfrmMCount.h"
@@ -123,21 +122,12 @@ void TfrmWare_Q::runCommand(const QString& item) {
   } else if (item == QLatin1String("F1")) {
     rx::views::downloadFile(c, this, c.intent.articleId);
   } else if (item == QLatin1String("L1")) {
-    // The thumbnails of every article listed, however many: their ids travel as one bound text
-    // rather than one parameter each.
-    QStringList ids;
-    QSet<QString> seen;
-    for (int r = 0; r < grid()->resultModel()->rowCount(); ++r) {
-      const QString id = field(r, QStringLiteral("AID"));
-      if (!seen.contains(id)) {
-        seen.insert(id);
-        ids << id;
-      }
-    }
-    rx::views::Condition condition;
-    condition.text = QStringLiteral(" AND ((',' || ? || ',') LIKE ('%,' || ID || ',%'))");
-    condition.params = {ids.join(QLatin1Char(','))};
-    rx::views::showPictureList(c, this, condition);
+    // The thumbnails of every article listed, however many.
+    QList<qint64> ids;
+    ids.reserve(grid()->resultModel()->rowCount());
+    for (int r = 0; r < grid()->resultModel()->rowCount(); ++r)
+      ids << field(r, QStringLiteral("AID")).toLongLong();
+    rx::views::showPictureList(c, this, rx::views::listedArticles(ids));
   } else if (item == QLatin1String("Y1")) {
     rx::master::Record r;
     for (const QString& f : {QStringLiteral("库存预警"), QStringLiteral("最低库存"),

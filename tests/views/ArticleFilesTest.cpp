@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "data/Error.h"
 #include "data/Lookups.h"
@@ -161,6 +166,56 @@ TEST_F(ArticleFiles, AttachingAnotherExtensionSwitchesTheRecordAndSizesAreNumber
   // Sizes of a thousand megabytes and more stay numbers.
   EXPECT_DOUBLE_EQ(megabytes(qint64(1536) * 1024 * 1024), 1536.0);
   EXPECT_DOUBLE_EQ(megabytes(qint64(1234567) * 1024 * 1024 / 100), 12345.67);
+}
+
+// An attached file may be larger than the memory the program can take: attaching and downloading
+// copy it a piece at a time. Shown in a child process whose address space is held to what it uses
+// plus less than the file's size.
+TEST_F(ArticleFiles, AttachAndDownloadCopyAFileLargerThanTheMemoryLeft) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer reserves address space of its own";
+#else
+  RX_FILE_ONLY();
+  test::TestDb t;
+  constexpr qint64 kSize = 40 << 20;
+  constexpr qint64 kHeadroom = 16 << 20;
+  {
+    QFile big(file("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    const QByteArray mb(1 << 20, 'x');
+    for (qint64 done = 0; done < kSize; done += mb.size()) ASSERT_EQ(big.write(mb), mb.size());
+  }
+  ASSERT_TRUE(QDir(app()).mkpath("out"));
+  const QString dbPath = t.dbPath();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int code = 0;
+    try {
+      auto db = Db::open(dbPath, test::kKey);
+      long pages = 0;
+      if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+      }
+      const rlim_t limit = rlim_t(pages) * ::sysconf(_SC_PAGESIZE) + kHeadroom;
+      const rlimit held{limit, limit};
+      if (pages == 0 || ::setrlimit(RLIMIT_AS, &held) != 0) ::_exit(2);
+      attachFile(*db, app(), 4, file("big.bin"));
+      downloadFile(app(), "4.bin", file("out"), false);
+    } catch (...) {
+      code = 1;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(QFileInfo(file("Files/4.bin")).size(), kSize);
+  EXPECT_EQ(QFileInfo(file("out/4.bin")).size(), kSize);
+  EXPECT_DOUBLE_EQ(t.db().query("select FSize from UAFiles where AID=4").real(0, "FSize"), 40);
+#endif
 }
 
 TEST_F(ArticleFiles, AStoredNameNeverLeadsOutOfTheFilesFolder) {

@@ -98,6 +98,37 @@ TEST_F(MasterQueries, TheLastConditionPrintsTheLabelsOfExactlyTheListedArticles)
   EXPECT_FALSE(all.contains("A01"));
 }
 
+// The thumbnail page of the rows a list shows: exactly those articles, in id order, however many,
+// each found by its key rather than by reading every article for every row.
+TEST_F(MasterQueries, ThePictureListOfListedArticlesFindsEachByItsKey) {
+  {
+    Transaction tx(t.db());
+    for (int i = 0; i < 1200; ++i)
+      t.db().exec("insert into UArticle(theNum,AType,AName) values(?,'办公',?)",
+                  {QString("N%1").arg(i), QString("物品%1").arg(i)});
+    tx.commit();
+  }
+  const ResultSet all = t.db().query("select ID from UArticle order by ID");
+  QList<qint64> listed, expected;
+  for (int i = all.size() - 1; i >= 0; i -= 2)
+    listed << all.integer(i, "ID") << all.integer(i, "ID");
+  for (int i = all.size() % 2 == 0 ? 1 : 0; i < all.size(); i += 2)
+    expected << all.integer(i, "ID");
+  ASSERT_GT(expected.size(), 500);
+  const Condition c = listedArticles(listed);
+  const ResultSet rows = pictureListRows(t.db(), c);
+  QList<qint64> shown;
+  for (int i = 0; i < rows.size(); ++i) shown << rows.integer(i, "ID");
+  EXPECT_EQ(shown, expected);
+  if (test::onServer()) return;  // the plan below is the file engine's
+  for (const auto& [sql, params] : pictureListStatements(c)) {
+    const ResultSet plan = t.db().query("EXPLAIN QUERY PLAN " + sql, params);
+    for (int i = 0; i < plan.size(); ++i)
+      EXPECT_FALSE(plan.text(i, "detail").startsWith("SCAN"))
+          << plan.text(i, "detail").toStdString();
+  }
+}
+
 TEST_F(MasterQueries, DeletingListedArticlesTakesTheirStockRowsOrNothing) {
   t.db().exec("insert into UWare(AID,SID,WCount) values(?,1,0)", {idOf("A01")});
   t.db().exec("insert into UWare(AID,SID,WCount) values(?,1,0)", {idOf("A02")});
