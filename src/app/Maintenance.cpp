@@ -150,7 +150,11 @@ int checkLedgerCommand(Db& db) {
 int copyToServerCommand(const Home& home, Config& config) {
   auto file = openInstallationFile(home.databaseFile(), config);
   print(QStringLiteral("复制：%1").arg(file->location()));
-  const std::unique_ptr<ServerDb> server = ServerDb::connect(config.serverSettings());
+  // Building the indexes over a whole database's rows may keep the server busy for longer than a
+  // clerk's statement ever is.
+  ServerSettings settings = config.serverSettings();
+  settings.responseTimeoutSeconds = 0;
+  const std::unique_ptr<ServerDb> server = ServerDb::connect(settings);
   print(QStringLiteral("到：%1").arg(server->location()));
   ServerCopyReport report;
   try {

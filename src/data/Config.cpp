@@ -151,6 +151,16 @@ ServerSettings Config::serverSettings() const {
   server.name = text("name");
   server.user = text("user");
   server.service = text("service");
+  const QString timeout = text("response_timeout");
+  if (!timeout.isEmpty()) {
+    bool ok = false;
+    server.responseTimeoutSeconds = timeout.toInt(&ok);
+    if (!ok || server.responseTimeoutSeconds < 0)
+      throw DbOpenError(QStringLiteral("设置文件“%1”中的 [database] response_timeout=%2 "
+                                       "不是秒数：请写一个整数（例如 30），0 表示不限时间。")
+                            .arg(QFileInfo(file_).absoluteFilePath(), timeout),
+                        DbOpenError::Reason::Settings);
+  }
   const QString password = s.value(QStringLiteral("database/password")).toString();
   if (!password.isEmpty()) {
     requireOwnerOnly(QStringLiteral("数据库服务器的密码"),

@@ -47,9 +47,10 @@ class Config {
   // Any other word is a mistake: throws DbOpenError (Reason::Settings) naming the file.
   Engine engine() const;
   // [database] host, port, name, user, service, password: each may be left out for libpq's own
-  // conventions (PG* variables, service file, ~/.pgpass). A password in the settings file is
-  // taken only while the file is readable by its owner alone; otherwise DbOpenError says how to
-  // protect it.
+  // conventions (PG* variables, service file, ~/.pgpass); response_timeout, the seconds a
+  // statement may go without the server's answer (30 unless given, 0 without limit). A password in
+  // the settings file is taken only while the file is readable by its owner alone; otherwise
+  // DbOpenError says how to protect it.
   ServerSettings serverSettings() const;
   QString helpAddress() const;     // [links] help, empty: the shipped help page
   QString websiteAddress() const;  // [links] website

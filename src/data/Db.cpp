@@ -28,6 +28,14 @@ bool DbError::isBusy() const {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool DbError::isServerSilent() const { return sqlState_ == "57014"; }
+
+bool DbError::isConnectionLost() const {
+  // Class 08 (connection exception), and a server shutting down or starting up.
+  return sqlState_.startsWith("08") || sqlState_ == "57P01" || sqlState_ == "57P02" ||
+         sqlState_ == "57P03";
+}
+
 DbOpenError::DbOpenError(const QString& message, Reason reason) : Error(message), reason_(reason) {}
 
 QString numberText(double v) {
@@ -178,11 +186,13 @@ void Db::rekey(const QByteArray&) { fileOnly(); }
 void Db::backupTo(const QString&, const QByteArray&) { fileOnly(); }
 void Db::replaceFile(const QString&) { fileOnly(); }
 
-void Db::notifyWaiting(int waitedMs) {
-  if (!busyWatcher_.waiting || inBusyWatcher_) return;
+void Db::notifyWaiting(int waitedMs, bool noAnswer) {
+  const auto& tell =
+      noAnswer && busyWatcher_.noAnswer ? busyWatcher_.noAnswer : busyWatcher_.waiting;
+  if (!tell || inBusyWatcher_) return;
   inBusyWatcher_ = true;
   try {
-    busyWatcher_.waiting(waitedMs);
+    tell(waitedMs);
   } catch (...) {
     // A notice that fails must not unwind through the engine; the wait goes on without it.
   }

@@ -34,6 +34,12 @@ class DbError : public Error {
   // deadlock between two programs): nothing of the command was written, and running it again
   // later may succeed.
   bool isBusy() const;
+  // The server gave no answer within the response time (the program gave up on it, or the server
+  // ended the statement at its own statement timeout): the command was rolled back.
+  bool isServerSilent() const;
+  // The connection to the server broke (the server restarted, the network failed): the command
+  // did not complete.
+  bool isConnectionLost() const;
 
  private:
   int code_;
@@ -169,9 +175,12 @@ class Db {
   // Told while a statement waits for another program's lock (milliseconds waited so far), and
   // once when that statement has finished waiting, successfully or not. The screens show a busy
   // cursor and a message from it; no callback, no notice.
+  // A server that has not answered for longer than any lock wait lasts is told to noAnswer
+  // instead of waiting (to waiting when there is no noAnswer).
   struct BusyWatcher {
     std::function<void(int waitedMs)> waiting;
     std::function<void()> ended;
+    std::function<void(int waitedMs)> noAnswer = {};  // may be left out
   };
   void setBusyWatcher(BusyWatcher watcher) { busyWatcher_ = std::move(watcher); }
   // The watcher every connection opened from now on starts with: the program sets it before it
@@ -188,7 +197,7 @@ class Db {
   [[noreturn]] void fileOnly() const;
   // Tells the watcher how long the current statement has waited, unless a statement is already
   // inside it; a watcher that throws is ignored.
-  void notifyWaiting(int waitedMs);
+  void notifyWaiting(int waitedMs, bool noAnswer = false);
   void busyEnded();
   static qint64 monotonicMs();
 

@@ -110,7 +110,7 @@ std::vector<Table> build() {
       {"SUser",
        {{"ID", T::Key},
         {"UName", T::Text},
-        {"UPass", T::Text},
+        {"UPass", T::Hash},
         {"Remark", T::Text},
         {"thePY", T::Text}}},
       {"SMenu", {{"ID", T::Key}, {"MNum", T::Text, 3}, {"MName", T::Text}}},
@@ -224,14 +224,29 @@ QString columnDefinition(const Column& c, Engine engine) {
       return c.name + (server ? QStringLiteral(" double precision DEFAULT 0")
                               : QStringLiteral(" REAL DEFAULT 0"));
     case Type::Date:
-      return c.name + (server ? QStringLiteral(" text COLLATE \"C\" DEFAULT ''")
-                              : QStringLiteral(" TEXT DEFAULT ''"));
+      return c.name +
+             (server ? QStringLiteral(" text COLLATE \"C\" DEFAULT '' CHECK ") + dateCheck(c.name)
+                     : QStringLiteral(" TEXT DEFAULT ''"));
+    case Type::Hash:
+      // The file's column stays as it always was (its type cannot change in place, and the
+      // program compares hashes itself); the server's is plain text.
+      if (server) return c.name + QStringLiteral(" text COLLATE \"C\" DEFAULT ''");
+      [[fallthrough]];
     case Type::Text:
       // Text equality and LIKE ignore ASCII case, as users of the program expect from names.
       return c.name + (server ? QStringLiteral(" citext COLLATE \"C\" DEFAULT ''")
                               : QStringLiteral(" TEXT COLLATE NOCASE DEFAULT ''"));
   }
   return c.name;
+}
+
+QString datePattern() {
+  return QStringLiteral(
+      "^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])( [0-9]{2}:[0-9]{2}(:[0-9]{2})?)?$");
+}
+
+QString dateCheck(const QString& column) {
+  return QStringLiteral("(%1 = '' OR %1 ~ '%2')").arg(column, datePattern());
 }
 
 QString createTableSql(const Table& t, Engine engine) {
@@ -249,7 +264,7 @@ int textWidth(const QString& table, const QString& column) {
   constexpr int kTextSize = 255;
   const Table* t = findTable(table);
   const Column* c = t ? t->find(column) : nullptr;
-  if (!c || c->type != Type::Text) return 0;
+  if (!c || (c->type != Type::Text && c->type != Type::Hash)) return 0;
   return c->width > 0 ? c->width : kTextSize;
 }
 

@@ -15,6 +15,7 @@ enum class Type {
   Ref,     // the ID of a row of another table
   Int,     // whole number
   Text,    // text; width is the most characters the program writes (0: up to 255)
+  Hash,    // a password hash: text compared exactly, never ignoring case
   Date,    // text yyyy-mm-dd, so text order is date order
   Qty,     // quantity, may have a fractional part
   Amount,  // unit price
@@ -62,6 +63,11 @@ int maxTextLength(const QString& table, const QString& column);
 // is citext (its = and LIKE ignore case as the file's NOCASE text does) ordered by code point as
 // the file orders it, and the key an identity column.
 QString columnDefinition(const Column& c, Engine engine = Engine::File);
+// The server's check on a date column: empty, or a yyyy-mm-dd date (a time of day may follow, as
+// older data holds it). The server names it <table>_<column>_check.
+QString dateCheck(const QString& column);
+// The form of a non-empty date value, as a regular expression both engines' syntaxes read alike.
+QString datePattern();
 QString createTableSql(const Table& t, Engine engine = Engine::File);
 QString createIndexSql(const Index& i);
 

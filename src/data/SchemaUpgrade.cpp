@@ -55,10 +55,10 @@ void SchemaUpgrade::NewTable(const QString& table) {
   const schema::Table& t = declaredTable(table);
   Transaction tx(db_);
   // The key never hands out a deleted row's number again, like the identity column it replaces.
-  db_.exec(QStringLiteral("CREATE TABLE %1(%2)")
-               .arg(t.name, schema::columnDefinition(
-                                schema::Column{QStringLiteral("ID"), schema::Type::Key},
-                                db_.engine())));
+  db_.exec(
+      QStringLiteral("CREATE TABLE %1(%2)")
+          .arg(t.name, schema::columnDefinition(
+                           schema::Column{QStringLiteral("ID"), schema::Type::Key}, db_.engine())));
   tx.commit();
   changes_ << QStringLiteral("新建表 %1").arg(table);
 }
@@ -72,13 +72,13 @@ bool SchemaUpgrade::NewField(const QString& table, const QString& column, const 
   const bool text = engine.startsWith(QLatin1String("TEXT"));
   // The same column a new database has on this engine, with the same default for rows inserted
   // later without it.
-  const schema::Type declared = text                           ? schema::Type::Text
+  const schema::Type declared = text                              ? schema::Type::Text
                                 : engine == QLatin1String("REAL") ? schema::Type::Money
                                                                   : schema::Type::Int;
   Transaction tx(db_);
-  db_.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-               .arg(table, schema::columnDefinition(schema::Column{column, declared},
-                                                    db_.engine())));
+  db_.exec(
+      QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+          .arg(table, schema::columnDefinition(schema::Column{column, declared}, db_.engine())));
   QVariant value = defaultText;
   if (!text) {
     bool ok = false;
@@ -114,8 +114,10 @@ QStringList SchemaUpgrade::myUpdate() {
   changes_.clear();
   Transaction tx(db_);
   // A server database made by an older program gets the functions its statements use.
-  if (db_.onServer())
+  if (db_.onServer()) {
     for (const QString& s : ServerDb::helperStatements()) db_.exec(s);
+    serverColumnTypes();
+  }
   const QString tables = nameListText(db_.tableNames());
   const auto has = [&](const char* t) { return inNameList(tables, QString::fromLatin1(t)); };
   const auto add = [&](const char* t, const char* f, const char* type, const char* def) {
@@ -197,6 +199,47 @@ QStringList SchemaUpgrade::myUpdate() {
   }
   tx.commit();
   return changes_;
+}
+
+void SchemaUpgrade::serverColumnTypes() {
+  const QString tables = nameListText(db_.tableNames());
+  for (const schema::Table& t : schema::tables()) {
+    if (!inNameList(tables, t.name)) continue;
+    for (const schema::Column& c : t.columns) {
+      if (c.type == schema::Type::Hash) {
+        // Made by an older program as case-insensitive text.
+        const QString type = fieldText(db_.scalar(
+            QStringLiteral("SELECT udt_name FROM information_schema.columns WHERE table_schema = "
+                           "current_schema() AND table_name = lower(?) AND column_name = lower(?)"),
+            {t.name, c.name}));
+        if (type != QLatin1String("citext")) continue;
+        db_.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE text COLLATE \"C\"")
+                     .arg(t.name, c.name));
+        changes_ << QStringLiteral("%1：列 %2 改为区分大小写的文本").arg(t.name, c.name);
+      } else if (c.type == schema::Type::Date) {
+        if (!inNameList(nameListText(db_.columnNames(t.name)), c.name)) continue;
+        const QString name = QStringLiteral("%1_%2_check").arg(t.name, c.name).toLower();
+        if (fieldInt(db_.scalar(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname "
+                                               "= ? AND conrelid = CAST(lower(?) AS regclass)"),
+                                {name, t.name})) > 0)
+          continue;
+        // Rows that are no date are left as they are, and named, like duplicates are.
+        const qint64 wrong =
+            fieldInt(db_.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NOT %2")
+                                    .arg(t.name, schema::dateCheck(c.name))));
+        if (wrong > 0) {
+          changes_ << QStringLiteral("%1：有 %2 行的 %3 不是“yyyy-mm-dd”形式的日期，未加日期检查")
+                          .arg(t.name)
+                          .arg(wrong)
+                          .arg(c.name);
+          continue;
+        }
+        db_.exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK %3")
+                     .arg(t.name, name, schema::dateCheck(c.name)));
+        changes_ << QStringLiteral("%1：列 %2 加日期检查").arg(t.name, c.name);
+      }
+    }
+  }
 }
 
 QStringList SchemaUpgrade::UpMenu() {

@@ -44,6 +44,10 @@ class SchemaUpgrade {
   static bool inNameList(const QString& listText, const QString& name);
 
  private:
+  // On a server: the column types and checks an older program's database lacks (exact text for
+  // the password hash, the date form checked on every date column).
+  void serverColumnTypes();
+
   QStringList changes_;
   Db& db_;
 };

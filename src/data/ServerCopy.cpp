@@ -1,6 +1,7 @@
 #include "data/ServerCopy.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
@@ -39,11 +40,17 @@ bool isNumberType(schema::Type t) {
          t == schema::Type::Money;
 }
 
-// The file keeps whatever a statement stored; the server's number columns take only numbers. A
-// value the server would refuse (text in a number column, a fraction in a whole-number column)
-// stops the copy with the row named, instead of being changed on the way. A number stored as text
-// or a whole number stored as a fraction becomes that number. False when the value cannot be.
+// The file keeps whatever a statement stored; the server's number columns take only numbers, and
+// its date columns only dates. A value the server would refuse (text in a number column, a
+// fraction in a whole-number column, a date of another form) stops the copy with the row named,
+// instead of being changed on the way. A number stored as text or a whole number stored as a
+// fraction becomes that number. False when the value cannot be.
 bool makeServerValue(QVariant& v, const schema::Column& c) {
+  if (c.type == schema::Type::Date) {
+    static const QRegularExpression date(schema::datePattern());
+    const QString text = v.toString();
+    return v.isNull() || text.isEmpty() || date.match(text).hasMatch();
+  }
   if (!isNumberType(c.type) || v.isNull()) return true;
   const bool whole = isWholeNumberType(c.type);
   switch (v.typeId()) {
@@ -190,7 +197,7 @@ std::pair<qint64, qint64> copyTable(Db& file, ServerDb& server, const SourceTabl
       for (int i = 0; i < r.size(); ++i) {
         if (!makeServerValue(r[i], *s.columns[i]))
           throw CopyRefused(
-              QStringLiteral("表 %1 中 ID 为 %2 的一行，列 %3 的值“%4”不是该列能保存的数值，"
+              QStringLiteral("表 %1 中 ID 为 %2 的一行，列 %3 的值“%4”不是该列能保存的值，"
                              "数据库服务器不接受。请先在单机版中改正这一行，再运行本命令。"
                              "服务器上的数据库未改动。")
                   .arg(s.table->name, key < 0 ? QStringLiteral("？") : fieldText(r[key]),

@@ -11,6 +11,7 @@
 
 #ifndef _WIN32
 #include <poll.h>
+#include <sys/socket.h>
 #endif
 
 namespace rx {
@@ -162,6 +163,33 @@ struct ResultGuard {
   ~ResultGuard() { PQclear(r); }
 };
 
+// Why the server refused the connection, with what the administrator can do about it. The two
+// refusals a new installation meets first get their own help: a server that wants a password
+// none was given for, and a login over the local socket that the server accepts only from the
+// system account of the same name (peer authentication; the server may say so in English or in
+// Chinese).
+QString refusedConnection(const QString& why, bool needsPassword, const QString& user) {
+  if (needsPassword)
+    return QStringLiteral(
+               "无法连接数据库服务器：服务器要求数据库用户“%1”的密码，但没有给出密码。\n"
+               "密码可以用两种方法给出：写在设置文件 rongxi.ini 的 [database] 中（password=密码），"
+               "这个文件须只有其主人能读写（chmod 600）；或者写在这个系统用户的数据库密码文件 "
+               "~/.pgpass 中（一行：服务器:端口:数据库:用户:密码，同样 chmod 600）。")
+        .arg(user);
+  if (why.contains(QLatin1String("Peer authentication failed"), Qt::CaseInsensitive) ||
+      why.contains(QStringLiteral("对等认证失败")))
+    return QStringLiteral(
+               "无法连接数据库服务器：服务器在本机的套接字上只接受与数据库用户“%1”同名的系统用户"
+               "（peer 认证），当前的系统用户被拒绝了。\n"
+               "请在设置文件 rongxi.ini 的 [database] 中写 host=127.0.0.1，经网络连接并用密码登录；"
+               "或者请管理员在服务器的 pg_ident.conf 中把这个系统用户映射到数据库用户“%1”。")
+        .arg(user);
+  return QStringLiteral(
+             "无法连接数据库服务器：%1\n请检查设置文件中 [database] 的服务器、端口、"
+             "数据库名和用户，以及服务器是否已经启动。")
+      .arg(why);
+}
+
 }  // namespace
 
 std::unique_ptr<ServerDb> ServerDb::connect(const ServerSettings& s) {
@@ -181,6 +209,14 @@ std::unique_ptr<ServerDb> ServerDb::connect(const ServerSettings& s) {
   add("client_encoding", "UTF8");
   add("fallback_application_name", "rongxi");
   add("connect_timeout", "10");
+  // A server host that is switched off or cut from the network is noticed within about 25 s of
+  // silence on a TCP connection, and unacknowledged data gives up after 20 s (a Unix socket
+  // needs neither).
+  add("keepalives", "1");
+  add("keepalives_idle", "10");
+  add("keepalives_interval", "5");
+  add("keepalives_count", "3");
+  add("tcp_user_timeout", "20000");
   std::vector<const char*> k, v;
   for (size_t i = 0; i < keys.size(); ++i) {
     k.push_back(keys[i].constData());
@@ -192,16 +228,15 @@ std::unique_ptr<ServerDb> ServerDb::connect(const ServerSettings& s) {
   if (!conn) throw DbOpenError(QStringLiteral("无法连接数据库服务器：内存不足。"));
   if (PQstatus(conn) != CONNECTION_OK) {
     const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const bool needsPassword = PQconnectionNeedsPassword(conn) != 0;
+    const QString user = QString::fromUtf8(PQuser(conn));
     PQfinish(conn);
-    throw DbOpenError(
-        QStringLiteral("无法连接数据库服务器：%1\n请检查设置文件中 [database] 的服务器、端口、"
-                       "数据库名和用户，以及服务器是否已经启动。")
-            .arg(why));
+    throw DbOpenError(refusedConnection(why, needsPassword, user));
   }
   const QString where = QStringLiteral("服务器上的数据库“%1”（%2:%3）")
                             .arg(QString::fromUtf8(PQdb(conn)), QString::fromUtf8(PQhost(conn)),
                                  QString::fromUtf8(PQport(conn)));
-  std::unique_ptr<ServerDb> db(new ServerDb(conn, where));
+  std::unique_ptr<ServerDb> db(new ServerDb(conn, where, s));
   try {
     db->setUpSession();
   } catch (const DbError& e) {
@@ -210,7 +245,11 @@ std::unique_ptr<ServerDb> ServerDb::connect(const ServerSettings& s) {
   return db;
 }
 
-ServerDb::ServerDb(pg_conn* conn, QString location) : conn_(conn), location_(std::move(location)) {
+ServerDb::ServerDb(pg_conn* conn, QString location, const ServerSettings& settings)
+    : conn_(conn),
+      location_(std::move(location)),
+      responseTimeoutMs_(std::max(0, settings.responseTimeoutSeconds) * 1000),
+      idleInTransactionMs_(std::max(0, settings.idleInTransactionMs)) {
   // Another clerk's save holds its locks for a fraction of a second; a wait of seconds means
   // something is stuck, and the clerk hears so rather than waiting on.
   busyTimeoutMs_ = 8000;
@@ -223,7 +262,14 @@ ServerDb::~ServerDb() { PQfinish(conn_); }
 
 void ServerDb::setUpSession() {
   setBusyTimeout(busyTimeoutMs_);
-  exec(QStringLiteral("SET client_min_messages = warning"));
+  // The server ends a statement that runs longer than the program waits for an answer, so a
+  // responsive server answers before the program gives up on it; and it ends a session idle
+  // inside a transaction, so that a program stopped mid-save does not hold its locks (the
+  // numbering of a document kind, the stock of its articles) for everybody else.
+  exec(QStringLiteral("SET client_min_messages = warning; SET statement_timeout = %1; "
+                      "SET idle_in_transaction_session_timeout = %2")
+           .arg(responseTimeoutMs_)
+           .arg(idleInTransactionMs_));
 }
 
 void ServerDb::setBusyTimeout(int milliseconds) {
@@ -257,34 +303,64 @@ QStringList ServerDb::helperStatements() {
   };
 }
 
-void ServerDb::failConnection(const QString& sql) const {
-  throw DbError(QStringLiteral("与数据库服务器的连接已断开：%1")
-                    .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()),
-                sql, QByteArray("08006"));
+// Neither message shows the statement or libpq's English: the clerk can do nothing with them.
+void ServerDb::failConnection(const QString&) const {
+  throw DbError(QStringLiteral("与数据库服务器的连接断开了，这次的操作没有完成。\n"
+                               "请检查网络和数据库服务器是否正常，然后再试一次。"),
+                QString(), QByteArray("08006"));
 }
 
+void ServerDb::failSilentServer(const QString&) const {
+  throw DbError(QStringLiteral("服务器无响应：数据库服务器 %1 秒内没有回答，这次的操作已撤销，"
+                               "没有保存任何内容。\n请检查网络和数据库服务器，稍后再试一次。")
+                    .arg(responseTimeoutMs_ / 1000.0),
+                QString(), QByteArray("57014"));
+}
+
+void ServerDb::abandonConnection() noexcept {
+  abandoned_ = true;
+#ifndef _WIN32
+  if (PQsocket(conn_) >= 0) ::shutdown(PQsocket(conn_), SHUT_RDWR);
+#endif
+}
+
+bool ServerDb::broken() const { return abandoned_ || PQstatus(conn_) != CONNECTION_OK; }
+
 void ServerDb::reconnectIfBroken() {
-  if (PQstatus(conn_) == CONNECTION_OK) return;
+  if (!broken()) return;
   if (depth_ > 0) failConnection(mySQL_);
   PQreset(conn_);
   if (PQstatus(conn_) != CONNECTION_OK) failConnection(mySQL_);
+  abandoned_ = false;
   cache_.clear();
   setUpSession();
 }
 
 PGresult* ServerDb::awaitResult(const QString& sql, bool mayWaitForLock) {
   const qint64 start = monotonicMs();
+  // A lock wait ends at the lock timeout, and a statement at the server's statement timeout
+  // (the response time): a server still silent a little after either is not answering at all
+  // (its host stopped, the network cut), and no wait would end on its own.
+  constexpr qint64 kMargin = 2000;
+  const qint64 giveUpAfter = responseTimeoutMs_ > 0 ? responseTimeoutMs_ + kMargin : -1;
+  const qint64 noAnswerAfter = busyTimeoutMs_ + kMargin / 4;
 #ifndef _WIN32
   while (PQisBusy(conn_)) {
     pollfd p{PQsocket(conn_), POLLIN, 0};
     ::poll(&p, 1, 50);
     if (PQconsumeInput(conn_) == 0) break;
     // A write, or anything inside a command's transaction, that takes long waits for another
-    // program's lock; a long list query is only long.
+    // program's lock; a long list query is only long, until it outlasts any lock wait.
     const qint64 waited = monotonicMs() - start;
-    if (mayWaitForLock && waited >= 100) {
+    if (giveUpAfter >= 0 && waited >= giveUpAfter) {
+      abandonConnection();
+      busyEnded();
+      failSilentServer(sql);
+    }
+    const bool noAnswer = waited >= noAnswerAfter;
+    if ((mayWaitForLock && waited >= 100) || noAnswer) {
       if (busySinceMs_ < 0) busySinceMs_ = start;
-      notifyWaiting(static_cast<int>(waited));
+      notifyWaiting(static_cast<int>(waited), noAnswer);
     }
   }
 #endif
@@ -311,6 +387,7 @@ PGresult* ServerDb::awaitResult(const QString& sql, bool mayWaitForLock) {
     const QByteArray sqlState(state ? state : "");
     PQclear(result);
     if (PQstatus(conn_) != CONNECTION_OK) failConnection(sql);
+    if (sqlState == "57014") failSilentServer(sql);  // the server's own statement timeout
     throw DbError(message, sql, sqlState);
   }
   if (PQresultStatus(result) == PGRES_COMMAND_OK)
@@ -362,6 +439,20 @@ PGresult* ServerDb::run(const QString& sql, const QVariantList& params, bool wri
                   QByteArray("55P03"));
   mySQL_ = sql;
   reconnectIfBroken();
+  // A connection the server dropped while the program stood idle (the server restarted) shows
+  // only when it is next used. A read between commands, or the BEGIN of one, has done nothing
+  // yet: it runs once more on a new connection. Anything else has the clerk try again.
+  const bool mayRunAgain = depth_ == 0 && (!write || firstWord(sql) == QLatin1String("BEGIN"));
+  try {
+    return runOnce(sql, params, write);
+  } catch (const DbError& e) {
+    if (!mayRunAgain || !e.isConnectionLost()) throw;
+  }
+  reconnectIfBroken();
+  return runOnce(sql, params, write);
+}
+
+PGresult* ServerDb::runOnce(const QString& sql, const QVariantList& params, bool write) {
   const bool mayWaitForLock = write || depth_ > 0;
   if (params.isEmpty() && isUtility(sql)) return runUtility(sql, mayWaitForLock);
   const Prepared& p = prepared(sql, static_cast<int>(params.size()));
@@ -406,7 +497,10 @@ ResultSet ServerDb::query(const QString& sql, const QVariantList& params) {
 
 qint64 ServerDb::lastInsertId() { return scalar(QStringLiteral("SELECT lastval()")).toLongLong(); }
 
-bool ServerDb::inTransaction() const { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool ServerDb::inTransaction() const {
+  const PGTransactionStatusType st = PQtransactionStatus(conn_);
+  return !abandoned_ && st != PQTRANS_IDLE && st != PQTRANS_UNKNOWN;
+}
 
 namespace {
 QString declaredTable(const QString& name) {
@@ -491,7 +585,7 @@ void ServerDb::lockMaster(const QString& table, qint64 id) {
 void ServerDb::beginTransaction() { exec(QStringLiteral("BEGIN")); }
 
 void ServerDb::rollbackQuietly(const QByteArray& sql) noexcept {
-  if (PQstatus(conn_) != CONNECTION_OK) return;
+  if (broken()) return;
   PQclear(PQexec(conn_, sql.constData()));
 }
 

@@ -27,6 +27,13 @@ struct ServerSettings {
   QString user;
   QString service;
   QByteArray password;  // never logged nor shown
+  // How long a statement may go without the server's answer before the command is given up
+  // ([database] response_timeout, in seconds); 0 waits without limit.
+  int responseTimeoutSeconds = 30;
+  // How long a session may sit inside an open transaction doing nothing before the server ends
+  // it: a save never pauses between its statements, so only a program stopped mid-save (a laptop
+  // suspended) reaches it, and its locks go with it.
+  int idleInTransactionMs = 5000;
 };
 
 class ServerDb final : public Db {
@@ -71,8 +78,10 @@ class ServerDb final : public Db {
     QStringList columns;  // spelled as the statement spells them
     bool columnsKnown = false;
   };
-  explicit ServerDb(pg_conn* conn, QString location);
+  ServerDb(pg_conn* conn, QString location, const ServerSettings& settings);
   void setUpSession();
+  // One try of run(); run() tries a read once more on a new connection.
+  pg_result* runOnce(const QString& sql, const QVariantList& params, bool write);
   // Runs one statement and returns its result (owned by the caller); throws DbError.
   pg_result* run(const QString& sql, const QVariantList& params, bool write);
   pg_result* runUtility(const QString& sql, bool mayWaitForLock);
@@ -81,6 +90,11 @@ class ServerDb final : public Db {
   pg_result* awaitResult(const QString& sql, bool mayWaitForLock);
   Prepared& prepared(const QString& sql, int given);
   [[noreturn]] void failConnection(const QString& sql) const;
+  [[noreturn]] void failSilentServer(const QString& sql) const;
+  // Gives up on a server that does not answer: closes this end, so that the server, should it
+  // wake, finds the program gone and rolls its transaction back.
+  void abandonConnection() noexcept;
+  bool broken() const;
   void reconnectIfBroken();
 
   pg_conn* conn_;
@@ -88,6 +102,9 @@ class ServerDb final : public Db {
   QHash<QString, Prepared> cache_;
   int nextStatement_ = 0;
   int changes_ = 0;
+  int responseTimeoutMs_ = 0;  // 0: no limit
+  int idleInTransactionMs_ = 0;
+  bool abandoned_ = false;
   // Locks this transaction already holds: taking one twice costs a round trip for nothing.
   QSet<QString> heldNames_;
   QSet<QPair<qint64, qint64>> heldStock_;

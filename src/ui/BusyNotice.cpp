@@ -16,7 +16,8 @@ BusyNotice::~BusyNotice() {
 }
 
 Db::BusyWatcher BusyNotice::watcher() {
-  return Db::BusyWatcher{[this](int waitedMs) { waitingFor(waitedMs); }, [this] { ended(); }};
+  return Db::BusyWatcher{[this](int waitedMs) { waitingFor(waitedMs, false); }, [this] { ended(); },
+                         [this](int waitedMs) { waitingFor(waitedMs, true); }};
 }
 
 QString BusyNotice::gaveUpMessage() {
@@ -25,15 +26,17 @@ QString BusyNotice::gaveUpMessage() {
       "录入的内容都还在屏幕上，请稍后再保存一次。");
 }
 
-void BusyNotice::waitingFor(int waitedMs) {
+void BusyNotice::waitingFor(int waitedMs, bool noAnswer) {
   if (!cursor_) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     cursor_ = true;
   }
   if (waitedMs < noticeAfterMs_) return;
   const int second = waitedMs / 1000;
-  if (visible_ && second == lastSecond_) return;  // the text changes once a second
+  // The text changes once a second, and once when the wait has outlasted every lock wait.
+  if (visible_ && second == lastSecond_ && noAnswer == lastNoAnswer_) return;
   lastSecond_ = second;
+  lastNoAnswer_ = noAnswer;
   if (!window_) {
     window_ = new QLabel;
     window_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -42,8 +45,9 @@ void BusyNotice::waitingFor(int waitedMs) {
     window_->setMargin(16);
     window_->setAlignment(Qt::AlignCenter);
   }
-  lastText_ =
-      QStringLiteral("另一个程序正在写入数据库，请稍候……\n已等待 %1 秒").arg(std::max(1, second));
+  lastText_ = (noAnswer ? QStringLiteral("数据库服务器还没有回答，请稍候……\n已等待 %1 秒")
+                        : QStringLiteral("另一个程序正在写入数据库，请稍候……\n已等待 %1 秒"))
+                  .arg(std::max(1, second));
   window_->setText(lastText_);
   if (!visible_) {
     ++shown_;

@@ -1,7 +1,8 @@
 // What the clerk sees while a statement waits for another program's write to finish: a busy
 // cursor at once, and after a moment a small window saying that another program is writing and
-// how long the wait has lasted, so a long wait never looks like a frozen program. Both go when
-// the wait ends. Installed on the program's connections as their busy watcher.
+// how long the wait has lasted, so a long wait never looks like a frozen program (or, when a
+// server has not answered for longer than any lock wait lasts, that the server has not answered
+// yet). Both go when the wait ends. Installed on the program's connections as their busy watcher.
 #pragma once
 
 #include <QPointer>
@@ -32,7 +33,7 @@ class BusyNotice {
   static QString gaveUpMessage();
 
  private:
-  void waitingFor(int waitedMs);
+  void waitingFor(int waitedMs, bool noAnswer);
   void ended();
 
   int noticeAfterMs_;
@@ -40,6 +41,7 @@ class BusyNotice {
   bool visible_ = false;
   int shown_ = 0;
   int lastSecond_ = -1;
+  bool lastNoAnswer_ = false;
   QString lastText_;
   QPointer<QLabel> window_;
 };

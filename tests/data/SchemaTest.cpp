@@ -137,6 +137,49 @@ TEST(Schema, StockBookAllowsOneRowPerArticleAndStorage) {
   EXPECT_THROW(t.db().exec("insert into UWare(AID,WCount,SID) Values(?,?,?)", {1, 3, 1}), DbError);
 }
 
+// On a server the column types say what the columns hold: the password hash is exact text, a date
+// is text in the yyyy-mm-dd form (checked), quantities and prices are floating-point numbers.
+TEST(Schema, ServerColumnTypesSayWhatTheyHold) {
+  RX_SERVER_ONLY();
+  test::TestDb t;
+  const std::pair<const char*, const char*> types[] = {
+      {"SUser.UPass", "text"},    {"SUser.UName", "citext"},
+      {"UIn_CG.myDate", "text"},  {"UWList.theDate", "text"},
+      {"UWare.WCount", "float8"}, {"UIn_CG_Bill.APrice", "float8"},
+      {"UWList.theIn", "float8"}, {"UOut_JC_Bill.GHCount", "float8"},
+  };
+  for (const auto& [column, type] : types) {
+    const QStringList parts = QString::fromLatin1(column).split('.');
+    EXPECT_EQ(fieldText(t.db().scalar(
+                  "select udt_name from information_schema.columns where table_schema = "
+                  "current_schema() and table_name = lower(?) and column_name = lower(?)",
+                  {parts[0], parts[1]})),
+              type)
+        << column;
+  }
+  const std::pair<const char*, bool> dates[] = {
+      {"2024-03-15", true},          {"", true},
+      {"2024-03-01 18:00:00", true}, {"2024-3-15", false},
+      {"15/03/2024", false},         {"2024-13-01", false},
+      {"2024-03-15x", false},        {"明天", false},
+  };
+  for (const auto& [date, stored] : dates) {
+    bool refused = false;
+    try {
+      t.db().exec("insert into UIn_CG(theNum, myDate, theDate) values('2403150001', ?, ?)",
+                  {QString::fromUtf8(date), QString::fromUtf8(date)});
+    } catch (const DbError&) {
+      refused = true;
+    }
+    t.db().exec("delete from UIn_CG");
+    EXPECT_EQ(refused, !stored) << date;
+  }
+  // The hash is compared exactly: two hashes that differ only in case are two values.
+  t.db().exec("update SUser set UPass='$argon2id$abc'");
+  EXPECT_EQ(fieldInt(t.db().scalar("select count(*) from SUser where UPass=?", {"$ARGON2ID$ABC"})),
+            0);
+}
+
 TEST(Schema, KeysAreNeverReused) {
   test::TestDb t;
   Db& db = t.db();

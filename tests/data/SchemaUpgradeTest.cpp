@@ -158,6 +158,28 @@ TEST(SchemaUpgrade, StockBookWithDuplicatesKeepsWorkingWithoutTheUniqueIndex) {
   EXPECT_EQ(old.db().scalar("select count(*) from UWare").toInt(), 2);
 }
 
+// A server database an older program made: the password hash becomes exact text and every date
+// column gets its check, except where rows hold no date (named, and left as they are).
+TEST(SchemaUpgrade, AnOlderServerDatabaseGetsTheColumnTypesAndDateChecks) {
+  RX_SERVER_ONLY();
+  test::TestDb t;
+  Db& db = t.db();
+  db.exec("ALTER TABLE SUser ALTER COLUMN UPass TYPE citext");
+  db.exec("ALTER TABLE UIn_CG DROP CONSTRAINT uin_cg_mydate_check");
+  db.exec("ALTER TABLE UOut_LY DROP CONSTRAINT uout_ly_mydate_check");
+  db.exec("insert into UOut_LY(theNum, myDate) values('2403150001', '15/03/2024')");
+  const QStringList changes = SchemaUpgrade(db).myUpdate();
+  EXPECT_EQ(changes,
+            QStringList({"UIn_CG：列 myDate 加日期检查",
+                         "UOut_LY：有 1 行的 myDate 不是“yyyy-mm-dd”形式的日期，未加日期检查",
+                         "SUser：列 UPass 改为区分大小写的文本"}));
+  EXPECT_EQ(fieldText(db.scalar("select udt_name from information_schema.columns where "
+                                "table_name = 'suser' and column_name = 'upass'")),
+            "text");
+  EXPECT_THROW(db.exec("insert into UIn_CG(theNum, myDate) values('2403150001', '明天')"), DbError);
+  EXPECT_EQ(fieldText(db.scalar("select myDate from UOut_LY")), "15/03/2024");
+}
+
 TEST(SchemaUpgrade, NameListTest) {
   const QString list = SchemaUpgrade::nameListText({"ID", "XtheGH", "theNumber"});
   EXPECT_EQ(list, "ID|XtheGH|theNumber|");

@@ -177,6 +177,16 @@ TEST_F(ServerCopy, ValueTheServerCannotHoldUndoesTheWholeCopy) {
   }
   EXPECT_TRUE(serverRelations(*server).isEmpty());
   file->exec("update UWList set theIn=4 where theIn='abc'");
+  // A date the file holds in another form.
+  file->exec("update UWList set theDate='15/03/2024' where ID=(select min(ID) from UWList)");
+  try {
+    copyToServer(*file, *server, {}, 2);
+    FAIL() << "a date of another form was copied";
+  } catch (const CopyRefused& e) {
+    EXPECT_TRUE(e.message().contains("列 theDate 的值“15/03/2024”")) << e.message().toStdString();
+  }
+  EXPECT_TRUE(serverRelations(*server).isEmpty());
+  file->exec("update UWList set theDate='2024-03-15' where theDate='15/03/2024'");
   EXPECT_NO_THROW(copyToServer(*file, *server));
   expectSameRows(*file, *server);
 }

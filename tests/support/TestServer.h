@@ -33,3 +33,9 @@ QString keyColumn(const Db& db);
   do {                                                                             \
     if (::rx::test::onServer()) GTEST_SKIP() << "only the embedded file has this"; \
   } while (0)
+
+// For tests of what only the server has (its locks, its connection).
+#define RX_SERVER_ONLY()                                                  \
+  do {                                                                    \
+    if (!::rx::test::onServer()) GTEST_SKIP() << "needs the test server"; \
+  } while (0)
