@@ -143,18 +143,27 @@ void applySave(StockBook& book, const QString& header, const LineStock& line, do
 void applyDelete(StockBook& book, const QString& header, const LineStock& line,
                  const QString& storedQuantity) {
   checkKind(header);
-  const auto rows = movementsFor(header, MovementAction::Delete);
-  if (rows.empty()) return;
-  const double q = requireDecimal(storedQuantity, QStringLiteral("数量"));
-  apply(book, rows, line, q, 0, 0);
+  if (movementsFor(header, MovementAction::Delete).empty()) return;
+  applyDelete(book, header, line, requireDecimal(storedQuantity, QStringLiteral("数量")));
+}
+
+void applyDelete(StockBook& book, const QString& header, const LineStock& line,
+                 double storedQuantity) {
+  checkKind(header);
+  apply(book, movementsFor(header, MovementAction::Delete), line, storedQuantity, 0, 0);
 }
 
 void applyCorrection(StockBook& book, const QString& header, const LineStock& line,
                      const QString& oldQuantity, const QString& newQuantity) {
   checkKind(header);
+  applyCorrection(book, header, line, requireDecimal(oldQuantity, QStringLiteral("原数量")),
+                  requireDecimal(newQuantity, QStringLiteral("数量")));
+}
+
+void applyCorrection(StockBook& book, const QString& header, const LineStock& line, double oldQty,
+                     double newQty) {
+  checkKind(header);
   const auto rows = movementsFor(header, MovementAction::Correct);
-  const double oldQty = requireDecimal(oldQuantity, QStringLiteral("原数量"));
-  const double newQty = requireDecimal(newQuantity, QStringLiteral("数量"));
   if (rows.empty()) {
     if (header.compare(kRequest, Qt::CaseInsensitive) == 0) return;
     throw StockError(QStringLiteral("“%1”的单据明细不能修改数量。").arg(header));

@@ -68,11 +68,17 @@ void applySave(StockBook& book, const QString& header, const LineStock& line,
 void applySave(StockBook& book, const QString& header, const LineStock& line, double quantity);
 void applyDelete(StockBook& book, const QString& header, const LineStock& line,
                  const QString& storedQuantity);
+// The same with the quantities as stored: a stored number goes through as it is, never through a
+// text the typed-number rules might refuse.
+void applyDelete(StockBook& book, const QString& header, const LineStock& line,
+                 double storedQuantity);
 // Reverses the old quantity and enters the new one: two ledger rows with the same text, even when
 // the quantity did not change. Only purchase, requisition and loan lines are corrected with stock
 // effect; a request line's correction moves nothing. Other kinds throw StockError.
 void applyCorrection(StockBook& book, const QString& header, const LineStock& line,
                      const QString& oldQuantity, const QString& newQuantity);
+void applyCorrection(StockBook& book, const QString& header, const LineStock& line, double oldQty,
+                     double newQty);
 
 // The stock-book correction of the stock list: sets WCount of the row to the new quantity, then,
 // when the quantity changed, writes one "库存调整" ledger row for the difference (in when higher,

@@ -1,5 +1,7 @@
 #include "data/StockBook.h"
 
+#include <cmath>
+
 #include <QDate>
 
 #include "data/Schema.h"
@@ -10,6 +12,12 @@ namespace {
 const QString kArticle = QStringLiteral("物品编号");
 const QString kStorage = QStringLiteral("仓库编号");
 }  // namespace
+
+double roundedSum(double v) {
+  const double scale = std::pow(10.0, kSumDecimals);
+  const double r = std::round(v * scale) / scale;
+  return r == 0 ? 0.0 : r;  // no negative zero
+}
 
 StockBook::StockBook(Session& session) : session_(&session) {}
 
@@ -84,7 +92,8 @@ void StockBook::SaveWare(qint64 article, double change, qint64 storage) {
   // The sum is rounded to nine decimals, far below anything a clerk types: without it, receiving
   // 0.1 and 0.2 and issuing 0.3 would leave 5.55e-17 in stock, shown as such and refusing the
   // article's deletion. No row yet (or one deleted meanwhile by another program): a new one.
-  db.exec(QStringLiteral("update UWare Set WCount=round(WCount+?,9) Where AID=? AND SID=?"),
+  db.exec(QStringLiteral("update UWare Set WCount=") + roundedSum(QStringLiteral("WCount+?")) +
+              QStringLiteral(" Where AID=? AND SID=?"),
           {change, article, storage});
   if (db.changes() == 0)
     db.exec(QStringLiteral("insert into UWare(AID,WCount,SID) Values(?,?,?)"),

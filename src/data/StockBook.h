@@ -18,6 +18,28 @@
 
 namespace rx {
 
+// Quantities summed in the books (stock, the returned count of a loan line) are rounded to nine
+// decimals, far below anything a clerk types: without it, 0.6 and 0.3 returned of 0.9 lent would
+// sum to 0.8999999999999999, and 0.1 + 0.2 - 0.3 in stock to 5.55e-17.
+inline constexpr int kSumDecimals = 9;
+// The statement's form: "round(<expression>,9)" (a server has the same round, see ServerDb).
+inline QString roundedSum(const QString& expression) {
+  return QStringLiteral("round(%1,%2)").arg(expression).arg(kSumDecimals);
+}
+double roundedSum(double v);
+
+// The loan lines whose goods are still out, in part or whole: what is left, rounded as sums are,
+// is above zero. Finders, lists and guards all ask this way, so a line is returned for all of them
+// or for none. `table` qualifies the columns when given ("UOut_JC_Bill.").
+inline QString stillOutSql(const QString& table = {}) {
+  return roundedSum(table + QStringLiteral("theCount-") + table + QStringLiteral("GHCount")) +
+         QStringLiteral(">0");
+}
+// What is still out of a loan line, as a statement's column: rounded as sums are.
+inline QString leftOutSql(const QString& table = {}) {
+  return roundedSum(table + QStringLiteral("theCount-") + table + QStringLiteral("GHCount"));
+}
+
 // A stock operation used in a way that would write wrong data (numbering outside a transaction,
 // numbering an unknown table, correcting a stock-book row that no longer exists).
 class StockError : public Error {

@@ -15,10 +15,20 @@ class InputError : public Error {
   using Error::Error;
 };
 
+// The most significant digits a typed quantity or price may have. Such a number is stored and
+// read back exactly and always shown in plain decimals, so a saved line can later be shown,
+// deleted and corrected as it was typed (1000000000000000 would come back as "1e+15").
+inline constexpr int kDecimalDigits = 12;
+
 // A quantity or price written in decimal: an optional sign, digits with at most one decimal
-// point ("5", "2.5", "-5", ".5"); blanks around it are ignored. No exponents, no thousands
-// separators, no infinities. Empty when the text is not such a number.
+// point ("5", "2.5", "-5", ".5") and at most kDecimalDigits significant digits; blanks around it
+// are ignored. No exponents, no thousands separators, no infinities. Empty when the text is not
+// such a number.
 std::optional<double> decimalValue(const QString& text);
+// Whether the text is written as such a number but has more significant digits than are kept.
+bool decimalTooLong(const QString& text);
+// Why a text is no number, after the field and the text: "不是有效的数字" or "超过 12 位有效数字".
+QString decimalRefusal(const QString& text);
 // The number, or InputError naming the field ("数量“abc”不是有效的数字。").
 double requireDecimal(const QString& text, const QString& field);
 

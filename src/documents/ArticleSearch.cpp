@@ -46,7 +46,11 @@ FindOutcome ArticleSearch::myFindWP(int line, const SearchHeader& header) {
     out.result = FindOutcome::Result::Choose;
   } else if (out.rows.empty()) {
     out.result = FindOutcome::Result::NotFound;
-    out.message = kArticleNotFound;
+    // Where such a line is saved as a new article the clerk is told so, unless the text does find
+    // an article that is already on another line.
+    const bool newArticle = kind().grid.filledByCode &&
+                            findArticle6(session_->db(), lines_->cell(line, ColCode), {}).empty();
+    out.message = newArticle ? kNewArticle : kArticleNotFound;
   } else if (out.rows.size() == 1) {
     pick(line, out.rows, 0);
     out.result = FindOutcome::Result::Picked;
@@ -97,8 +101,10 @@ void ArticleSearch::pick(int line, const RowFields& field) {
 }
 
 QString ArticleSearch::finderCaption(const SearchHeader& header) const {
-  if (kind().entry.finderClass == kFinder7) return header.storageText + QStringLiteral(" 物品 查找");
-  if (kind().entry.finderClass == kFinder4) return header.returner + QStringLiteral(" 借用 物品 查找");
+  if (kind().entry.finderClass == kFinder7)
+    return header.storageText + QStringLiteral(" 物品 查找");
+  if (kind().entry.finderClass == kFinder4)
+    return header.returner + QStringLiteral(" 借用 物品 查找");
   return QStringLiteral("物品 查找");
 }
 

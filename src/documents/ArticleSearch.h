@@ -12,6 +12,9 @@
 namespace rx::docs {
 
 inline const QString kArticleNotFound = QStringLiteral("物品不存在或已选择！请重新录入！");
+// The purchase receipt enters a code that matches no article at all as a new article.
+inline const QString kNewArticle =
+    QStringLiteral("未找到该物品，保存时将作为新物品录入！请填写 物品名称、规格、单位 和 单价。");
 
 // What the search needs from the screen's header.
 struct SearchHeader {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "data/StockBook.h"
 #include "data/TextValues.h"
 
 namespace rx::docs {
@@ -31,12 +32,14 @@ Check ReturnPart::checkStored(SaveContext& ctx, const std::vector<DocumentLine>&
   for (const DocumentLine& l : lines) {
     const qint64 loanLine = loanLineOf(l);
     const ResultSet rs = ctx.session.db().query(
-        QStringLiteral("select theCount-GHCount as theOut, theDel from UOut_JC_Bill Where ID=?"),
+        QStringLiteral("select ") + leftOutSql() +
+            QStringLiteral(" as theOut, theDel from UOut_JC_Bill Where ID=?"),
         {loanLine});
     const bool live = !rs.empty() && rs.integer(0, QStringLiteral("theDel")) == 0;
     const double outstanding = live ? rs.real(0, QStringLiteral("theOut")) : 0.0;
-    const double total = returned[loanLine];
-    if (quantityText(total) != quantityText(outstanding) && total > outstanding)
+    // Summed as the loan line will sum them: 0.6 and 0.3 return all of 0.9.
+    const double total = roundedSum(returned[loanLine]);
+    if (total > outstanding)
       return Check{l.code + QLatin1Char(' ') + l.name + QStringLiteral(" 的归还数大于借出数！\n") +
                        QStringLiteral("尚未归还 ") + quantityText(outstanding) +
                        QStringLiteral("，本单归还 ") + quantityText(total) + QStringLiteral("。"),
@@ -46,7 +49,8 @@ Check ReturnPart::checkStored(SaveContext& ctx, const std::vector<DocumentLine>&
 }
 
 void ReturnPart::afterLine(SaveContext& ctx, const DocumentLine& l, qint64) {
-  ctx.session.db().exec(QStringLiteral("Update UOut_JC_Bill Set GHCount=GHCount+? where ID=?"),
+  ctx.session.db().exec(QStringLiteral("Update UOut_JC_Bill Set GHCount=") +
+                            roundedSum(QStringLiteral("GHCount+?")) + QStringLiteral(" where ID=?"),
                         {*l.count, loanLineOf(l)});
 }
 

@@ -76,9 +76,9 @@ QString insertStatement(const QString& table, const QString& columns) {
 
 QString notANumberMessage(int line, const QString& code, const QString& field,
                           const QString& text) {
-  return QStringLiteral("第 %1 行 %2 %3“%4”不是有效的数字！请重新录入！")
+  return QStringLiteral("第 %1 行 %2 %3“%4”%5！请重新录入！")
       .arg(line)
-      .arg(code, field, text);
+      .arg(code, field, text, decimalRefusal(text));
 }
 
 std::vector<DocumentLine> readLines(const LineModel& model) {

@@ -1,6 +1,7 @@
 #include "documents/FinderQueries.h"
 
 #include "data/LikePattern.h"
+#include "data/StockBook.h"
 #include "data/TextValues.h"
 
 namespace rx::docs {
@@ -63,8 +64,8 @@ ResultSet findArticle4(Db& db, const QString& text, const QString& person,
                        const QStringList& excludedIds) {
   const QVariant t = likeContainsParameter(text);
   // Each alternative asks for a live loan line of that borrower that still owes something.
-  const QString owed =
-      QStringLiteral(" AND theLYPro=? AND theCount>GHCount AND UOut_JC_Bill.theDel=0");
+  const QString owed = QStringLiteral(" AND theLYPro=? AND ") + stillOutSql() +
+                       QStringLiteral(" AND UOut_JC_Bill.theDel=0");
   QVariantList params{t, person, t, person, t, person};
   const QString sql =
       QStringLiteral(
@@ -74,12 +75,12 @@ ResultSet findArticle4(Db& db, const QString& text, const QString& person,
           "AUnit as 单位, APrice as 单价, "
           "theCount as 借出数量,GHCount as 已归还数,"
           "SStorage.SName as 仓库名称, AID,"
-          "SID,theCount-GHCount as SYCount,UOut_JC_Bill.ID as ID "
+          "SID,%5 as SYCount,UOut_JC_Bill.ID as ID "
           "from UOut_JC INNER JOIN (UArticle INNER JOIN "
           "(SStorage INNER JOIN UOut_JC_Bill ON SStorage.ID = UOut_JC_Bill.SID) "
           "ON UArticle.ID = UOut_JC_Bill.AID) ON UOut_JC.theNum = UOut_JC_Bill.theNum "
           " Where ((%1%4) OR (%2%4) OR (%3%4))")
-          .arg(like("AName"), like("UArticle.thePY"), like("UArticle.theNum"), owed) +
+          .arg(like("AName"), like("UArticle.thePY"), like("UArticle.theNum"), owed, leftOutSql()) +
       exclusion(QStringLiteral("AID"), excludedIds, params) +
       QStringLiteral(" order by SStorage.SName,AName,AStandard,AUnit");
   return db.query(sql, params);

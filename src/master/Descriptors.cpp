@@ -1,5 +1,7 @@
 #include "master/Descriptors.h"
 
+#include "documents/DocumentKinds.h"
+
 namespace rx::master {
 
 namespace {
@@ -132,6 +134,17 @@ Descriptor makeArticleTypes() {
   return d;
 }
 
+// The live lines of every document kind that name an article, one row per kind that has any:
+// their number, then the kind and the number again for the refusal ("采购入库单 3 条").
+QString articleLinesSql() {
+  QStringList parts;
+  for (const docs::DocumentKind& k : docs::documentKinds())
+    parts << QStringLiteral(
+                 "select count(*), '%1 ', count(*), ' 条' from %2 Where AID=? and theDel=0")
+                 .arg(k.documentName, k.lineTable);
+  return parts.join(QStringLiteral(" union all "));
+}
+
 Descriptor makeArticles() {
   Descriptor d =
       screen("TfrmArticle_M", "物品管理", "UArticle", "物品信息",
@@ -156,8 +169,12 @@ Descriptor makeArticles() {
               typed("单位"),
               typed("单价"),
               other("单价", "单价 必须是数字！请重新录入！", FieldCheck::Kind::Number)};
+  // Every list and statistics joins its lines with their article: an article that documents name
+  // cannot go, or their lines would drop out of past totals.
   d.guards = {DeleteGuard{QStringLiteral("Select WCount from UWare Where AID=?"), kKey, true,
-                          d.nameField, QStringLiteral(" 有库存，不能删除！")}};
+                          d.nameField, QStringLiteral(" 有库存，不能删除！")},
+              DeleteGuard{articleLinesSql(), kKey, true, d.nameField,
+                          QStringLiteral(" 有单据明细（%1），不能删除！")}};
   // Its stock-book rows (all at zero once the guard let the delete through) go with it.
   d.cascade = {QStringLiteral("DELETE FROM UWare Where AID=?")};
   d.stampLoginDate = true;

@@ -8,15 +8,11 @@
 #include "data/Passwords.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
+#include "data/TextValues.h"
 
 namespace rx::master {
 
-std::optional<double> parseNumber(const QString& text) {
-  bool ok = false;
-  const double v = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
+std::optional<double> parseNumber(const QString& text) { return decimalValue(text); }
 
 QVariant numberValue(double v) {
   if (std::fabs(v) < 1e15 && v == std::floor(v)) return QVariant(static_cast<qlonglong>(v));
@@ -27,6 +23,10 @@ std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const R
   for (const FieldCheck& c : checks) {
     const QString v = values.value(c.field);
     const bool failed = c.kind == FieldCheck::Kind::Required ? v.isEmpty() : !parseNumber(v);
+    if (failed && c.kind == FieldCheck::Kind::Number && decimalTooLong(v)) {
+      QString message = c.message;
+      return Check{message.replace(QStringLiteral("必须是数字"), decimalRefusal(v)), c.field};
+    }
     if (failed) return Check{c.message, c.field};
   }
   return std::nullopt;
@@ -99,12 +99,6 @@ Record MaintenanceLogic::written(const Record& input, const QString& py) const {
   return r;
 }
 
-namespace {
-QString initialPasswordHash(const Session& s) {
-  return hashPassword(Config(Home(s.myAppPath).settingsFile()).initialPassword());
-}
-
-// The first few rows in full and how many there are in all, so a long stock list stays one line.
 QString heldText(const QStringList& held) {
   constexpr int kShown = 3;
   QString text = held.mid(0, kShown).join(QStringLiteral("、"));
@@ -112,6 +106,14 @@ QString heldText(const QStringList& held) {
   return text;
 }
 
+QString initialPassword(const Session& s) {
+  return Config(Home(s.myAppPath).settingsFile()).initialPassword();
+}
+
+namespace {
+QString initialPasswordHash(const Session& s) { return hashPassword(initialPassword(s)); }
+
+// The first few rows in full and how many there are in all, so a long stock list stays one line.
 QString placeholders(int n) {
   QStringList q;
   for (int i = 0; i < n; ++i) q << QStringLiteral("?");
@@ -204,7 +206,8 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
 std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& row) const {
   for (const DeleteGuard& g : d_.guards) {
     const QVariant param = g.paramField == kKey ? QVariant(id) : QVariant(row.value(g.paramField));
-    const ResultSet rs = s_.db().query(g.sql, {param});
+    // The key goes to every placeholder: a guard may look in several tables.
+    const ResultSet rs = s_.db().query(g.sql, QVariantList(g.sql.count(QLatin1Char('?')), param));
     QStringList held;  // what each refusing row holds, for a %1 in the message
     for (int i = 0; i < rs.size(); ++i) {
       // Quantities are compared as numbers: half a unit in stock is stock.

@@ -34,7 +34,8 @@ struct FieldCheck {
 
 std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const Record& values);
 
-// A number as typed into a box, blanks around it allowed; nothing for any other text.
+// A number as typed into a box (decimals only, at most kDecimalDigits significant digits), blanks
+// around it allowed; nothing for any other text.
 std::optional<double> parseNumber(const QString& text);
 // A number to bind: whole numbers as integers (so 12 stays 12, not 12.0), others as reals.
 QVariant numberValue(double v);
@@ -50,8 +51,15 @@ struct EditField {
   Lookup lookup = Lookup::None;
 };
 
-// Refuses a delete while dependent data exists. The statement takes one parameter, the value of
-// paramField of the row (a list field name, or ID for the row's key).
+// The password every account gets on the user screen's saves: the installation's setting.
+QString initialPassword(const Session& s);
+
+// What stands in the way of a delete, for its refusal: the first three items and how many in all
+// ("复印纸 1箱、中性笔 2支、文件夹3 3个 等 5 种").
+QString heldText(const QStringList& held);
+
+// Refuses a delete while dependent data exists. Every placeholder of the statement takes the value
+// of paramField of the row (a list field name, or ID for the row's key).
 struct DeleteGuard {
   QString sql;
   QString paramField;

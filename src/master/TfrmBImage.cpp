@@ -73,8 +73,8 @@ void TfrmBImage::BitBtn1Click() {
     ui::Prompt::get().message(this, *failed, QString(), ui::Prompt::Icon::Warning);
     return;
   }
-  ui::Prompt::get().message(this, QStringLiteral("背景图保存成功！请退出软件后重新登录！"),
-                            QString(), ui::Prompt::Icon::Information);
+  ui::Prompt::get().message(this, QStringLiteral("背景图保存成功！"), QString(),
+                            ui::Prompt::Icon::Information);
   context_.backgroundChanged();
   accept();
 }
@@ -87,8 +87,8 @@ void TfrmBImage::Button3Click() {
     ui::Prompt::get().message(this, *failed, QString(), ui::Prompt::Icon::Warning);
     return;
   }
-  ui::Prompt::get().message(this, QStringLiteral("背景图清除成功！请退出软件后重新登录！"),
-                            QString(), ui::Prompt::Icon::Information);
+  ui::Prompt::get().message(this, QStringLiteral("背景图清除成功！"), QString(),
+                            ui::Prompt::Icon::Information);
   context_.backgroundChanged();
   accept();
 }

@@ -1,5 +1,5 @@
 // 用户管理: the maintenance screen over the accounts. Every save gives the account the initial
-// password; the grid's context menu leads to the account's rights.
+// password, which the screen's note shows; the grid's context menu leads to the account's rights.
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,10 +17,11 @@ class TfrmUser : public ui::MaintenanceScreen {
       : MaintenanceScreen(c, master::users(), parent) {
     auto* g = static_cast<QGridLayout*>(editGroup()->layout());
     int row = g->rowCount();
-    // The initial password itself is an installation setting and is not shown.
-    for (const char* note :
-         {"新增或修改后用户密码为初始密码", "保存后，请在用户列表处鼠标右键设置权限"}) {
-      auto* label = new QLabel(QString::fromUtf8(note), editGroup());
+    // The clerk tells the new user the password to log in with: the installation's setting.
+    for (const QString& note :
+         {QStringLiteral("新增或修改后用户密码为") + master::initialPassword(session()),
+          QStringLiteral("保存后，请在用户列表处鼠标右键设置权限")}) {
+      auto* label = new QLabel(note, editGroup());
       label->setObjectName(QStringLiteral("Note%1").arg(row));
       g->addWidget(label, row++, 1);
     }

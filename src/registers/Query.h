@@ -43,7 +43,7 @@ struct Criterion {
     Choice,       // radio buttons: the chosen choice's condition
     ArticleType,  // an article-type drop-down: one ?, the type's name; none chosen adds nothing
     Department,   // a department drop-down: one ?, the department's name; likewise
-    List,       // a drop-down of names (list below): one ?, the chosen name, also when empty
+    List,         // a drop-down of names (list below): one ?, the chosen name, also when empty
     Order,        // a drop-down of orders: the chosen choice's condition replaces the tail (none
                   // or an empty condition keeps the statement's own order)
     ColumnText,   // a drop-down of columns and a text box: the chosen column's condition, every ?
@@ -112,6 +112,7 @@ struct ExportColumn {
   QString field;          // the list's field; its name is the column title
   bool keepText = false;  // written as text (numbers, codes, some dates keep their form)
   double width = 0;       // titled form: width in characters (0: the sheet's default)
+  QString title{};        // the column's title where it is not the field's name
 };
 
 struct ExportSpec {

@@ -66,7 +66,9 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
   l.articleName =
       rs.text(0, QStringLiteral("ANum")) + QLatin1Char(' ') + rs.text(0, QStringLiteral("AName"));
   l.count = rs.real(0, QStringLiteral("theCount"));
-  if (loan) l.returned = rs.real(0, QStringLiteral("GHCount"));
+  // Rounded as the sum is kept: a line written before that may hold 0.8999999999999999 of 0.9,
+  // or 4e-17 left after its returns were deleted.
+  if (loan) l.returned = roundedSum(rs.real(0, QStringLiteral("GHCount")));
   if (giveBack) l.loanLine = rs.integer(0, QStringLiteral("JCID"));
   l.stock.number = l.number;
   l.stock.article = QString::number(l.article);
@@ -157,12 +159,13 @@ Check RegisterCommands::deleteLine(const QString& lineId) {
   if (Check c = checkStockStaysPositive(*session_, book, rows, l, 0, 0, QStringLiteral("删除"), {});
       c.failed())
     return c;
-  applyDelete(book, kind_->headerTable, l.stock, numberText(l.count));
+  applyDelete(book, kind_->headerTable, l.stock, l.count);
   // The goods of a deleted return line are out on loan again. Kept to zero at least: a loan line
   // corrected meanwhile may hold less than all its returns.
   if (l.loanLine != 0)
-    db.exec(QStringLiteral("update UOut_JC_Bill Set GHCount=CASE WHEN GHCount>? THEN GHCount-? "
-                           "ELSE 0 END Where ID=?"),
+    db.exec(QStringLiteral("update UOut_JC_Bill Set GHCount=CASE WHEN ") +
+                roundedSum(QStringLiteral("GHCount-?")) + QStringLiteral(">0 THEN ") +
+                roundedSum(QStringLiteral("GHCount-?")) + QStringLiteral(" ELSE 0 END Where ID=?"),
             {l.count, l.count, l.loanLine});
   db.exec(QStringLiteral("update ") + kind_->lineTable + QStringLiteral(" Set theDel=1 Where ID=?"),
           {requireKey(lineId, QStringLiteral("明细编号"))});
@@ -188,7 +191,7 @@ Check RegisterCommands::correctQuantity(const QString& lineId, const QString& ne
                                         QStringLiteral("修改"), kQuantityBox);
       c.failed())
     return c;
-  applyCorrection(book, kind_->headerTable, l.stock, numberText(l.count), numberText(newQty));
+  applyCorrection(book, kind_->headerTable, l.stock, l.count, newQty);
   db.exec(
       QStringLiteral("update ") + kind_->lineTable + QStringLiteral(" Set theCount=? Where ID=?"),
       {newQty, requireKey(lineId, QStringLiteral("明细编号"))});

@@ -179,8 +179,10 @@ ExportResult writeSheet(const QString& path, const SheetContent& content,
     row = 1;
   }
   w.text(row, 0, QStringLiteral("序号"), w.head());
-  for (int c = 1; c < columns; ++c)
-    w.text(row, c, spec.columns[static_cast<std::size_t>(c - 1)].field, w.head());
+  for (int c = 1; c < columns; ++c) {
+    const query::ExportColumn& col = spec.columns[static_cast<std::size_t>(c - 1)];
+    w.text(row, c, col.title.isEmpty() ? col.field : col.title, w.head());
+  }
   ++row;
 
   const qint64 total = model.rowCount();

@@ -40,7 +40,8 @@ const std::array<HistorySection, 5>& historySections() {
        QStringLiteral(
            "select myDate as 领用日期,theLYPro as 领用人,"
            "theCount as 数量,UOut_LY_Bill.Remark AS 备注 "
-           " from UOut_LY INNER JOIN UOut_LY_Bill ON UOut_LY.theNum = UOut_LY_Bill.theNum ")},
+           " from UOut_LY INNER JOIN UOut_LY_Bill ON UOut_LY.theNum = UOut_LY_Bill.theNum "),
+       QStringLiteral("UOut_LY")},
       {QStringLiteral("借用记录"),
        QStringLiteral("借出记录"),
        {QStringLiteral("借用日期"), QStringLiteral("借用人"), QStringLiteral("批准人"),
@@ -48,28 +49,30 @@ const std::array<HistorySection, 5>& historySections() {
        QStringLiteral(
            "select myDate as 借用日期,theLYPro as 借用人,"
            "thePZPro as 批准人,theCount as 数量,UOut_JC_Bill.Remark AS 备注 "
-           " from UOut_JC_Bill INNER JOIN UOut_JC ON UOut_JC_Bill.theNum = UOut_JC.theNum ")},
+           " from UOut_JC_Bill INNER JOIN UOut_JC ON UOut_JC_Bill.theNum = UOut_JC.theNum "),
+       QStringLiteral("UOut_JC")},
       {QStringLiteral("归还记录"),
        QStringLiteral("归还记录"),
        {QStringLiteral("归还日期"), QStringLiteral("归还人"), QStringLiteral("数量")},
-       QStringLiteral(
-           "select myDate as 归还日期,theGHPro as 归还人,"
-           "theCount as 数量,UIn_GH_Bill.Remark AS 备注 "
-           " from UIn_GH INNER JOIN UIn_GH_Bill ON UIn_GH.theNum = UIn_GH_Bill.theNum ")},
+       QStringLiteral("select myDate as 归还日期,theGHPro as 归还人,"
+                      "theCount as 数量,UIn_GH_Bill.Remark AS 备注 "
+                      " from UIn_GH INNER JOIN UIn_GH_Bill ON UIn_GH.theNum = UIn_GH_Bill.theNum "),
+       QStringLiteral("UIn_GH")},
       {QStringLiteral("报损记录"),
        QStringLiteral("报损记录"),
        {QStringLiteral("报损日期"), QStringLiteral("批准人"), QStringLiteral("数量")},
        QStringLiteral(
            "select myDate as 报损日期,thePZPro as 批准人,"
            "theCount as 数量,UOut_BS_Bill.Remark AS 备注 "
-           " from UOut_BS_Bill INNER JOIN UOut_BS ON UOut_BS_Bill.theNum = UOut_BS.theNum ")},
+           " from UOut_BS_Bill INNER JOIN UOut_BS ON UOut_BS_Bill.theNum = UOut_BS.theNum "),
+       QStringLiteral("UOut_BS")},
       {QStringLiteral("报溢记录"),
        QStringLiteral("报溢记录"),
        {QStringLiteral("报溢日期"), QStringLiteral("批准人"), QStringLiteral("数量")},
-       QStringLiteral(
-           "select myDate as 报溢日期,thePZPro as 批准人,"
-           "theCount as 数量,UIn_BY_Bill.Remark AS 备注 "
-           " from UIn_BY_Bill INNER JOIN UIn_BY ON UIn_BY_Bill.theNum = UIn_BY.theNum ")},
+       QStringLiteral("select myDate as 报溢日期,thePZPro as 批准人,"
+                      "theCount as 数量,UIn_BY_Bill.Remark AS 备注 "
+                      " from UIn_BY_Bill INNER JOIN UIn_BY ON UIn_BY_Bill.theNum = UIn_BY.theNum "),
+       QStringLiteral("UIn_BY")},
   }};
   return all;
 }
@@ -85,12 +88,17 @@ ArticleHistory articleHistory(Db& db, qint64 article) {
                                        " ON UIn_CG.MID = UMerchant.ID) "
                                        " INNER JOIN UIn_CG_Bill "
                                        " ON UIn_CG.theNum = UIn_CG_Bill.theNum"
-                                       " Where AID=?"),
+                                       " Where (UIn_CG.theDel=0) AND (UIn_CG_Bill.theDel=0)"
+                                       " AND AID=?"),
                         {article});
-  for (std::size_t i = 0; i < h.sections.size(); ++i)
-    h.sections[i] =
-        db.query(historySections()[i].select + QStringLiteral(" Where AID=? order by myDate DESC"),
-                 {article});
+  for (std::size_t i = 0; i < h.sections.size(); ++i) {
+    const QString& t = historySections()[i].headerTable;
+    h.sections[i] = db.query(
+        historySections()[i].select + QStringLiteral(" Where (%1.theDel=0) AND (%1_Bill.theDel=0)"
+                                                     " AND AID=? order by myDate DESC")
+                                          .arg(t),
+        {article});
+  }
   return h;
 }
 

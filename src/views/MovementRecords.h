@@ -21,7 +21,8 @@ struct HistorySection {
   QString box;               // the group box: "领用记录"
   QString exportTitle;       // the title row of the export: "领用记录", "借出记录", …
   QStringList exportHeader;  // without 序号
-  QString select;            // the statement before the article id
+  QString select;            // the statement before its condition
+  QString headerTable;       // "UOut_LY": its lines are "UOut_LY_Bill"
 };
 const std::array<HistorySection, 5>& historySections();
 
@@ -30,7 +31,8 @@ struct ArticleHistory {
   ResultSet purchase;  // myDate MName theCGPro; the first row is shown
   std::array<ResultSet, 5> sections;
 };
-// Every line of these kinds that holds the article, deleted lines included, newest first.
+// Every live line of these kinds that holds the article, newest first; the purchase is one of a
+// live purchase line. Lines and documents marked deleted are left out, as in every list.
 ArticleHistory articleHistory(Db& db, qint64 article);
 
 // The history export: the information rows (with the opener's storage and quantity), an empty

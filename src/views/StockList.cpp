@@ -1,5 +1,6 @@
 #include "views/StockList.h"
 
+#include "master/Maintenance.h"
 #include "report/Report.h"
 
 namespace rx::views {
@@ -24,15 +25,16 @@ query::QueryDescriptor build(bool warningsOn) {
       {QStringLiteral("小于零"), QStringLiteral("RadioButton3"), QStringLiteral(" AND (WCount<0)")},
       {QStringLiteral("全部"), QStringLiteral("RadioButton4"), {}}};
   if (warningsOn) {
-    // The bands compare strictly: a quantity equal to a threshold is in none of them, and only
-    // articles whose own warning switch is on can appear.
+    // The bands leave no hole: a stock at its minimum is still below safe stock, one at its
+    // maximum still above it; only a stock exactly at safe stock is in none. Only articles whose
+    // own warning switch is on can appear.
     stock.push_back({QStringLiteral("小于最低库存"), QStringLiteral("RadioButton5"),
                      QStringLiteral(" AND (WCount<YJMin) AND (theYJ='是') "),
                      QStringLiteral("库存预警")});
     stock.push_back({QStringLiteral("小于安全库存"), QStringLiteral("RadioButton6"),
-                     QStringLiteral(" AND (WCount>YJMin) AND (WCount<YJMid) AND (theYJ='是') ")});
+                     QStringLiteral(" AND (WCount>=YJMin) AND (WCount<YJMid) AND (theYJ='是') ")});
     stock.push_back({QStringLiteral("大于安全库存"), QStringLiteral("RadioButton7"),
-                     QStringLiteral(" AND (WCount<YJMax) AND (WCount>YJMid) AND (theYJ='是') ")});
+                     QStringLiteral(" AND (WCount<=YJMax) AND (WCount>YJMid) AND (theYJ='是') ")});
     stock.push_back({QStringLiteral("大于最高库存"), QStringLiteral("RadioButton8"),
                      QStringLiteral(" AND (WCount>YJMax) AND (theYJ='是') ")});
   }
@@ -172,9 +174,10 @@ StockTotals stockTotals(Db& db, const query::QueryDescriptor& d,
   return t;
 }
 
-int deleteStockRows(Db& db, const QList<qint64>& ids) {
+std::optional<QString> deleteStockRows(Db& db, const QList<qint64>& ids) {
   Transaction tx(db);
-  // Under the locks a save of this stock takes, all at once: a save in flight finishes first.
+  // Under the locks a save of this stock takes, all at once: a save in flight finishes first and
+  // the quantities read below are final.
   std::vector<std::pair<qint64, qint64>> pairs;
   for (const qint64 id : ids) {
     const ResultSet rs = db.query(QStringLiteral("select SID, AID from UWare Where ID = ?"), {id});
@@ -183,9 +186,25 @@ int deleteStockRows(Db& db, const QList<qint64>& ids) {
                          rs.integer(0, QStringLiteral("AID")));
   }
   db.lockStock(std::move(pairs));
+  // A row that still holds stock would take it away with no ledger row: the ledger's running
+  // stock would no longer match the book.
+  QStringList held;
+  for (const qint64 id : ids) {
+    const ResultSet rs = db.query(
+        QStringLiteral("select WCount, SName, AName, AUnit from (UWare LEFT JOIN SStorage ON "
+                       "UWare.SID = SStorage.ID) LEFT JOIN UArticle ON UWare.AID = UArticle.ID "
+                       "Where UWare.ID = ?"),
+        {id});
+    if (rs.empty() || fieldFloat(rs.value(0, 0)) == 0) continue;
+    held << rs.text(0, QStringLiteral("SName")) + QLatin1Char(' ') +
+                rs.text(0, QStringLiteral("AName")) + QLatin1Char(' ') + fieldText(rs.value(0, 0)) +
+                rs.text(0, QStringLiteral("AUnit"));
+  }
+  if (!held.isEmpty())
+    return QStringLiteral("库存不为零（%1），不能删除！").arg(master::heldText(held));
   for (const qint64 id : ids) db.exec(QStringLiteral("DELETE FROM UWare Where ID = ?"), {id});
   tx.commit();
-  return static_cast<int>(ids.size());
+  return std::nullopt;
 }
 
 }  // namespace rx::views

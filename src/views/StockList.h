@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "data/Db.h"
 #include "registers/Query.h"
@@ -29,7 +30,9 @@ StockTotals stockTotals(Db& db, const query::QueryDescriptor& d,
                         const query::CriteriaValues& values);
 
 // Deletes the stock-book rows (by UWare.ID) in one transaction: all of them or, on an error, none.
-// No ledger row is written and no document is touched. Returns the number of rows deleted.
-int deleteStockRows(Db& db, const QList<qint64>& ids);
+// No ledger row is written and no document is touched, so only rows at zero may go: while any of
+// them holds stock, nothing is deleted and the refusal names them ("库存不为零（甲仓库 中性笔
+// 3支）， 不能删除！").
+std::optional<QString> deleteStockRows(Db& db, const QList<qint64>& ids);
 
 }  // namespace rx::views

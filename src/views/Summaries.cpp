@@ -1,6 +1,7 @@
 #include "views/Summaries.h"
 
 #include "data/DayCount.h"
+#include "data/StockBook.h"
 
 namespace rx::views {
 
@@ -75,12 +76,15 @@ Criterion department() {
 // line whose whole quantity has come back is not among them, however old it is.
 Criterion status(bool overdue, bool hidden, bool runsQuery) {
   Criterion c{.kind = K::Choice, .name = "status", .label = {}};
-  c.choices = {{"未还", "RadioButton1", " AND (theCount<>GHCount)"},
-               {"已还", "RadioButton2", " AND (theCount=GHCount)"},
+  c.choices = {{"未还", "RadioButton1", " AND (" + stillOutSql() + ")"},
+               {"已还", "RadioButton2", " AND (NOT " + stillOutSql() + ")"},
                {"全部", "RadioButton3", {}}};
   if (overdue)
-    c.choices.push_back({"超出归还天数", "RadioButton4",
-                         " AND (theCount>GHCount) AND (" + wholeDaysTo("myDate") + ">theGH)", {}, 1});
+    c.choices.push_back({"超出归还天数",
+                         "RadioButton4",
+                         " AND (" + stillOutSql() + ") AND (" + wholeDaysTo("myDate") + ">theGH)",
+                         {},
+                         1});
   c.hidden = hidden;
   c.runsQuery = runsQuery;
   return c;
@@ -156,11 +160,12 @@ SummaryDescriptor makeList(const KindText& k) {
           "select MyDate as 借用日期,DName as 部门名称,theLYPro as 借用人,thePZPro as 批准人,"
           "SName as 出库仓库,UArticle.theNum as 物品编码,AType as 物品分类,AName as 物品名称,"
           "AStandard as 规格,AUnit as 单位,thePrice as 单价,theCount as 借用数量,"
-          "theCount*thePrice as 金额,GHCount as 归还数量,theCount-GHCount as 未还数量," +
-          l + ".Remark as 备注,theGH as 归还天数,AID";
+          "theCount*thePrice as 金额,GHCount as 归还数量," +
+          leftOutSql() + " as 未还数量," + l + ".Remark as 备注,theGH as 归还天数,AID";
       sumSelect =
           "select sum(theCount) as 借用数量,sum(theCount*thePrice) as 金额,"
-          "sum(GHCount) as 归还数量,sum(theCount-GHCount) as 未还数量";
+          "sum(GHCount) as 归还数量," +
+          roundedSum("sum(theCount-GHCount)") + " as 未还数量";
       order = " order by theLYPro,AType,AName";
       setCriteria(q,
                   {dateRange("借用日期"), type(), name(true), department(),
@@ -192,7 +197,8 @@ SummaryDescriptor makeList(const KindText& k) {
           l + ".Remark as 备注,AID";
       sumSelect =
           "select sum(theCount) as 领用数量,sum(theCount*thePrice) as 金额,"
-          "sum(GHCount) as 归还数量,sum(theCount-GHCount) as 未还数量";
+          "sum(GHCount) as 归还数量," +
+          roundedSum("sum(theCount-GHCount)") + " as 未还数量";
       order = " order by theLYPro,AType,AName";
       setCriteria(q,
                   {dateRange("领用日期"), type(), name(true), department(),
@@ -258,6 +264,8 @@ SummaryDescriptor makeList(const KindText& k) {
                             {what + "日期", "批准人", where, "物品编码", "物品分类", "物品名称",
                              "规格", "单位", "单价", "数量", "金额", "备注"},
                             {8, 8, 8, 10, 8, 18, 8, 6, 6, 6, 8, 14});
+      // The sheet names the storage column after the document's own box.
+      q.exportSpec.columns[2].title = off ? "出库名称" : "入库名称";
       break;
     }
   }

@@ -141,8 +141,7 @@ void TfrmWare_Q::N5Click() {
   const int row = currentRow();
   if (row < 0) return;
   if (!Prompt::get().question(this, kDeleteQuestion, kDeleteCaption)) return;
-  rx::views::deleteStockRows(session().db(), {field(row, QStringLiteral("ID")).toLongLong()});
-  myRef();
+  deleteRows({field(row, QStringLiteral("ID")).toLongLong()});
 }
 
 void TfrmWare_Q::Q1Click() {
@@ -153,7 +152,12 @@ void TfrmWare_Q::Q1Click() {
   QList<qint64> ids;
   ids.reserve(m->rowCount());
   for (int r = 0; r < m->rowCount(); ++r) ids << field(r, QStringLiteral("ID")).toLongLong();
-  rx::views::deleteStockRows(session().db(), ids);
+  deleteRows(ids);
+}
+
+void TfrmWare_Q::deleteRows(const QList<qint64>& ids) {
+  if (const auto refusal = rx::views::deleteStockRows(session().db(), ids))
+    Prompt::get().message(this, *refusal, kDeleteCaption, Prompt::Icon::Warning);
   myRef();
 }
 

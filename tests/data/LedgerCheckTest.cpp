@@ -82,6 +82,21 @@ TEST(LedgerCheck, KnownBreaksAreToldApartFromErrors) {
          f.db().exec("update UWare set WCount=7");
        },
        1, 0, "库存数量 7"},
+      // Only a file from before the unique index can hold them: the index is dropped here.
+      {"two stock-book rows of one article and storage whose sum matches the ledger",
+       [](Fixture& f) {
+         f.db().exec("DROP INDEX UWare_AID_SID");
+         f.receive("1", "1", "1", "5");
+         f.db().exec("update UWare set WCount=3");
+         f.db().exec("insert into UWare(AID,WCount,SID) values(1,2,1)");
+       },
+       1, 0, "（2 条库存记录）"},
+      {"two stock-book rows and no movement",
+       [](Fixture& f) {
+         f.db().exec("DROP INDEX UWare_AID_SID");
+         f.db().exec("insert into UWare(AID,WCount,SID) values(1,0,1),(1,0,1)");
+       },
+       1, 0, "有 2 条库存记录"},
       {"a ledger row that does not follow from the one before",
        [](Fixture& f) {
          f.receive("1", "1", "1", "5");

@@ -110,8 +110,9 @@ TEST_F(StockBookTest, SaveWareWithAnEmptyArgumentDoesNothing) {
 
 TEST_F(StockBookTest, TextThatIsNotANumberIsRefusedBeforeAnyStatement) {
   book.SaveWare("1", "4", "1");
-  for (const QString& bad : QStringList{"abc", "2,5", "1e3", "5-", "--5", "2.5.1", ".", "-", "五",
-                                        "inf", "0x10", "1 000"}) {
+  for (const QString& bad :
+       QStringList{"abc", "2,5", "1e3", "5-", "--5", "2.5.1", ".", "-", "五", "inf", "0x10",
+                   "1 000", "1000000000000000", "1234567890.123", "0.1234567890123"}) {
     EXPECT_THROW(book.SaveWare("1", bad, "1"), InputError) << bad.toStdString();
     EXPECT_THROW(book.mySaveUWList("采购入库", "2403150001", "1", "1", bad, "0"), InputError)
         << bad.toStdString();
@@ -125,7 +126,17 @@ TEST_F(StockBookTest, TextThatIsNotANumberIsRefusedBeforeAnyStatement) {
   EXPECT_EQ(rows(db, "UWList"), 0);
   // What a clerk may type is accepted as the number it means.
   for (const auto& [text, value] : std::vector<std::pair<QString, double>>{
-           {"5", 5}, {"2.5", 2.5}, {"-5", -5}, {".5", 0.5}, {"5.", 5}, {" 3 ", 3}, {"007", 7}}) {
+           {"5", 5},
+           {"2.5", 2.5},
+           {"-5", -5},
+           {".5", 0.5},
+           {"5.", 5},
+           {" 3 ", 3},
+           {"007", 7},
+           // Twelve significant digits are kept; zeros before or after them are not digits.
+           {"999999999999", 999999999999},
+           {"0.000123456789012", 0.000123456789012},
+           {"007.500000000000", 7.5}}) {
     ASSERT_TRUE(decimalValue(text).has_value()) << text.toStdString();
     EXPECT_DOUBLE_EQ(*decimalValue(text), value) << text.toStdString();
   }

@@ -87,6 +87,13 @@ TEST_F(ArticleSearchTest, OneMatchFillsTheLineNoneSaysSoSeveralAskForTheFinder) 
   EXPECT_EQ(out.message, "物品不存在或已选择！请重新录入！");
   EXPECT_EQ(lines.cell(2, ColCode), "0001");  // the typed text stays
   EXPECT_EQ(lines.cell(2, ColName), "");
+  // A text that finds no article at all is a new article on the purchase receipt.
+  lines.setCell(2, ColCode, "X100");
+  out = search.myFindWP(2, {});
+  EXPECT_EQ(out.result, FindOutcome::Result::NotFound);
+  EXPECT_EQ(out.message,
+            "未找到该物品，保存时将作为新物品录入！请填写 物品名称、规格、单位 和 单价。");
+  lines.setCell(2, ColCode, "0001");
 
   // Several matches: the finder lists them, without the one already picked.
   lines.setCell(3, ColCode, "000");

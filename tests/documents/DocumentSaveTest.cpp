@@ -220,6 +220,12 @@ TEST_F(DocumentSaveTest, StockIsCheckedAtSaveTimeSummingTheLinesOfOneArticle) {
   r = save(Kind::Transfer, header(db_), {line(db_, 1, "1")});
   EXPECT_FALSE(r.check.failed());
   EXPECT_EQ(stock(a), -1);
+  // Fractions are compared as shown: 0.1 + 0.2 on two lines takes all of a stock of 0.3.
+  t.session().settings.theFKC = false;
+  db().exec("update UWare set WCount=0.3 where AID=? and SID=?", {pen, a});
+  r = save(Kind::Requisition, header(ly), {line(ly, 1, "0.1"), line(ly, 2, "0.2")});
+  ASSERT_FALSE(r.check.failed()) << r.check.message.toStdString();
+  EXPECT_EQ(stock(a), 0);
 }
 
 // Two programs saving the same two articles with their lines in opposite orders lock the stock
@@ -272,8 +278,13 @@ TEST_F(DocumentSaveTest, TwoProgramsSavingTheSameArticlesInOppositeOrdersBothSuc
 
 TEST_F(DocumentSaveTest, ReturnsReadWhatIsStillOutAtSaveTime) {
   const DocumentKind& gh = documentKind(Kind::Return);
+  // Two lines of one document on the same loan line count together: 3 + 3 of the 5 out.
+  SaveResult r = save(Kind::Return, header(gh), {line(gh, 1, "3"), line(gh, 2, "3")});
+  ASSERT_TRUE(r.check.failed());
+  EXPECT_EQ(r.check.message, "0001 中性笔 的归还数大于借出数！\n尚未归还 5，本单归还 6。");
+  EXPECT_EQ(test::count(db(), "UIn_GH"), 0);
   // Two returns of the one loan line of 5, each picked while 5 were out.
-  SaveResult r = save(Kind::Return, header(gh), {line(gh, 1, "3")});
+  r = save(Kind::Return, header(gh), {line(gh, 1, "3")});
   ASSERT_FALSE(r.check.failed());
   r = save(Kind::Return, header(gh), {line(gh, 1, "3")});
   ASSERT_TRUE(r.check.failed());
@@ -311,6 +322,11 @@ TEST_F(DocumentSaveTest, LineChecksNameTheLineAndRefuseWhatCannotBeWritten) {
        ColCount},
       {Kind::Surplus, "1", "2.5.", "", "第 4 行 0001 单价“2.5.”不是有效的数字！请重新录入！",
        ColPrice},
+      // Beyond the digits a number keeps: it could not be shown, deleted or corrected as typed.
+      {Kind::WriteOff, "1000000000000000", "2.5", "",
+       "第 4 行 0001 数量“1000000000000000”超过 12 位有效数字！请重新录入！", ColCount},
+      {Kind::Surplus, "1", "0.1234567890123", "",
+       "第 4 行 0001 单价“0.1234567890123”超过 12 位有效数字！请重新录入！", ColPrice},
       {Kind::Loan, "1", "2.5", "", "0001 归还天数 不能为空！", ColReturnDays},
       {Kind::Loan, "1", "2.5", "7.5", "第 4 行 0001 归还天数“7.5”不是有效的数字！请重新录入！",
        ColReturnDays},

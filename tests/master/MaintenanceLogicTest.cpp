@@ -82,6 +82,11 @@ TEST_F(MasterLogic, ChecksRunInOrderWithTheirMessagesAndFocusAndWriteNothing) {
       {&articles(), {{"单价", ""}}, "单价 不能为空！请重新录入！", "单价"},
       {&articles(), {{"单价", "12元"}}, "单价 必须是数字！请重新录入！", "单价"},
       {&articles(), {{"单价", "  "}}, "单价 必须是数字！请重新录入！", "单价"},
+      {&articles(), {{"单价", "1e3"}}, "单价 必须是数字！请重新录入！", "单价"},
+      {&articles(),
+       {{"单价", "1000000000000000"}},
+       "单价 超过 12 位有效数字！请重新录入！",
+       "单价"},
   };
   for (const Case& c : cases) {
     Record r = validRecord(*c.d);
@@ -357,6 +362,49 @@ TEST_F(MasterLogic, ArticleWithStockOfAnySignOrFractionCannotBeDeleted) {
               c.refused ? static_cast<qint64>(c.stock.size()) : 0);
     db.exec("delete from UWare");
     db.exec("delete from UArticle");
+  }
+}
+
+TEST_F(MasterLogic, ArticleNamedByLiveDocumentLinesCannotBeDeleted) {
+  struct Line {
+    const char* table;
+    int deleted;
+  };
+  struct Case {
+    std::vector<Line> lines;
+    const char* refusal;  // "" when the article may go
+  };
+  const std::vector<Case> cases{
+      {{}, ""},
+      {{{"UIn_CG_Bill", 1}, {"UOut_JC_Bill", 1}}, ""},  // only lines marked deleted
+      {{{"UIn_CG_Bill", 0}}, "打印纸 有单据明细（采购入库单 1 条），不能删除！"},
+      {{{"USQ_Bill", 0}}, "打印纸 有单据明细（物品申请单 1 条），不能删除！"},
+      {{{"UIn_CG_Bill", 0}, {"UIn_CG_Bill", 0}, {"UIn_CG_Bill", 1}, {"UOut_LY_Bill", 0}},
+       "打印纸 有单据明细（采购入库单 2 条、领用出库单 1 条），不能删除！"},
+      {{{"UDB_Bill", 0},
+        {"UIn_BY_Bill", 0},
+        {"UOut_BS_Bill", 0},
+        {"UIn_GH_Bill", 0},
+        {"UOut_JC_Bill", 0}},
+       "打印纸 有单据明细（借用出库单 1 条、归还入库单 1 条、物品调拨单 1 条 等 5 "
+       "种），不能删除！"},
+  };
+  MaintenanceLogic logic(articles(), s);
+  int code = 0;
+  for (const Case& c : cases) {
+    Record r = validRecord(articles());
+    r["物品编码"] = QString::number(++code);
+    r["物品名称"] = "打印纸";
+    const qint64 id = add(articles(), r);
+    db.exec("insert into UWare(AID,SID,WCount) values(?,1,0)", {id});
+    for (const Line& l : c.lines)
+      db.exec(QStringLiteral("insert into %1(theNum,AID,theCount,theDel) values('1',?,1,?)")
+                  .arg(l.table),
+              {id, l.deleted});
+    const auto refusal = logic.remove(id, {{"物品名称", "打印纸"}});
+    EXPECT_EQ(refusal.value_or(""), QString::fromUtf8(c.refusal)) << code;
+    EXPECT_EQ(count(db, "select count(*) from UArticle where ID=?", {id}), *c.refusal ? 1 : 0);
+    EXPECT_EQ(count(db, "select count(*) from UWare where AID=?", {id}), *c.refusal ? 1 : 0);
   }
 }
 

@@ -127,6 +127,8 @@ TEST_F(SystemSettings, ChecksRunInOrderAndARefusedSaveWritesNothing) {
        "归还天数 必须是 0 到 36500 之间的整数天数！", "Edit4"},
       {"return days beyond a century", [](DefaultsInput& d) { d.returnDays = "99999999999"; },
        "归还天数 必须是 0 到 36500 之间的整数天数！", "Edit4"},
+      {"return days one past a century", [](DefaultsInput& d) { d.returnDays = "36501"; },
+       "归还天数 必须是 0 到 36500 之间的整数天数！", "Edit4"},
       {"a threshold pasted as text", [](DefaultsInput& d) { d.mid = "5O"; },
        "安全库存 必须是数字！", "Edit2"},
       {"with warnings off a bad threshold is still refused",
@@ -147,8 +149,8 @@ TEST_F(SystemSettings, ChecksRunInOrderAndARefusedSaveWritesNothing) {
     EXPECT_EQ(refused->focus, c.focus);
     EXPECT_EQ(row(), before);
   }
-  // Zero return days (due the same day) and a plain whole number are whole days.
-  for (const char* days : {"0", "30"}) {
+  // Zero return days (due the same day), a plain whole number and a century are whole days.
+  for (const char* days : {"0", "30", "36500"}) {
     DefaultsInput in = good;
     in.returnDays = days;
     EXPECT_FALSE(saveDefaults(db, in)) << days;

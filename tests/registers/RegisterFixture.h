@@ -33,9 +33,10 @@ class RegisterBed {
   Session& session() { return t.session(); }
 
   // Saves a document of the kind with one line of the pen: receipts and issues in storage A, the
-  // transfer from A to B, the return of a loan line out of A. Returns its number.
+  // transfer from A to B, the return of a loan line out of A (of the loan numbered `ofLoan`, or
+  // of a new loan of the same count). Returns its number.
   QString save(docs::Kind kind, double count, const QDate& date = QDate(2024, 3, 10),
-               double price = 2.5) {
+               double price = 2.5, const QString& ofLoan = {}) {
     using namespace docs;
     const DocumentKind& k = documentKind(kind);
     if (kind == Kind::Purchase) {
@@ -70,7 +71,7 @@ class RegisterBed {
       l.returnDays = 7;
     }
     if (kind == Kind::Return) {
-      const QString loan = save(Kind::Loan, count, date);
+      const QString loan = ofLoan.isEmpty() ? save(Kind::Loan, count, date) : ofLoan;
       l.loanStorage = QString::number(a);
       l.loanTable = "UOut_JC_Bill";
       l.loanLine = db().scalar("select ID from UOut_JC_Bill where theNum=?", {loan}).toString();

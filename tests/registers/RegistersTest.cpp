@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "documents/FinderQueries.h"
 #include "registers/QuantityCorrection.h"
 #include "registers/RegisterCommands.h"
 #include "registers/RegisterFixture.h"
 #include "registers/Registers.h"
+#include "support/TestServer.h"
+#include "views/Summaries.h"
 
 namespace rx::registers {
 namespace {
@@ -303,6 +306,118 @@ TEST_F(RegistersTest, AnEmptyQuantityIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(stock(a), 25);
 }
 
+// A correction is one transaction: when its last write, the line's new quantity, fails, the stock
+// and the ledger rows written before it are gone too.
+TEST_F(RegistersTest, ACorrectionWhoseLineUpdateFailsLeavesStockLedgerAndLineAsTheyWere) {
+  const QString number = save(Kind::Purchase, 5);
+  const qint64 line = lineId(Kind::Purchase, number);
+  test::refuseWrites(db(), "refuse_line", "UPDATE", "UIn_CG_Bill", "NEW.theCount = 3", "disk full");
+  const double before = stock(a);
+  const qint64 ledgerBefore = test::count(db(), "UWList");
+  const CorrectionTarget t{"中性笔 修改数量",  "5",           QString::number(pen),  "5",
+                           QString::number(a), "UIn_CG_Bill", QString::number(line), number};
+  EXPECT_THROW(saveCorrection(session(), t, "3"), DbError);
+  EXPECT_EQ(stock(a), before);
+  EXPECT_EQ(test::count(db(), "UWList"), ledgerBefore);
+  EXPECT_EQ(db().scalar("select theCount from UIn_CG_Bill where ID=?", {line}).toDouble(), 5);
+  test::dropRefusal(db(), "refuse_line", "UIn_CG_Bill");
+  expectLedgerHolds();
+}
+
+// The kinds without a correction command refuse it with the register's own message, before
+// anything is written.
+TEST_F(RegistersTest, KindsWithoutACorrectionCommandRefuseIt) {
+  for (const Kind kind : {Kind::Return, Kind::Transfer, Kind::WriteOff, Kind::Surplus}) {
+    const docs::DocumentKind& k = docs::documentKind(kind);
+    SCOPED_TRACE(k.headerTable.toStdString());
+    ASSERT_TRUE(k.reg.modifyQuantityItem.isEmpty());
+    const QString number = save(kind, 2);
+    const double before = stock(a);
+    const qint64 ledgerBefore = test::count(db(), "UWList");
+    const CorrectionTarget t{"中性笔 修改数量",
+                             "2",
+                             QString::number(pen),
+                             "2",
+                             QString::number(a),
+                             k.lineTable,
+                             QString::number(lineId(kind, number)),
+                             number};
+    try {
+      saveCorrection(session(), t, "1");
+      ADD_FAILURE() << "corrected";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), "“" + k.lineTable + "”的数量不能在这里修改。");
+    }
+    EXPECT_EQ(stock(a), before);
+    EXPECT_EQ(test::count(db(), "UWList"), ledgerBefore);
+  }
+}
+
+// Fractions returned add up to the loan exactly: 0.6 and 0.3 of 0.9 leave nothing out for the
+// finder, the lists and the guards alike; deleting the returns puts the whole loan out again and
+// leaves no remainder (0.1 + 0.2 - 0.1 - 0.2) in the way of deleting the loan line.
+TEST_F(RegistersTest, FractionalReturnsBringTheWholeLoanBackAndTakeItAwayAgain) {
+  struct Case {
+    double lent, first, second;
+  };
+  for (const Case& c : {Case{0.9, 0.6, 0.3}, Case{0.3, 0.1, 0.2}}) {
+    SCOPED_TRACE(c.lent);
+    const QString loan = save(Kind::Loan, c.lent, QDate(2024, 3, 1));
+    const qint64 loanLine = lineId(Kind::Loan, loan);
+    const QString first = save(Kind::Return, c.first, QDate(2024, 3, 2), 2.5, loan);
+    const QString second = save(Kind::Return, c.second, QDate(2024, 3, 3), 2.5, loan);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    const auto returned = [&] {
+      return db().scalar("select GHCount from UOut_JC_Bill where ID=?", {loanLine}).toDouble();
+    };
+    EXPECT_EQ(returned(), c.lent);
+    const views::SummaryDescriptor& list = views::summaryList(views::ListKind::Loan);
+    query::CriteriaValues v = query::initialValues(list.query, QDate(2024, 3, 10));
+    // As saved now, and as an older file may hold the sum: returned all the same.
+    for (const double stored : {c.lent, c.first + c.second}) {
+      db().exec("update UOut_JC_Bill set GHCount=? where ID=?", {stored, loanLine});
+      EXPECT_EQ(docs::findArticle4(db(), "", "张三", {}).size(), 0);
+      for (const auto& [status, rows] : std::vector<std::pair<views::LoanStatus, int>>{
+               {views::Overdue, 0}, {views::NotReturned, 0}, {views::Returned, 1}}) {
+        v["status"].choice = status;
+        EXPECT_EQ(query::run(db(), list.query, v).size(), rows) << status;
+      }
+      v["status"].choice = views::AllLoans;
+      EXPECT_EQ(views::sums(db(), list, v).value("未还数量").toDouble(), 0);
+    }
+    for (const QString& giveBack : {first, second})
+      ASSERT_FALSE(commands(Kind::Return)
+                       .deleteLine(QString::number(lineId(Kind::Return, giveBack)))
+                       .failed());
+    EXPECT_EQ(returned(), 0);
+    EXPECT_EQ(docs::findArticle4(db(), "", "张三", {}).size(), 1);
+    const Check deleted = commands(Kind::Loan).deleteLine(QString::number(loanLine));
+    EXPECT_FALSE(deleted.failed()) << deleted.message.toStdString();
+  }
+  expectLedgerHolds();
+}
+
+// A quantity as stored goes back through deletion and correction as the number it is, however it
+// would be written as text.
+TEST_F(RegistersTest, StoredQuantitiesAreReversedAsNumbers) {
+  session().settings.theFKC = true;
+  for (const double stored : {1e15, 1.0 / 3}) {
+    SCOPED_TRACE(stored);
+    const QString number = save(Kind::Purchase, 5);
+    const qint64 line = lineId(Kind::Purchase, number);
+    db().exec("update UIn_CG_Bill set theCount=? where ID=?", {stored, line});
+    db().exec("update UWare set WCount=25 where AID=? and SID=?", {pen, a});
+    const CorrectionTarget t{"中性笔 修改数量",  "5",           QString::number(pen),  "5",
+                             QString::number(a), "UIn_CG_Bill", QString::number(line), number};
+    ASSERT_FALSE(saveCorrection(session(), t, "4").failed());
+    EXPECT_NEAR(stock(a), 25 - stored + 4, 1e-6);
+    db().exec("update UIn_CG_Bill set theCount=? where ID=?", {stored, line});
+    ASSERT_FALSE(commands(Kind::Purchase).deleteLine(QString::number(line)).failed());
+    EXPECT_EQ(db().scalar("select theDel from UIn_CG_Bill where ID=?", {line}).toInt(), 1);
+  }
+}
+
 // A loan line with returns cannot be deleted (its returned goods would be counted twice) nor
 // corrected below what came back; the message says how much came back.
 TEST_F(RegistersTest, ALoanLineWithReturnsIsNotDeletedNorCorrectedBelowThem) {
@@ -329,8 +444,8 @@ TEST_F(RegistersTest, DeletingAReturnLinePutsItsQuantityBackOnTheLoanLine) {
   const QString giveBack = save(Kind::Return, 3);
   const QVariant loanLine = db().scalar("select JCID from UIn_GH_Bill where theNum=?", {giveBack});
   EXPECT_EQ(db().scalar("select GHCount from UOut_JC_Bill where ID=?", {loanLine}).toDouble(), 3);
-  ASSERT_FALSE(commands(Kind::Return).deleteLine(QString::number(lineId(Kind::Return, giveBack)))
-                   .failed());
+  ASSERT_FALSE(
+      commands(Kind::Return).deleteLine(QString::number(lineId(Kind::Return, giveBack))).failed());
   EXPECT_EQ(db().scalar("select GHCount from UOut_JC_Bill where ID=?", {loanLine}).toDouble(), 0);
   EXPECT_FALSE(commands(Kind::Loan).deleteLine(loanLine.toString()).failed());
   expectLedgerHolds();

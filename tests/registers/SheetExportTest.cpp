@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "registers/RegisterFixture.h"
 #include "registers/SheetExport.h"
+#include "views/Summaries.h"
 
 namespace rx::sheet {
 namespace {
@@ -144,6 +146,48 @@ TEST_F(SheetExportTest, TitledReportHasTitleWidthsBordersFooterAndTotals) {
   EXPECT_EQ(s["footer"].toString(), footerText());
   EXPECT_TRUE(s["footer"].toString().startsWith("榕溪物品管理软件 "));
   EXPECT_TRUE(s["footer"].toString().endsWith(" 共&N页，第&P页"));
+}
+
+// Every summary list and statistics writes the article code as the text it is ("00123", not
+// 123), and the write-off and surplus lists title their storage column as their documents' box.
+TEST_F(SheetExportTest, SummaryExportsKeepCodesAsTextAndTitleTheirStorageColumns) {
+  test::RegisterBed bed;
+  bed.db().exec("update UArticle set theNum='00123'");
+  const std::pair<views::ListKind, docs::Kind> kinds[] = {
+      {views::ListKind::Purchase, docs::Kind::Purchase},
+      {views::ListKind::Requisition, docs::Kind::Requisition},
+      {views::ListKind::Loan, docs::Kind::Loan},
+      {views::ListKind::WriteOff, docs::Kind::WriteOff},
+      {views::ListKind::Surplus, docs::Kind::Surplus}};
+  for (const auto& [list, document] : kinds) bed.save(document, 2);
+  for (const auto& [list, document] : kinds) {
+    for (const views::SummaryDescriptor* d :
+         {&views::summaryList(list), &views::statisticsOf(list)}) {
+      SCOPED_TRACE(d->query.className.toStdString());
+      ResultModel m;
+      m.setResult(
+          query::run(bed.db(), d->query, query::initialValues(d->query, QDate(2024, 3, 10))));
+      ASSERT_GT(m.rowCount(), 0);
+      writeSheet(path(), {&m, d->query.exportSpec, "单位", std::nullopt});
+      const QJsonObject s = readBack(path());
+      const int headerRow = d->query.exportSpec.form == query::ExportSpec::Form::Titled ? 2 : 1;
+      const QString letters = "BCDEFGHIJKLMNOPQRSTUVWXYZ";
+      QStringList titles;
+      for (const QChar c : letters)
+        titles << cell(s, QString(c) + QString::number(headerRow))["value"].toString();
+      const qsizetype code = titles.indexOf("物品编码");
+      ASSERT_GE(code, 0);
+      const QJsonObject first = cell(s, letters.mid(code, 1) + QString::number(headerRow + 1));
+      EXPECT_EQ(first["value"].toString(), "00123");
+      EXPECT_EQ(first["type"].toString(), "str");
+      if (d == &views::summaryList(views::ListKind::WriteOff)) {
+        EXPECT_EQ(titles[2], "出库名称");
+      }
+      if (d == &views::summaryList(views::ListKind::Surplus)) {
+        EXPECT_EQ(titles[2], "入库名称");
+      }
+    }
+  }
 }
 
 TEST_F(SheetExportTest, AnEmptyListExportsTitlesAndTheTotalsRowUnderThem) {

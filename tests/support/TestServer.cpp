@@ -76,19 +76,24 @@ void dropServerDatabase(const QString& name) {
   }
 }
 
-void refuseInserts(Db& db, const QString& name, const QString& table, const QString& condition,
-                   const QString& message) {
+void refuseWrites(Db& db, const QString& name, const QString& event, const QString& table,
+                  const QString& condition, const QString& message) {
   if (!db.onServer()) {
-    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN SELECT "
+    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %5 ON %2 WHEN %3 BEGIN SELECT "
                            "RAISE(ABORT, '%4'); END")
-                .arg(name, table, condition, message));
+                .arg(name, table, condition, message, event));
     return;
   }
   db.exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN IF "
                          "%2 THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END $f$")
               .arg(name, condition, message));
-  db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
-              .arg(name, table));
+  db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %3 ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+              .arg(name, table, event));
+}
+
+void refuseInserts(Db& db, const QString& name, const QString& table, const QString& condition,
+                   const QString& message) {
+  refuseWrites(db, name, QStringLiteral("INSERT"), table, condition, message);
 }
 
 void dropRefusal(Db& db, const QString& name, const QString& table) {

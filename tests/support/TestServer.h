@@ -22,6 +22,10 @@ ServerSettings serverSettings(const QString& database);
 // new row meets `condition` (written with NEW., e.g. "NEW.myID = 2") fails with `message`.
 void refuseInserts(Db& db, const QString& name, const QString& table, const QString& condition,
                    const QString& message);
+// The same for another kind of write: `event` is "INSERT" or "UPDATE" (then NEW. is the row as
+// the update would leave it).
+void refuseWrites(Db& db, const QString& name, const QString& event, const QString& table,
+                  const QString& condition, const QString& message);
 void dropRefusal(Db& db, const QString& name, const QString& table);
 // The key column of a table a test makes for itself: "ID <the engine's key type>".
 QString keyColumn(const Db& db);

@@ -140,6 +140,17 @@ TEST_F(MasterQueries, DeletingListedArticlesTakesTheirStockRowsOrNothing) {
   EXPECT_EQ(t.db().query("select * from UArticle").size(), 4);
   EXPECT_EQ(t.db().query("select * from UWare").size(), 3);
 
+  // One of them is named by a live document line: none is deleted either.
+  t.db().exec("insert into UOut_LY_Bill(theNum,AID,theCount,theDel) values('1',?,1,0)",
+              {idOf("A02")});
+  const auto named = deleteArticles(t.session(), {idOf("A01"), idOf("A02")});
+  ASSERT_TRUE(named);
+  EXPECT_EQ(*named,
+            t.db().scalar("select AName from UArticle where ID=?", {idOf("A02")}).toString() +
+                " 有单据明细（领用出库单 1 条），不能删除！");
+  EXPECT_EQ(t.db().query("select * from UArticle").size(), 4);
+  t.db().exec("update UOut_LY_Bill set theDel=1");
+
   EXPECT_FALSE(deleteArticles(t.session(), {idOf("A01"), idOf("A02")}));
   EXPECT_EQ(codes(articleQuery(false), values("", "")), QStringList({"B01", "B02"}));
   EXPECT_EQ(t.db().query("select * from UWare").size(), 1);

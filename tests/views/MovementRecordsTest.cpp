@@ -47,7 +47,7 @@ TEST_F(MovementRecordsTest, LedgerRowsCarryTheMovementTextsAndTheBalanceOldestFi
   EXPECT_EQ(s.rows[1].value(4).typeId(), QMetaType::QString);  // the number stays text
 }
 
-TEST_F(MovementRecordsTest, HistoryListsEveryKindNewestFirstDeletedLinesIncluded) {
+TEST_F(MovementRecordsTest, HistoryListsEveryKindNewestFirstLeavingOutDeletedLines) {
   save(Kind::Purchase, 5, QDate(2024, 3, 1));
   save(Kind::Requisition, 1, QDate(2024, 3, 2));
   const QString later = save(Kind::Requisition, 2, QDate(2024, 3, 5));
@@ -64,9 +64,8 @@ TEST_F(MovementRecordsTest, HistoryListsEveryKindNewestFirstDeletedLinesIncluded
   EXPECT_EQ(h.article.text(0, "物品编码"), "0001");
   ASSERT_FALSE(h.purchase.empty());
   EXPECT_EQ(h.purchase.text(0, "MName"), "东方文具");
-  ASSERT_EQ(h.sections[0].size(), 2);  // the deleted line is still listed
-  EXPECT_EQ(h.sections[0].text(0, "领用日期"), "2024-03-05");
-  EXPECT_EQ(h.sections[0].text(1, "领用日期"), "2024-03-02");
+  ASSERT_EQ(h.sections[0].size(), 1);  // the deleted line is not listed
+  EXPECT_EQ(h.sections[0].text(0, "领用日期"), "2024-03-02");
   EXPECT_EQ(h.sections[1].size(), 2);  // the loan of the return too
   EXPECT_EQ(h.sections[2].size(), 1);
   EXPECT_EQ(h.sections[3].size(), 1);
@@ -78,7 +77,15 @@ TEST_F(MovementRecordsTest, HistoryListsEveryKindNewestFirstDeletedLinesIncluded
   EXPECT_EQ(s.rows[1].value(7).toString(), "东方文具");
   EXPECT_EQ(s.rows[3].value(0).toString(), "领用记录");
   EXPECT_EQ(s.rows[5].value(0).toString(), "1");
-  EXPECT_EQ(s.rows[5].value(1).toString(), "2024-03-05");
+  EXPECT_EQ(s.rows[5].value(1).toString(), "2024-03-02");
+
+  // A purchase whose line, or whose whole document, is marked deleted is no purchase.
+  for (const char* table : {"UIn_CG_Bill", "UIn_CG"}) {
+    db().exec("update UIn_CG set theDel=0");
+    db().exec("update UIn_CG_Bill set theDel=0");
+    db().exec(QStringLiteral("update %1 set theDel=1").arg(table));
+    EXPECT_TRUE(articleHistory(db(), pen).purchase.empty()) << table;
+  }
 }
 
 TEST_F(MovementRecordsTest, AnArticleWithoutHistoryExportsTitlesAndHeadersOnly) {

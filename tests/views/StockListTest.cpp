@@ -41,12 +41,12 @@ class StockListTest : public ::testing::Test {
   qint64 a = 0, b = 0;
 };
 
-TEST_F(StockListTest, BandsCompareStrictlyAndOnlyArticlesWithWarningsOn) {
+TEST_F(StockListTest, BandsLeaveNoHoleAtMinimumOrMaximumAndOnlyArticlesWithWarningsOn) {
   // clang-format off
   struct Case { const char* code; double count; const char* yj; int band; };  // band: 4..7, -1 none
   const Case cases[] = {
-      {"A05", 5, "是", 4},  {"A10", 10, "是", -1}, {"A15", 15, "是", 5}, {"A20", 20, "是", -1},
-      {"A25", 25, "是", 6}, {"A30", 30, "是", -1}, {"A35", 35, "是", 7}, {"N05", 5, "否", -1},
+      {"A05", 5, "是", 4},  {"A10", 10, "是", 5}, {"A15", 15, "是", 5}, {"A20", 20, "是", -1},
+      {"A25", 25, "是", 6}, {"A30", 30, "是", 6}, {"A35", 35, "是", 7}, {"N05", 5, "否", -1},
       {"N35", 35, "否", -1}};
   // clang-format on
   for (const Case& c : cases) warned(c.code, c.count, c.yj);
@@ -197,10 +197,39 @@ TEST_F(StockListTest, DeletingTheListedRowsLeavesTheOthersAndWritesNoLedger) {
   const ResultSet listed = query::run(db(), views::stockList(true), v);
   QList<qint64> ids;
   for (int r = 0; r < listed.size(); ++r) ids << listed.integer(r, "ID");
-  EXPECT_EQ(views::deleteStockRows(db(), ids), 2);
+  EXPECT_EQ(views::deleteStockRows(db(), ids), std::nullopt);
   EXPECT_EQ(test::count(db(), "UWare"), 1);
   EXPECT_EQ(db().scalar("select AID from UWare").toLongLong(), p);
   EXPECT_EQ(test::count(db(), "UWList"), 0);
+}
+
+TEST_F(StockListTest, RowsThatHoldStockOfAnySignAreNotDeletedAndAreNamed) {
+  const qint64 p = addArticle(db(), "P1", "中性笔", "ZXB", 2.5, "", "", "支");
+  const qint64 q = addArticle(db(), "Q1", "铅笔", "QB", 1.0, "", "", "支");
+  const qint64 r = addArticle(db(), "R1", "橡皮", "XP", 1.0, "", "", "块");
+  addStock(db(), p, a, 0);
+  addStock(db(), q, a, 0.5);
+  addStock(db(), q, b, -3);
+  addStock(db(), r, b, 0);
+  const auto idOf = [&](qint64 aid, qint64 sid) {
+    return db().scalar("select ID from UWare where AID=? and SID=?", {aid, sid}).toLongLong();
+  };
+  struct Case {
+    QList<qint64> ids;
+    const char* refusal;
+  };
+  const std::vector<Case> cases{
+      {{idOf(q, a)}, "库存不为零（甲仓库 铅笔 0.5支），不能删除！"},
+      {{idOf(p, a), idOf(q, b), idOf(r, b)}, "库存不为零（乙仓库 铅笔 -3支），不能删除！"},
+      {{idOf(q, a), idOf(p, a), idOf(q, b)},
+       "库存不为零（甲仓库 铅笔 0.5支、乙仓库 铅笔 -3支），不能删除！"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(views::deleteStockRows(db(), c.ids).value_or(""), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(test::count(db(), "UWare"), 4);  // a refusal deletes none of the rows
+  }
+  EXPECT_EQ(views::deleteStockRows(db(), {idOf(p, a), idOf(r, b)}), std::nullopt);
+  EXPECT_EQ(test::count(db(), "UWare"), 2);
 }
 
 }  // namespace

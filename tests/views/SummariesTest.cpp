@@ -129,6 +129,58 @@ TEST(SummaryLoans, OverdueListsWhatIsStillOutPastItsReturnDays) {
   EXPECT_EQ(query::run(bed.db(), d.query, v).rows.size(), 3u);
 }
 
+// Whole days count from the date of a stored date-time: a loan of 18:00 on 1 March with one return
+// day is overdue on 3 March (two days on), not only on the 4th.
+TEST(SummaryLoans, WholeDaysCountFromTheDatePartOfAStoredTime) {
+  test::RegisterBed bed;
+  const QString n = bed.save(Kind::Loan, 1, QDate(2024, 3, 1));
+  bed.db().exec("update UOut_JC set myDate='2024-03-01 18:00:00' where theNum=?", {n});
+  bed.db().exec("update UOut_JC_Bill set theGH=1 where theNum=?", {n});
+  const SummaryDescriptor& d = summaryList(ListKind::Loan);
+  query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
+  v["status"].choice = Overdue;
+  const std::pair<QDate, int> days[] = {{QDate(2024, 3, 2), 0}, {QDate(2024, 3, 3), 1}};
+  for (const auto& [today, rows] : days) {
+    v["status"].today = today;
+    EXPECT_EQ(query::run(bed.db(), d.query, v).size(), rows) << today.toString().toStdString();
+  }
+}
+
+// The purchase list values each line at the price paid: a later price of the article changes
+// neither the rows' 金额 nor the 采购金额 under them.
+TEST(SummaryPurchases, TheAmountIsThePricePaid) {
+  test::RegisterBed bed;
+  bed.save(Kind::Purchase, 2, QDate(2024, 3, 10), 2.0);
+  bed.save(Kind::Purchase, 3, QDate(2024, 3, 10), 3.0);
+  bed.db().exec("update UArticle set APrice=10 where ID=?", {bed.pen});
+  const SummaryDescriptor& d = summaryList(ListKind::Purchase);
+  const query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
+  const ResultSet r = query::run(bed.db(), d.query, v);
+  EXPECT_DOUBLE_EQ(total(r, "金额"), 2 * 2.0 + 3 * 3.0);
+  EXPECT_DOUBLE_EQ(sums(bed.db(), d, v).value("金额").toDouble(), 2 * 2.0 + 3 * 3.0);
+}
+
+// The requisition and loan statistics have a row per person, not only per department: two people
+// of one department taking the one article are two rows.
+TEST(SummaryStatistics, RequisitionsAndLoansGroupByPersonWithinTheDepartment) {
+  test::RegisterBed bed;
+  for (const auto& [list, kind] : {std::pair{ListKind::Requisition, Kind::Requisition},
+                                   std::pair{ListKind::Loan, Kind::Loan}}) {
+    const QString table = docs::documentKind(kind).headerTable;
+    bed.save(kind, 1);
+    const QString other = bed.save(kind, 2);
+    bed.db().exec("update " + table + " set theLYPro='李四' where theNum=?", {other});
+    const SummaryDescriptor& d = statisticsOf(list);
+    SCOPED_TRACE(d.query.className.toStdString());
+    const ResultSet r =
+        query::run(bed.db(), d.query, query::initialValues(d.query, QDate(2024, 3, 10)));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r.text(0, "部门名称"), r.text(1, "部门名称"));
+    EXPECT_NE(r.text(0, r.columns.at(1)), r.text(1, r.columns.at(1)));
+    EXPECT_DOUBLE_EQ(total(r, "数量"), 3);
+  }
+}
+
 // The requisition list and statistics only ever hold what has not come back.
 TEST(SummaryLoans, RequisitionsFullyReturnedAreNeverListed) {
   test::RegisterBed bed;

@@ -241,10 +241,11 @@ void EntryScreen::BitBtn1Click() {
     Prompt::get().showReport(this,
                              report::printDocument(session().db(), kind().kind, result.number));
   });
-  // The next document starts empty, with the defaults again; the date and the department label
-  // keep their values.
+  // The next document starts empty, with the defaults again; the date keeps its value. The
+  // department goes with the person box it belongs to.
   remarkBox->clear();
   for (QLineEdit* p : persons_) p->clear();
+  departmentLabel->clear();
   resetExtra();
   myStringLoad();
   focusControl(kind().entry.resetFocus);
@@ -270,7 +271,7 @@ void EntryScreen::FormShow() {
 
 void EntryScreen::lineEntered(int line, bool inCode) {
   // On the purchase receipt a code that matched nothing is a new article: the clerk goes on to
-  // its 单价 and 数量 with Enter, and each Enter there would only repeat "物品不存在…" for the
+  // its 单价 and 数量 with Enter, and each Enter there would only repeat "未找到该物品…" for the
   // same text. Enter in 物品编码 or a double-click still searches again, and so does any Enter
   // once the code was changed.
   const bool walkingNewArticle = kind().grid.filledByCode && !inCode && !lines_->hasArticle(line) &&

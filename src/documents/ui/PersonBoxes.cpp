@@ -47,6 +47,13 @@ void attachPersonFinder(QLineEdit* box, Db& db, const docs::PersonBox& person,
   box->setToolTip(QStringLiteral("录入姓名拼音首字母，按回车"));
   box->setMaxLength(20);
   box->installEventFilter(new PersonBoxFilter(box, db, person, departmentLabel));
+  // The department belongs to the person picked: a name typed by hand is a person the program
+  // does not know, so the save asks for a pick again rather than keep another's department.
+  if (departmentLabel)
+    QObject::connect(box, &QLineEdit::textEdited, departmentLabel,
+                     [label = QPointer<QLabel>(departmentLabel)] {
+                       if (label) label->clear();
+                     });
 }
 
 void findPerson(QLineEdit* box, Db& db, const docs::PersonBox& person, QLabel* departmentLabel) {

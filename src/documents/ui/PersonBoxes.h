@@ -1,7 +1,8 @@
 // The person boxes of the entry screens' headers (采购人, 经办人, 领用人 …): Enter in the box or a
 // double-click on it opens the person finder with the box's target key and text; a pick writes the
 // person's name into the box and, for the boxes that have one, the department into the screen's
-// invisible department label. A name may also be typed by hand.
+// invisible department label. A name may also be typed by hand; that empties the department
+// label, which only a pick fills again.
 #pragma once
 
 #include <QLabel>

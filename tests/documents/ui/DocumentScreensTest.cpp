@@ -137,6 +137,7 @@ TEST_F(DocumentScreensTest, RequisitionFromPersonFinderStockFinderToPrintedForm)
   // Ready for the next document: empty lines, defaults back, focus on 领用人.
   EXPECT_TRUE(s->lines().filledLines().empty());
   EXPECT_EQ(s->findChild<QLineEdit*>("Edit2")->text(), "");
+  EXPECT_EQ(s->findChild<QLabel*>("Label3")->text(), "");  // no department without a person
   EXPECT_EQ(s->findChild<QLineEdit*>("Edit3")->text(), "李四");
   EXPECT_EQ(s->remarkBox->text(), "");
   EXPECT_EQ(QApplication::focusWidget(), s->findChild<QLineEdit*>("Edit2"));

@@ -173,9 +173,22 @@ TEST_F(FindersTest, PersonFinderFillsTheBoxAndTheDepartmentOfApplicantBoxesOnly)
   EXPECT_EQ(handler->text(), "张三");
   EXPECT_EQ(department->text(), "办公室");  // the handler's pick leaves the department alone
 
-  // A name typed by hand keeps the department of the earlier pick.
-  recipient->setText("李四");
-  EXPECT_EQ(department->text(), "办公室");
+  // A name typed by hand is no person the finder gave: the department of the earlier pick goes,
+  // on every screen whose person box has one.
+  test::type(recipient, "李");
+  EXPECT_EQ(recipient->text(), "张三丰李");
+  EXPECT_EQ(department->text(), "");
+  for (const Kind kind : {Kind::Requisition, Kind::Loan, Kind::Request}) {
+    const PersonBox& applicant = documentKind(kind).entry.persons[0];
+    ASSERT_FALSE(applicant.departmentLabel.isEmpty());
+    QLineEdit box(&screen);
+    ui::attachPersonFinder(&box, db(), applicant, department);
+    department->setText("办公室");
+    box.setText("张三");  // a pick or a taken-over request writes the box: the department stays
+    EXPECT_EQ(department->text(), "办公室");
+    test::type(&box, "x");
+    EXPECT_EQ(department->text(), "") << applicant.control.toStdString();
+  }
 }
 
 }  // namespace

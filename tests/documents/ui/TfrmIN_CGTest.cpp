@@ -119,7 +119,8 @@ TEST_F(TfrmIN_CGTest, ClerkFillsLinesPersonsAndSupplierAndSaves) {
   // can go on describing a new article.
   typeCell(*s, 4, ColCode, "X100");
   enter(s->StringGrid1);
-  EXPECT_EQ(prompt.lastMessage(), "物品不存在或已选择！请重新录入！");
+  EXPECT_EQ(prompt.lastMessage(),
+            "未找到该物品，保存时将作为新物品录入！请填写 物品名称、规格、单位 和 单价。");
   EXPECT_EQ(l.cell(4, ColCode), "X100");
   EXPECT_EQ(s->StringGrid1->currentColumn(), ColPrice);
   type(s->StringGrid1, "12");
@@ -511,7 +512,8 @@ TEST_F(TfrmIN_CGTest, ANewArticleLineSaysNotFoundOnceWhileTheClerkWalksAlongIt) 
   LineModel& l = s->lines();
   const auto notFound = [&] {
     return std::count_if(prompt.messages.begin(), prompt.messages.end(), [](const auto& m) {
-      return m.text == "物品不存在或已选择！请重新录入！";
+      return m.text ==
+             "未找到该物品，保存时将作为新物品录入！请填写 物品名称、规格、单位 和 单价。";
     });
   };
   typeCell(*s, 1, ColCode, "X100");

@@ -207,7 +207,7 @@ TEST_F(SettingsScreens, BackgroundIsReplacedOnlyByAReadablePictureAndClearedAfte
   prompt.files.push_back(picture);
   d.Button1->click();
   d.BitBtn1->click();
-  EXPECT_EQ(prompt.lastMessage(), "背景图保存成功！请退出软件后重新登录！");
+  EXPECT_EQ(prompt.lastMessage(), "背景图保存成功！");
   EXPECT_TRUE(QFile::exists(target));
   EXPECT_EQ(backgroundChanged, 1);
   EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -219,7 +219,7 @@ TEST_F(SettingsScreens, BackgroundIsReplacedOnlyByAReadablePictureAndClearedAfte
   EXPECT_TRUE(QFile::exists(target));
   prompt.answers.push_back(true);
   again.Button3->click();
-  EXPECT_EQ(prompt.lastMessage(), "背景图清除成功！请退出软件后重新登录！");
+  EXPECT_EQ(prompt.lastMessage(), "背景图清除成功！");
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_EQ(backgroundChanged, 2);
   EXPECT_EQ(ended, 0);  // the picture needs no restart of the program

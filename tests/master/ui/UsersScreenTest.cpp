@@ -31,6 +31,8 @@ TEST_F(UsersScreen, StatesMessagesAndRightsUpToTheNextLogin) {
   QStringList notes;
   for (QLabel* l : screen->findChildren<QLabel*>()) notes << l->text();
   EXPECT_TRUE(notes.contains("保存后，请在用户列表处鼠标右键设置权限"));
+  EXPECT_TRUE(notes.contains("新增或修改后用户密码为" + kAdminPassword))
+      << notes.join('|').toStdString();
   expectState(State::Browsing);
 
   click("ButNew");
