@@ -210,6 +210,26 @@ TEST_F(Login, ChoosingANameMovesOnToThePassword) {
   EXPECT_TRUE(login->isVisible());
 }
 
+// Down on the closed user list steps to the next name and stays there: the second account is
+// two presses away. Enter then goes on to the password.
+TEST_F(Login, DownStepsThroughTheNamesAndStaysInTheList) {
+  QApplication::setActiveWindow(login.get());
+  QComboBox* box = login->DBLookupComboBox1;
+  box->setFocus();
+  test::press(box, Qt::Key_Down);
+  EXPECT_EQ(box->currentIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  test::press(box, Qt::Key_Down);
+  EXPECT_EQ(box->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  test::press(box, Qt::Key_Up);
+  test::press(box, Qt::Key_Down);
+  EXPECT_EQ(box->currentIndex(), 1);
+  test::enter(box);
+  EXPECT_EQ(QApplication::focusWidget(), login->Edit1);
+  EXPECT_TRUE(prompt.lastMessage().isEmpty());
+}
+
 TEST_F(Login, ClosingTheDialogEndsTheProgram) {
   int ended = 0;
   login->terminate = [&] { ++ended; };
