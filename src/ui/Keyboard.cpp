@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -109,14 +110,22 @@ class MenuKey : public QObject {
 
 // Sees every key press before the widget's own filters, so that a screen which walks its boxes
 // with Enter still has Enter press the button the walk ends on.
-class EnterOnButtons : public QObject {
+class EnterKeys : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget()) return false;
-    if (!isEnterKey(*static_cast<QKeyEvent*>(event))) return false;
+    if (event->type() != QEvent::KeyPress || !isEnterKey(*static_cast<QKeyEvent*>(event)))
+      return false;
+    // Under some desktop themes Enter presses buttons, and a group box then takes an Enter that
+    // its boxes pass on, even without a tick box of its own: the dialog's default button would
+    // never see it. It goes on to the box's parent, as under every other theme.
+    if (auto* group = qobject_cast<QGroupBox*>(watched); group && !group->isCheckable()) {
+      event->ignore();
+      return true;
+    }
+    if (watched != QApplication::focusWidget()) return false;
     // Push and tool buttons only: Enter on a tick box or a choice moves on, as in every form.
     auto* b = qobject_cast<QAbstractButton*>(watched);
     if (!b || !(b->inherits("QPushButton") || b->inherits("QToolButton")) || !b->isEnabled())
@@ -138,9 +147,7 @@ void menuKeyPopsUp(QAbstractItemView* view, QMenu* menu) {
   view->installEventFilter(new MenuKey(view, menu));
 }
 
-void enterPressesFocusedButtons(QApplication& app) {
-  app.installEventFilter(new EnterOnButtons(&app));
-}
+void enterPressesFocusedButtons(QApplication& app) { app.installEventFilter(new EnterKeys(&app)); }
 
 void enterMovesThrough(const QList<QWidget*>& order, QWidget* then) {
   auto* filter = new EnterOrder(order, then);

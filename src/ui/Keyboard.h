@@ -26,7 +26,8 @@ void popUpAtCurrent(QAbstractItemView* view, QMenu* menu);
 void menuKeyPopsUp(QAbstractItemView* view, QMenu* menu);
 
 // Enter on a focused push or tool button presses it, in every window: outside dialogs Qt leaves
-// that to the mouse and Space. Installed once on the application.
+// that to the mouse and Space. Enter in a box of a group box reaches the dialog's default button
+// whatever the desktop theme. Installed once on the application.
 void enterPressesFocusedButtons(QApplication& app);
 
 // The visible, enabled button among these whose mnemonic (the letter after &) is the Alt+letter

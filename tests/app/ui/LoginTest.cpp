@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/TfrmLogin.h"
@@ -56,9 +57,11 @@ class Login : public ::testing::Test {
     login->Edit1->clear();
     login->Edit1->insert(password);
   }
+  // Enter as the window system delivers it: offered to the shortcuts first, then to the box.
   void pressEnter() {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(login->Edit1, &press);
+    QApplication::setActiveWindow(login.get());
+    login->Edit1->setFocus();
+    QTest::keyClick(login->Edit1, Qt::Key_Return);
   }
   QStringList visibleTopMenus() {
     QStringList v;
