@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "report/Report.h"
+#include "ui/Keyboard.h"
 
 #include <QApplication>
 #include <QFont>
@@ -20,6 +21,7 @@ void setUpLanguageAndFonts(QApplication& app) {
   QFont f(QStringLiteral("Noto Sans CJK SC"));
   f.setPointSize(10);
   QApplication::setFont(f);
+  ui::enterPressesFocusedButtons(app);
 }
 
 }  // namespace rx

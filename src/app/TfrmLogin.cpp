@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -59,6 +60,30 @@ QPixmap bannerPicture(const QString& edition, const QString& version) {
              edition + QStringLiteral("  ") + version);
   return pm;
 }
+
+// Whether the key being handled steps through the closed user list. Qt reports such a step as an
+// activation, the same signal as a choice from the open list.
+class ListSteps : public QObject {
+ public:
+  using QObject::QObject;
+  bool stepping() const { return stepping_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      static const QList<int> steps{Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
+                                    Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+      stepping_ = !(key->modifiers() & Qt::AltModifier) && steps.contains(key->key());
+    } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) {
+      stepping_ = false;
+    }
+    return false;
+  }
+
+ private:
+  bool stepping_ = false;
+};
 
 }  // namespace
 
@@ -125,7 +150,13 @@ TfrmLogin::TfrmLogin(Session& session, TfrmMain& frame, QWidget* parent)
 
   connect(BitBtn1, &QPushButton::clicked, this, &TfrmLogin::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TfrmLogin::close);
-  connect(DBLookupComboBox1, &QComboBox::activated, this, &TfrmLogin::DBLookupComboBox1Click);
+  // A name chosen from the open list goes on to the password; Up and Down on the closed list
+  // only step through the names.
+  auto* steps = new ListSteps(DBLookupComboBox1);
+  DBLookupComboBox1->installEventFilter(steps);
+  connect(DBLookupComboBox1, &QComboBox::activated, this, [this, steps] {
+    if (!steps->stepping()) DBLookupComboBox1Click();
+  });
   // A clerk who picks the name with the arrow keys presses Enter to go on to the password, not
   // to log in without one.
   ui::enterMovesThrough({DBLookupComboBox1}, Edit1);

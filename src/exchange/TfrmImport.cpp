@@ -118,6 +118,8 @@ void TfrmImport::Button1Click() {
     DBGrid1->setColumnWidth(c, widths[c]);
   GroupBox2->setTitle(exchange::previewCaption(sheet_.size()));
   BitBtn1->setEnabled(sheet_.size() > 0);
+  // The file is chosen: Enter now imports instead of opening the chooser again.
+  if (BitBtn1->isEnabled()) BitBtn1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmImport::BitBtn1Click() {

@@ -9,6 +9,7 @@
 
 #include "master/Users.h"
 #include "ui/DialogButtons.h"
+#include "ui/Keyboard.h"
 #include "ui/PasswordBox.h"
 #include "ui/Prompt.h"
 
@@ -42,6 +43,8 @@ TfrmChangePass::TfrmChangePass(const ui::ScreenContext& context, QWidget* parent
   layout->addWidget(group);
   layout->addLayout(buttons.bar);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // Enter goes on from box to box; in 确认密码, where the clerk has finished, it saves.
+  ui::enterMovesThrough({Edit1, Edit2}, Edit3);
   Edit1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,5 +1,7 @@
 #include "master/TfrmLevel.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -14,8 +16,9 @@ namespace rx {
 
 namespace {
 constexpr int kColumns = 4;
-constexpr int kItemWidth = 150;
+constexpr int kMinItemWidth = 150;
 constexpr int kItemHeight = 22;
+constexpr int kItemGap = 12;  // between an entry and the next column
 }  // namespace
 
 TfrmLevel::TfrmLevel(const ui::ScreenContext& context, QWidget* parent, qint64 userId,
@@ -35,8 +38,10 @@ TfrmLevel::TfrmLevel(const ui::ScreenContext& context, QWidget* parent, qint64 u
   CheckListBox1->setFlow(QListView::TopToBottom);
   CheckListBox1->setWrapping(true);
   CheckListBox1->setResizeMode(QListView::Adjust);
-  CheckListBox1->setGridSize(QSize(kItemWidth, kItemHeight));
   CheckListBox1->setUniformItemSizes(true);
+  // The list is sized to hold every entry whole (FormShow): it never scrolls.
+  CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  CheckListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* inner = new QVBoxLayout(group);
   inner->addWidget(CheckListBox1);
   const ui::SaveExitButtons buttons = ui::makeSaveExitButtons(this, [this] { BitBtn1Click(); });
@@ -62,9 +67,18 @@ void TfrmLevel::FormShow() {
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(r.ticked ? Qt::Checked : Qt::Unchecked);
   }
+  // Four columns as wide as the widest entry (its tick box included), the rows of one column
+  // all in sight.
+  int itemWidth = kMinItemWidth, itemHeight = kItemHeight;
+  for (int i = 0; i < CheckListBox1->count(); ++i) {
+    const QSize hint = CheckListBox1->sizeHintForIndex(CheckListBox1->model()->index(i, 0));
+    itemWidth = std::max(itemWidth, hint.width() + kItemGap);
+    itemHeight = std::max(itemHeight, hint.height());
+  }
+  CheckListBox1->setGridSize(QSize(itemWidth, itemHeight));
   const int rows = (CheckListBox1->count() + kColumns - 1) / kColumns;
-  CheckListBox1->setFixedSize(kColumns * kItemWidth + 2 * CheckListBox1->frameWidth() + 4,
-                              rows * kItemHeight + 2 * CheckListBox1->frameWidth() + 4);
+  const int frame = 2 * CheckListBox1->frameWidth() + 2 * CheckListBox1->spacing();
+  CheckListBox1->setFixedSize(kColumns * itemWidth + frame + 1, rows * itemHeight + frame + 1);
   if (CheckListBox1->count() > 0) CheckListBox1->setCurrentRow(0);
 }
 

@@ -1,11 +1,15 @@
 #include "ui/FinderDialog.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include "ui/TableFit.h"
 
 namespace rx::ui {
 
@@ -57,6 +61,9 @@ void FinderDialog::setRows(ResultSet rows, const QStringList& hidden,
   DBGrid1->resultModel()->setHiddenColumns(hidden);
   DBGrid1->setColumnWidths(widths);
   DBGrid1->setResult(std::move(rows));
+  // Every column in sight at once (the widest finder is well within a 1280 screen).
+  widenColumnsToTitles(DBGrid1);
+  resize(std::max(width(), widthForAllColumns(DBGrid1)), height());
 }
 
 void FinderDialog::myLoad() {

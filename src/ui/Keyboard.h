@@ -4,8 +4,12 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 
 class QAbstractButton;
+class QAbstractItemView;
+class QApplication;
+class QMenu;
 class QKeyEvent;
 class QWidget;
 
@@ -13,6 +17,18 @@ namespace rx::ui {
 
 // Return or the keypad's Enter, with no modifier but the keypad's own.
 bool isEnterKey(const QKeyEvent& key);
+
+// The menu key or Shift+F10: a list's context menu from the keyboard.
+bool isMenuKey(const QKeyEvent& key);
+// The menu at the view's current cell (its top left corner when there is none).
+void popUpAtCurrent(QAbstractItemView* view, QMenu* menu);
+// The menu key and Shift+F10 on the view pop the menu up at its current cell.
+void menuKeyPopsUp(QAbstractItemView* view, QMenu* menu);
+
+// Enter on a focused push or tool button presses it, in every window: outside dialogs Qt leaves
+// that to the mouse and Space. Enter in a box of a group box reaches the dialog's default button
+// whatever the desktop theme. Installed once on the application.
+void enterPressesFocusedButtons(QApplication& app);
 
 // The visible, enabled button among these whose mnemonic (the letter after &) is the Alt+letter
 // pressed; nullptr for any other key.
@@ -32,6 +48,10 @@ bool focusNextInOrder(const QWidget* from, const QList<QWidget*>& order);
 // `then` (the dialog's save button), where Enter runs it. For dialogs whose save cannot be taken
 // back (the settings dialogs end the program): a default button would save from the first box.
 void enterMovesThrough(const QList<QWidget*>& order, QWidget* then);
+
+// Enter in the box runs the command and goes no further: a dialog's default button is not
+// pressed as well.
+void enterRuns(QWidget* box, std::function<void()> command);
 
 // Enter-to-next along the window's focus chain, as Tab would move.
 void focusNextBox(QWidget* box);

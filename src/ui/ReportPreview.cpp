@@ -24,9 +24,11 @@ ReportPreview::ReportPreview(report::Report report, QWidget* parent)
   connect(this, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* printer) { report::paint(report_, *printer); });
 
-  savePdf_ = new QAction(QStringLiteral("另存为PDF"), this);
+  savePdf_ = new QAction(QStringLiteral("另存为PDF（&S）"), this);
   savePdf_->setObjectName(QStringLiteral("actionSavePdf"));
-  savePdf_->setToolTip(QStringLiteral("把当前单据保存为 PDF 文件"));
+  savePdf_->setToolTip(QStringLiteral("把当前单据保存为 PDF 文件（Alt+S）"));
+  // A tool bar button shows no mnemonic of its own: the letter is the action's shortcut.
+  savePdf_->setShortcut(QKeySequence::mnemonic(savePdf_->text()));
   connect(savePdf_, &QAction::triggered, this, [this] { saveAsPdf(); });
   if (auto* bar = findChild<QToolBar*>()) {
     bar->addSeparator();

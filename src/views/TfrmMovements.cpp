@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/ErrorBox.h"
+#include "ui/Keyboard.h"
 #include "ui/Prompt.h"
 #include "ui/ResultGrid.h"
 
@@ -51,9 +52,8 @@ TfrmWList::TfrmWList(const rx::ui::ScreenContext& context, QWidget* parent)
   connect(a, &QAction::triggered, this, [this] { rx::ui::guarded(this, [&] { EXCELE1Click(); }); });
   DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
   DBGrid1->addAction(a);
-  // The menu key reaches the export too.
-  a->setShortcut(QKeySequence(Qt::Key_Menu));
-  a->setShortcutContext(Qt::WidgetShortcut);
+  // The menu key and Shift+F10 open the menu, as on every list.
+  rx::ui::menuKeyPopsUp(DBGrid1, PopupMenu1);
 }
 
 void TfrmWList::show(const QString& article, const QString& storage) {

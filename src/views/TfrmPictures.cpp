@@ -14,6 +14,7 @@
 
 #include "data/Lookups.h"
 #include "ui/ErrorBox.h"
+#include "ui/Keyboard.h"
 #include "ui/Prompt.h"
 #include "views/ArticleFiles.h"
 
@@ -52,6 +53,7 @@ PathRow pathRow(QDialog* dialog, const QString& label, const QString& chooserCap
   auto* l = new QVBoxLayout(dialog);
   l->addLayout(row);
   l->addWidget(r.action, 0, Qt::AlignRight);
+  r.chooser->setFocus(Qt::OtherFocusReason);  // the path is chosen first, then Enter acts
   return r;
 }
 
@@ -146,8 +148,9 @@ TfrmPic_M::TfrmPic_M(const ui::ScreenContext& context, QWidget* parent)
   onClick(Button4, this, [this] { Button4Click(); });
   onClick(Button5, this, [this] { Button5Click(); });
   connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Edit1, &QLineEdit::returnPressed, this,
-          [this] { ui::guarded(this, [this] { Button4Click(); }); });
+  // Enter in 压缩比例 shrinks the picture and nothing more.
+  ui::enterRuns(Edit1, [this] { ui::guarded(this, [this] { Button4Click(); }); });
+  Button1->setFocus(Qt::OtherFocusReason);  // a picture is first chosen
   if (id_ > 0) {
     setWindowTitle(views::codeName(context.s().db(), id_));
     picturePath = views::picturePath(appPath(context), id_);
@@ -257,7 +260,9 @@ TfrmWJ_Up::TfrmWJ_Up(const ui::ScreenContext& context, QWidget* parent)
 
 void TfrmWJ_Up::Button1Click() {
   const QString file = ui::Prompt::get().openFile(this, QStringLiteral("打开文件"), QString());
-  if (!file.isEmpty()) Edit1->setText(file);
+  if (file.isEmpty()) return;
+  Edit1->setText(file);
+  BitBtn1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmWJ_Up::BitBtn1Click() {
@@ -291,6 +296,7 @@ TfrmWJ_Do::TfrmWJ_Do(const ui::ScreenContext& context, QWidget* parent)
 void TfrmWJ_Do::Button1Click() {
   const auto folder = ui::Prompt::get().chooseFolder(this, QStringLiteral("选择备份路径："));
   Edit1->setText(folder.value_or(QString()));
+  if (folder) BitBtn1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmWJ_Do::BitBtn1Click() {

@@ -43,7 +43,7 @@ class TfrmArticle_Q : public MasterQueryScreen, public ui::ListScreen {
   TfrmArticle_Q(const ui::ScreenContext& c, QWidget* parent)
       : MasterQueryScreen(c, views::articleQuery(c.s().settings.theYJ),
                           QStringLiteral("物品数量："), parent) {
-    BitBtn4 = new QPushButton(QStringLiteral("条码"), criteriaBox());
+    BitBtn4 = new QPushButton(QStringLiteral("条码（&T）"), criteriaBox());
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     BitBtn4->setEnabled(false);
     QBoxLayout* row = buttonRow();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,6 +9,7 @@
 #include <QToolBar>
 
 #include "registers/DocumentPrint.h"
+#include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "support/TestDb.h"
 #include "ui/ReportPreview.h"
@@ -25,15 +27,18 @@ TEST(ReportPreview, OffersSaveAsPdfBesidesTheStandardPreviewTools) {
   auto* bar = preview.findChild<QToolBar*>();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->actions().contains(preview.savePdfAction()));
-  EXPECT_EQ(preview.savePdfAction()->text(), "另存为PDF");
+  EXPECT_EQ(preview.savePdfAction()->text(), "另存为PDF（&S）");
   // The window fits the screen it opens on.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE(preview.width(), screen.width());
   EXPECT_LE(preview.height(), screen.height());
 
-  // The chosen name gets its extension; the file is a PDF.
+  // Alt+S saves from the keyboard. The chosen name gets its extension; the file is a PDF.
+  preview.show();
+  QApplication::setActiveWindow(&preview);
   prompt.files.push_back(dir.filePath("收据"));
-  preview.savePdfAction()->trigger();
+  test::alt(&preview, Qt::Key_S);
+  EXPECT_TRUE(prompt.files.empty());
   QFile f(dir.filePath("收据.pdf"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.read(5).startsWith("%PDF"));

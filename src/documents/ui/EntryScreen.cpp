@@ -83,7 +83,7 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
   buttons->addStretch();
   BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+  BitBtn2 = new QPushButton(QStringLiteral("退出（&X）"), this);  // Alt+X from any box
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));

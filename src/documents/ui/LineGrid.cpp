@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QStyledItemDelegate>
 
+#include "ui/TableFit.h"
 #include "ui/TextLimit.h"
 
 namespace rx::ui {
@@ -171,6 +172,9 @@ LineGrid::LineGrid(docs::LineModel& lines, QWidget* parent)
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   horizontalHeader()->setStretchLastSection(true);
   for (int c = 0; c < lines.visibleColumns(); ++c) setColumnWidth(c, lines.width(c));
+  // All columns side by side: the clerk's cursor never scrolls 序号 and 物品编码 away.
+  widenColumnsToTitles(this);
+  setMinimumWidth(widthForAllColumns(this));
   setToolTip(
       QStringLiteral("亲，在 物品编码 处录入物品名称拼音首字母或物品编码，按回车或鼠标双击..."));
   setCurrentCell(1, docs::ColCode);

@@ -439,7 +439,6 @@ bool MaintenanceScreen::keyPressed(QWidget* watched, const QKeyEvent& key) {
     b->click();
     return true;
   }
-  const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
   auto* button = qobject_cast<QPushButton*>(watched);
   if (isEnterKey(key)) {
     if (button) {
@@ -453,7 +452,7 @@ bool MaintenanceScreen::keyPressed(QWidget* watched, const QKeyEvent& key) {
     return false;
   }
   if (!button || state_ != State::Browsing) return false;
-  if (key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+  if (isMenuKey(key)) {
     popupAtCurrentRow();
     return true;
   }
@@ -505,9 +504,7 @@ void MaintenanceScreen::focusNextField(QWidget* from) {
 }
 
 void MaintenanceScreen::popupAtCurrentRow() {
-  if (!popup_ || !hasRows()) return;
-  const QRect cell = grid_->visualRect(grid_->currentIndex());
-  popup_->popup(grid_->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint()));
+  if (popup_ && hasRows()) popUpAtCurrent(grid_, popup_);
 }
 
 QAction* MaintenanceScreen::addGridCommand(const char* objectName, const QString& caption,

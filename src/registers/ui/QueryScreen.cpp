@@ -86,9 +86,12 @@ void QueryScreen::buildCriteria() {
             [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
     return b;
   };
-  query_ = button("BitBtn1", descriptor_.queryCaption, &QueryScreen::BitBtn1Click);
-  excel_ = button("BitBtn2", QStringLiteral("Excel"), &QueryScreen::BitBtn2Click);
-  exit_ = button("BitBtn3", QStringLiteral("退出"), &QueryScreen::BitBtn3Click);
+  // Alt+letter runs each button from anywhere in the screen: a clerk at the last criterion would
+  // otherwise walk every box to reach 查询.
+  query_ = button("BitBtn1", descriptor_.queryCaption + QStringLiteral("（&Q）"),
+                  &QueryScreen::BitBtn1Click);
+  excel_ = button("BitBtn2", QStringLiteral("Excel（&E）"), &QueryScreen::BitBtn2Click);
+  exit_ = button("BitBtn3", QStringLiteral("退出（&X）"), &QueryScreen::BitBtn3Click);
   excel_->setEnabled(false);  // until the first query
   row->addStretch(1);
 }
@@ -419,21 +422,13 @@ QMenu* QueryScreen::attachMenu(ResultGrid* grid, const std::vector<query::GridCo
   return menu;
 }
 
-void QueryScreen::popupAt(ResultGrid* grid, QMenu* menu) {
-  const QModelIndex i = grid->currentIndex();
-  const QRect r = i.isValid() ? grid->visualRect(i) : QRect();
-  menu->popup(grid->viewport()->mapToGlobal(r.isValid() ? r.center() : QPoint(0, 0)));
-}
-
 bool QueryScreen::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   auto* w = qobject_cast<QWidget*>(watched);
   if (auto* grid = qobject_cast<ResultGrid*>(watched)) {
-    const bool menuKey = key->key() == Qt::Key_Menu ||
-                         (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
-    if (menuKey) {
-      if (QMenu* m = menus_.value(grid)) popupAt(grid, m);
+    if (isMenuKey(*key)) {
+      if (QMenu* m = menus_.value(grid)) popUpAtCurrent(grid, m);
       return true;
     }
     // A grid does not walk its cells with Tab: Tab and Shift+Tab leave it along the ring, the

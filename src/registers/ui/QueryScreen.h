@@ -84,7 +84,6 @@ class QueryScreen : public QWidget {
  private:
   void buildCriteria();
   void addCriterion(QBoxLayout* row, const query::Criterion& c);
-  void popupAt(ResultGrid* grid, QMenu* menu);
   LookupList listOf(const QString& list, const QString& department) const;
   void tabFrom(QWidget* from, bool forward);
 

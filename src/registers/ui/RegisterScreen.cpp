@@ -19,6 +19,27 @@ namespace {
 const QString kNumber = QStringLiteral("编号");
 const QString kDeleteQuestion = QStringLiteral("确认要删除吗？该删除将不可恢复！");
 const QString kDeleteCaption = QStringLiteral("删除");
+
+class EnterIntoLines : public QObject {
+ public:
+  EnterIntoLines(ResultGrid* documents, ResultGrid* lines) : QObject(documents), lines_(lines) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !isEnterKey(*static_cast<QKeyEvent*>(event)))
+      return false;
+    if (canTakeFocus(lines_)) {
+      lines_->setFocus(Qt::OtherFocusReason);
+      if (lines_->currentRowIndex() < 0 && lines_->resultModel()->rowCount() > 0)
+        lines_->selectRow(0);
+    }
+    return true;
+  }
+
+ private:
+  ResultGrid* lines_;
+};
+
 }  // namespace
 
 RegisterScreen::RegisterScreen(const ScreenContext& context,
@@ -60,6 +81,8 @@ RegisterScreen::RegisterScreen(const ScreenContext& context,
             if (!filling_ && !querying() && now.isValid() && grid()->hasFocus())
               guarded(this, [&] { DBGrid1CellClick(now.row()); });
           });
+  // Enter on a document goes down into its lines, where 删除明细 and 修改数量 work.
+  grid()->installEventFilter(new EnterIntoLines(grid(), lines_));
 }
 
 void RegisterScreen::afterQuery() {
@@ -70,6 +93,18 @@ void RegisterScreen::afterQuery() {
   }
   if (count_)
     count_->setText(QStringLiteral("记录：") + QString::number(grid()->resultModel()->rowCount()));
+  // The highlighted row is the current document, so that its lines and the commands on them are
+  // at hand without a click: the document the commands acted on when the list still holds it,
+  // else the row the list stands on.
+  ResultModel* m = grid()->resultModel();
+  int row = number_.isEmpty() ? -1 : m->findRow(kNumber, number_);
+  if (row < 0) row = grid()->currentRowIndex();
+  if (row < 0 && m->rowCount() > 0) row = 0;
+  number_ = row < 0 ? QString() : m->text(row, kNumber);
+  filling_ = true;
+  if (row >= 0) grid()->selectRow(row);
+  filling_ = false;
+  showLines(number_);
   myRefhj();
 }
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/TfrmLogin.h"
@@ -56,9 +57,11 @@ class Login : public ::testing::Test {
     login->Edit1->clear();
     login->Edit1->insert(password);
   }
+  // Enter as the window system delivers it: offered to the shortcuts first, then to the box.
   void pressEnter() {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(login->Edit1, &press);
+    QApplication::setActiveWindow(login.get());
+    login->Edit1->setFocus();
+    QTest::keyClick(login->Edit1, Qt::Key_Return);
   }
   QStringList visibleTopMenus() {
     QStringList v;
@@ -208,6 +211,26 @@ TEST_F(Login, ChoosingANameMovesOnToThePassword) {
             login->Edit1);
   EXPECT_TRUE(prompt.lastMessage().isEmpty());
   EXPECT_TRUE(login->isVisible());
+}
+
+// Down on the closed user list steps to the next name and stays there: the second account is
+// two presses away. Enter then goes on to the password.
+TEST_F(Login, DownStepsThroughTheNamesAndStaysInTheList) {
+  QApplication::setActiveWindow(login.get());
+  QComboBox* box = login->DBLookupComboBox1;
+  box->setFocus();
+  test::press(box, Qt::Key_Down);
+  EXPECT_EQ(box->currentIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  test::press(box, Qt::Key_Down);
+  EXPECT_EQ(box->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), box);
+  test::press(box, Qt::Key_Up);
+  test::press(box, Qt::Key_Down);
+  EXPECT_EQ(box->currentIndex(), 1);
+  test::enter(box);
+  EXPECT_EQ(QApplication::focusWidget(), login->Edit1);
+  EXPECT_TRUE(prompt.lastMessage().isEmpty());
 }
 
 TEST_F(Login, ClosingTheDialogEndsTheProgram) {

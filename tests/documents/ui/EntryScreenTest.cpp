@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTest>
 #include <memory>
 
 #include "data/Lookups.h"
@@ -168,6 +171,32 @@ TEST_F(EntryScreenTest, ReturnerChangeEmptiesTheLinesAndTheFinderShowsEvenEmpty)
   });
   s.myFindWP(1);
   EXPECT_TRUE(prompt.dialogs.empty());
+}
+
+// The loan's ten columns and their titles all show side by side at the window's own size, on a
+// 1280×800 screen: walking to 归还天数 scrolls nothing away. Alt+X leaves the screen.
+TEST_F(EntryScreenTest, EveryLoanColumnShowsAndAltXLeaves) {
+  auto s = std::make_unique<StockScreen>(context, docs::Kind::Loan);
+  s->show();
+  QApplication::setActiveWindow(s.get());
+  QApplication::processEvents();
+  EXPECT_LE(s->frameGeometry().width(), 1280);
+  EXPECT_LE(s->frameGeometry().height(), 800);
+  LineGrid* grid = s->StringGrid1;
+  QHeaderView* header = grid->horizontalHeader();
+  grid->setFocus();
+  grid->setCurrentCell(1, docs::ColReturnDays);
+  for (int c = 0; c <= docs::ColReturnDays; ++c) {
+    EXPECT_GE(grid->columnViewportPosition(c), 0) << c;
+    EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width())
+        << c;
+    EXPECT_GE(grid->columnWidth(c), header->sectionSizeHint(c)) << c;
+  }
+  EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+
+  test::alt(grid, Qt::Key_X);  // the button's mnemonic presses it a moment later
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !s->isVisible(); }, 2000));
+  EXPECT_EQ(s->result(), QDialog::Rejected);
 }
 
 }  // namespace

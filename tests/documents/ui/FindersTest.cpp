@@ -126,13 +126,22 @@ TEST_F(FindersTest, StockAndReturnFindersHideTheirKeysAndSizeTheirColumns) {
 
   std::unique_ptr<ui::FinderDialog> loans(ui::makeArticleFinder(
       "TfrmFindArticle4", "张三 借用 物品 查找", findArticle4(db(), "", "张三", {}), {}, nullptr));
+  // At least the set widths, each title whole, and every column in sight on a 1280×800 screen,
+  // 仓库名称 and 已归还数 included.
   const QList<int> widths{100, 100, 200, 100, 60, 60, 60, 60, 80};
+  ui::ResultGrid* grid = loans->DBGrid1;
+  loans->show();
+  QApplication::processEvents();
+  EXPECT_LE(loans->frameGeometry().width(), 1280);
   for (int c = 0; c < 9; ++c) {
-    EXPECT_FALSE(loans->DBGrid1->isColumnHidden(c)) << c;
-    EXPECT_EQ(loans->DBGrid1->columnWidth(c), widths[c]) << c;
+    EXPECT_FALSE(grid->isColumnHidden(c)) << c;
+    EXPECT_GE(grid->columnWidth(c), widths[c]) << c;
+    EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+    EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width())
+        << c;
   }
-  for (int c = 9; c < 13; ++c) EXPECT_TRUE(loans->DBGrid1->isColumnHidden(c)) << c;
-  EXPECT_EQ(loans->DBGrid1->model()->rowCount(), 0);
+  for (int c = 9; c < 13; ++c) EXPECT_TRUE(grid->isColumnHidden(c)) << c;
+  EXPECT_EQ(grid->model()->rowCount(), 0);
 }
 
 TEST_F(FindersTest, PersonFinderFillsTheBoxAndTheDepartmentOfApplicantBoxesOnly) {

@@ -163,6 +163,7 @@ TEST_F(ImportScreen, TabAndEnterReachEveryBoxInOrder) {
   // Enter on 打开 opens; Enter in the grid, the check box and the storage box moves on to 导入.
   QTest::keyClick(focus(), Qt::Key_Return);
   EXPECT_EQ(dialog->DBGrid1->resultModel()->rowCount(), 7);
+  EXPECT_EQ(focusName(), "BitBtn1");  // the file is chosen: 导入 is next, not the chooser again
   dialog->DBGrid1->setFocus();
   QTest::keyClick(focus(), Qt::Key_Return);
   EXPECT_EQ(focusName(), "CheckBox1");

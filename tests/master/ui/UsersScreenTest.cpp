@@ -13,6 +13,7 @@
 #include "master/TfrmChangePass.h"
 #include "master/TfrmLevel.h"
 #include "master/ui/MaintenanceScreenTest.h"
+#include "support/ui/Keys.h"
 
 namespace rx::test {
 namespace {
@@ -60,6 +61,18 @@ TEST_F(UsersScreen, StatesMessagesAndRightsUpToTheNextLogin) {
     EXPECT_EQ(level->Lab_UID->text(), QString::number(w));
     QListWidget* list = level->CheckListBox1;
     EXPECT_EQ(list->item(0)->text(), "000&用户管理 ");
+    // Every entry shows whole, and the dialog fits a 1280×800 screen.
+    level->show();
+    EXPECT_GT(list->count(), 60);
+    for (int i = 0; i < list->count(); ++i) {
+      const QModelIndex at = list->model()->index(i, 0);
+      const QRect r = list->visualRect(at);
+      EXPECT_TRUE(list->viewport()->rect().contains(r)) << list->item(i)->text().toStdString();
+      EXPECT_GE(r.width(), list->sizeHintForIndex(at).width())
+          << list->item(i)->text().toStdString();
+    }
+    EXPECT_LE(level->width(), 1280);
+    EXPECT_LE(level->height(), 760);
     for (int i = 0; i < list->count(); ++i) {
       EXPECT_EQ(list->item(i)->checkState(), Qt::Unchecked);
       const QString mnum = list->item(i)->text().left(3);
@@ -101,10 +114,19 @@ TEST(ChangePassword, ThroughTheScreenThenTheNextLoginTakesTheNewPassword) {
     EXPECT_EQ(dialog->Edit1->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dialog->Edit1->maxLength(), 12);
     EXPECT_TRUE(dialog->BitBtn1->isDefault());
-    dialog->Edit1->setText("wrong");
-    dialog->Edit2->setText("abc123");
-    dialog->Edit3->setText("abc123");
-    dialog->BitBtn1->click();
+    // From the first box, Enter goes on to the next; in 确认密码 it saves.
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->Edit1);
+    test::type(dialog->Edit1, "wrong");
+    test::enter(dialog->Edit1);
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->Edit2);
+    test::type(dialog->Edit2, "abc123");
+    test::enter(dialog->Edit2);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->Edit3);
+    test::type(dialog->Edit3, "abc123");
+    test::enter(dialog->Edit3);
     EXPECT_EQ(prompt.lastMessage(), "原密码 错误，请重新录入！");
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     dialog->Edit1->setText(kAdminPassword);

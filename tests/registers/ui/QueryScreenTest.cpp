@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <memory>
 
 #include "registers/RegisterFixture.h"
@@ -128,6 +129,31 @@ TEST_F(QueryScreenTest, CriteriaTickThemselvesEnterRunsTheQueryAndTheExportHasIt
   ASSERT_EQ(prompt.opened.size(), 1);
   EXPECT_TRUE(QFile::exists(screen->lastExport()));
   EXPECT_EQ(grid->currentRowIndex(), 2);  // the list stands on its last row after the export
+}
+
+// From any box, Alt+Q queries and Alt+E exports; Enter on a focused button presses it.
+TEST_F(QueryScreenTest, AltLettersAndEnterOnAButtonRunTheCommands) {
+  ScreenContext c;
+  c.session = &session();
+  auto s = std::unique_ptr<QWidget>(findScreen("TfrmStock_T")(c, nullptr));
+  s->show();
+  QApplication::setActiveWindow(s.get());
+  auto* screen = static_cast<QueryScreen*>(s.get());
+  auto* grid = s->findChild<ResultGrid*>("DBGrid1");
+  auto* name = s->findChild<QLineEdit*>("Edit1");
+  name->setFocus();
+  // A button's mnemonic presses it a moment later, as a click shows.
+  test::alt(name, Qt::Key_Q);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return grid->resultModel()->rowCount() == 2; }, 2000));
+  test::alt(QApplication::focusWidget(), Qt::Key_E);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.opened.size() == 1; }, 2000));
+  EXPECT_EQ(prompt.opened[0].toLocalFile(), screen->lastExport());
+
+  test::addStock(db(), test::addArticle(db(), "0002", "复印纸", "FYZ", 20), a, 4);
+  auto* query = s->findChild<QPushButton*>("BitBtn1");
+  query->setFocus();
+  test::enter(query);
+  EXPECT_EQ(grid->resultModel()->rowCount(), 3);
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ TEST_F(RegisterScreenTest, APurchaseRegisterDrivenByKeyboard) {
   EXPECT_EQ(child<QLabel>(s.get(), "Label3")->text(), "记录：3");
   EXPECT_EQ(child<QLabel>(s.get(), "Label4")->text(), "数量：11");
   EXPECT_EQ(child<QLabel>(s.get(), "Label5")->text(), "金额：72.5");
-  EXPECT_TRUE(s->currentNumber().isEmpty());  // nothing clicked yet
+  // The highlighted row is the current document: its lines show before any key.
+  EXPECT_EQ(s->currentNumber(), docs->resultModel()->text(docs->currentRowIndex(), "编号"));
+  EXPECT_EQ(s->lineGrid()->resultModel()->rowCount(), 1);
 
   test::press(docs, Qt::Key_Down);  // numbers count by entry: the January one was entered last
   test::press(docs, Qt::Key_Down);
@@ -143,7 +145,44 @@ TEST_F(RegisterScreenTest, APurchaseRegisterDrivenByKeyboard) {
   EXPECT_EQ(prompt.messages.at(prompt.messages.size() - 2).text,
             "当前选中采购入库单编号为 " + newer);
   EXPECT_EQ(docs->resultModel()->rowCount(), 2);
-  EXPECT_EQ(s->currentNumber(), newer);  // the current number survives the re-read
+  // The deleted document is gone: the row the list now stands on is the current one.
+  EXPECT_EQ(s->currentNumber(), docs->resultModel()->text(docs->currentRowIndex(), "编号"));
+}
+
+// One listed document is reachable from the keyboard: after the query it is current and its line
+// shows; Enter goes down into the lines. After 删除明细 reads the list again, the highlight stays
+// on the document the commands act on.
+TEST_F(RegisterScreenTest, TheHighlightedDocumentIsCurrentAndEnterGoesIntoItsLines) {
+  const QString first = save(Kind::Request, 2);
+  auto s = open("TfrmSQ_Q");
+  auto* docs = child<ResultGrid>(s.get(), "DBGrid1");
+  auto* lines = s->lineGrid();
+  QWidget* box = child<DatePicker>(s.get(), "DateTimePicker1");
+  box->setFocus();
+  for (int i = 0; i < 10 && QApplication::focusWidget() != docs; ++i)
+    test::enter(QApplication::focusWidget());
+  ASSERT_EQ(QApplication::focusWidget(), docs);
+  ASSERT_EQ(docs->resultModel()->rowCount(), 1);
+  EXPECT_EQ(s->currentNumber(), first);
+  ASSERT_EQ(lines->resultModel()->rowCount(), 1);
+  test::enter(docs);
+  EXPECT_EQ(QApplication::focusWidget(), lines);
+  EXPECT_EQ(lines->currentRowIndex(), 0);
+
+  save(Kind::Request, 3);
+  child<QPushButton>(s.get(), "BitBtn1")->click();
+  ASSERT_EQ(docs->resultModel()->rowCount(), 2);
+  // The other document: the one the list does not stand on.
+  const int other = 1 - docs->currentRowIndex();
+  docs->setFocus();
+  test::press(docs, other == 1 ? Qt::Key_Down : Qt::Key_Up);
+  const QString chosen = docs->resultModel()->text(other, "编号");
+  ASSERT_EQ(s->currentNumber(), chosen);
+  test::enter(docs);
+  action(s.get(), "D2")->trigger();  // answered "No": the lines and the list are read again
+  EXPECT_EQ(docs->resultModel()->text(docs->currentRowIndex(), "编号"), chosen);
+  EXPECT_EQ(s->currentNumber(), chosen);
+  EXPECT_EQ(lines->resultModel()->text(0, "编号"), chosen);
 }
 
 TEST_F(RegisterScreenTest, DeletingADocumentWithLinesIsRefusedWithTheGuard) {
@@ -176,10 +215,7 @@ TEST_F(RegisterScreenTest, PrintAndExportTheDocumentList) {
 TEST_F(RegisterScreenTest, ConversionsNeedARequestAndTheRight) {
   const QString n = save(Kind::Request, 2);
   auto s = open("TfrmSQ_Q");
-  s->BitBtn1Click();
-  action(s.get(), "C1")->trigger();  // no request clicked yet
-  EXPECT_TRUE(opened.empty());
-  s->DBGrid1CellClick(0);
+  s->BitBtn1Click();                 // the one listed request is current without a click
   action(s.get(), "C1")->trigger();  // no right to the purchase receipt
   EXPECT_TRUE(opened.empty());
   allowed << "TfrmIN_CG"

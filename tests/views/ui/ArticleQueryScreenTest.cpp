@@ -218,6 +218,9 @@ TEST_F(ArticleQueryScreenTest, PictureDialogUploadsShrinksRefusesAndDeletes) {
   TfrmPic_M d(context, nullptr);
   EXPECT_EQ(d.windowTitle(), "2403150001 台灯");
   EXPECT_TRUE(d.loaded.isEmpty());
+  d.show();
+  QApplication::setActiveWindow(&d);
+  EXPECT_EQ(QApplication::focusWidget(), d.Button1);  // 打开 first: there is no picture yet
 
   prompt.files.push_back(bad);
   d.Button1->click();  // refused with a message, nothing pending
@@ -234,10 +237,15 @@ TEST_F(ArticleQueryScreenTest, PictureDialogUploadsShrinksRefusesAndDeletes) {
   EXPECT_EQ(d.loaded, QSize(400, 300));
   EXPECT_TRUE(QFile::exists(views::thumbnailPath(d.picturePath)));
 
+  // Enter in 压缩比例 shrinks, and does not press 打开 as well.
+  d.Edit1->setFocus();
   d.Edit1->setText("50");
-  d.Button4->click();
+  prompt.files.push_back(good);
+  test::enter(d.Edit1);
   EXPECT_EQ(prompt.lastMessage(), "图片压缩 成功！");
   EXPECT_EQ(d.loaded, QSize(200, 150));
+  EXPECT_EQ(prompt.files.size(), 1u);  // no chooser was opened
+  prompt.files.clear();
 
   d.Button5->click();
   EXPECT_EQ(prompt.lastMessage(), "图片删除 成功！");
@@ -260,9 +268,14 @@ TEST_F(ArticleQueryScreenTest, FileDialogsAttachAndDownloadAskingBeforeReplacing
   EXPECT_EQ(up.windowTitle(), "2403150003 订书机 文件上传");
   up.BitBtn1->click();
   EXPECT_EQ(prompt.lastMessage(), "上传文件 不能为空，请单击 打开文件！");
+  // By keys: the dialog starts on 打开文件; once the file is chosen Enter uploads.
+  up.show();
+  QApplication::setActiveWindow(&up);
+  up.Button1->setFocus();
   prompt.files.push_back(src);
-  up.Button1->click();
-  up.BitBtn1->click();
+  test::enter(up.Button1);
+  EXPECT_EQ(QApplication::focusWidget(), up.BitBtn1);
+  test::enter(up.BitBtn1);
   EXPECT_EQ(prompt.lastMessage(), "2403150003 订书机 文件上传 保存成功！");
 
   QTemporaryDir out;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -139,6 +140,16 @@ TEST_F(StockListScreenTest, StockListDrivenByKeyboard) {
     EXPECT_EQ(dialog->windowTitle(), "甲仓库 0002 胶水 库存流动记录");
     EXPECT_EQ(dialog->DBGrid1->resultModel()->rowCount(), 1);
     EXPECT_EQ(dialog->DBGrid1->resultModel()->text(0, "操作事件"), "库存调整");
+    // Shift+F10 and the menu key open its context menu, as on every list.
+    dialog->setVisible(true);
+    QApplication::setActiveWindow(dialog);
+    dialog->DBGrid1->setFocus();
+    for (const auto& [key, mods] :
+         {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+      test::press(dialog->DBGrid1, key, {}, mods);
+      EXPECT_TRUE(dialog->PopupMenu1->isVisible()) << key;
+      dialog->PopupMenu1->close();
+    }
     return 0;
   });
   action(s.get(), "J1")->trigger();

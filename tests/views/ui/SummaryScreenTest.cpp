@@ -142,7 +142,7 @@ TEST_F(SummaryScreenTest, StatisticsAndTheNotUsedArticles) {
   save(Kind::Requisition, 2);
   auto s = open("TfrmTJ_LY");
   EXPECT_FALSE(child<QRadioButton>(s.get(), "RadioButton1")->isVisible());
-  EXPECT_EQ(child<QPushButton>(s.get(), "BitBtn1")->text(), "统计");
+  EXPECT_EQ(child<QPushButton>(s.get(), "BitBtn1")->text(), "统计（&Q）");
   s->BitBtn1Click();
   EXPECT_EQ(child<ResultGrid>(s.get(), "DBGrid1")->resultModel()->rowCount(), 1);
   EXPECT_EQ(s->barText(), "数量：2    金额：5");
