@@ -1,9 +1,11 @@
 #include "data/Db.h"
 
 #include "data/FileDb.h"
+#include "data/Pinyin.h"
 
 #include <sqlite3.h>
 
+#include <QCollator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +125,16 @@ std::unique_ptr<FileDb> FileDb::open(const QString& path, const QByteArray& key,
     throw DbOpenError(openMessage(path, why));
   }
   std::unique_ptr<FileDb> db(new FileDb(h, path, key));
+  // "ORDER BY … COLLATE pinyin" orders Chinese text as the title click does.
+  auto* collator = new QCollator(pinyinCollator());
+  sqlite3_create_collation_v2(
+      h, kPinyinCollation, SQLITE_UTF8, collator,
+      [](void* c, int n1, const void* a, int n2, const void* b) {
+        return static_cast<QCollator*>(c)->compare(
+            QString::fromUtf8(static_cast<const char*>(a), n1),
+            QString::fromUtf8(static_cast<const char*>(b), n2));
+      },
+      [](void* c) { delete static_cast<QCollator*>(c); });
   if (sqlite3_key(h, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
     throw DbOpenError(openMessage(path, QStringLiteral("无法设置数据库密码。")));
   // Wait for another program's commit instead of failing: the key check below already reads.
