@@ -166,9 +166,13 @@ TEST_F(MasterQueries, ThePictureListOfListedArticlesFindsEachByItsKey) {
   if (test::onServer()) return;  // the plan below is the file engine's
   for (const auto& [sql, params] : pictureListStatements(c)) {
     const ResultSet plan = t.db().query("EXPLAIN QUERY PLAN " + sql, params);
-    for (int i = 0; i < plan.size(); ++i)
-      EXPECT_FALSE(plan.text(i, "detail").startsWith("SCAN"))
-          << plan.text(i, "detail").toStdString();
+    // Each article by its key: not a range of keys, nor all of them.
+    for (int i = 0; i < plan.size(); ++i) {
+      const QString step = plan.text(i, "detail");
+      if (step.contains("UArticle")) {
+        EXPECT_TRUE(step.contains("rowid=?")) << step.toStdString();
+      }
+    }
   }
 }
 
