@@ -85,7 +85,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 // A start that cannot work says why and what to do, in Chinese, before the clerk types anything.
 TEST(Startup, UnusableInstallationIsRefusedWithAClearMessage) {
-  enum class Setup { ReadOnlyFile, ReadOnlyFolder, ZeroByteFile, EmptyKey, NoTempFolder };
+  enum class Setup {
+    ReadOnlyFile,
+    ReadOnlyFolder,
+    ZeroByteFile,
+    EmptyKey,
+    NoTempFolder,
+    ServerPasswordGroupReadable,
+    ServerEngineInAnyCase,
+  };
   struct Case {
     const char* name;
     Setup setup;
@@ -107,6 +115,16 @@ TEST(Startup, UnusableInstallationIsRefusedWithAClearMessage) {
        {"no such table", "SUser"}},
       {"empty key", Setup::EmptyKey, {"%home/rongxi.ini", "[database] key="}, {"db.edb.new"}},
       {"no temp folder", Setup::NoTempFolder, {"临时文件夹", "/no/such/folder"}, {"已经打开了"}},
+      // The server's password in a settings file its group may read is not used.
+      {"server password readable by the group",
+       Setup::ServerPasswordGroupReadable,
+       {"%home/rongxi.ini", "chmod 600", "~/.pgpass"},
+       {"secret-pw", "无法连接"}},
+      // The engine's name in any case chooses the server (none is there to answer).
+      {"engine=PostgreSQL",
+       Setup::ServerEngineInAnyCase,
+       {"无法连接数据库服务器"},
+       {"无法识别", "db.edb"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +151,16 @@ TEST(Startup, UnusableInstallationIsRefusedWithAClearMessage) {
         break;
       case Setup::NoTempFolder:
         lockDir = "/no/such/folder";
+        break;
+      case Setup::ServerPasswordGroupReadable:
+        writeFile(home.path() + "/rongxi.ini",
+                  "[database]\nengine=postgresql\nhost=/no/such/folder\npassword=secret-pw\n");
+        QFile::setPermissions(home.path() + "/rongxi.ini",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        break;
+      case Setup::ServerEngineInAnyCase:
+        writeFile(home.path() + "/rongxi.ini",
+                  "[database]\nengine=PostgreSQL\nhost=/no/such/folder\n");
         break;
     }
     const ProgramRun r = finish(start(home.path(), lockDir, {"--quit-after-start"}));
