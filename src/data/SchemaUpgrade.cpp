@@ -114,10 +114,8 @@ QStringList SchemaUpgrade::myUpdate() {
   changes_.clear();
   Transaction tx(db_);
   // A server database made by an older program gets the functions its statements use.
-  if (db_.onServer()) {
+  if (db_.onServer())
     for (const QString& s : ServerDb::helperStatements()) db_.exec(s);
-    serverColumnTypes();
-  }
   const QString tables = nameListText(db_.tableNames());
   const auto has = [&](const char* t) { return inNameList(tables, QString::fromLatin1(t)); };
   const auto add = [&](const char* t, const char* f, const char* type, const char* def) {
@@ -174,6 +172,8 @@ QStringList SchemaUpgrade::myUpdate() {
     // The stock after the movement: the same kind of quantity as UWare.WCount.
     add("UWList", "KCCount", "MONEY", "0");
   }
+
+  if (db_.onServer()) serverColumnTypes();
 
   // The indexes a new database has, so an upgraded file answers the lists as fast. A stock book
   // that holds one article twice in one storage cannot take the unique index: say so, leave it.

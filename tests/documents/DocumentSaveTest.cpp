@@ -276,6 +276,53 @@ TEST_F(DocumentSaveTest, TwoProgramsSavingTheSameArticlesInOppositeOrdersBothSuc
   EXPECT_EQ(stock(a), 22);
 }
 
+// Two programs saving the same two articles with their lines in opposite orders lock the stock
+// in one order, so neither ever waits for what the other holds. A third program's save of the pen
+// lines them up: the first save waits for the pen, the second starts while it waits; in the order
+// of its lines the second would take the paper and wait for the pen, which the first then gets
+// before it wants the paper — each waiting for the other, and the server failing one of them.
+TEST_F(DocumentSaveTest, TwoProgramsSavingTheSameArticlesInOppositeOrdersBothSucceed) {
+  RX_SERVER_ONLY();
+  const qint64 paper = test::addArticle(db(), "0002", "复印纸", "FYZ", 20);
+  const DocumentKind& by = documentKind(Kind::Surplus);
+  const DocumentLine penLine = line(by, 1, "1");
+  DocumentLine paperLine = line(by, 2, "1");
+  paperLine.code = "0002";
+  paperLine.name = "复印纸";
+  paperLine.articleId = QString::number(paper);
+  auto second = t.connectAgain();
+  Session other(*second, t.home());
+  other.clock = t.session().clock;
+  other.logIn(QString::fromUtf8(kAdministratorName));
+  test::useSettings(other);
+  other.myLoginDate = t.session().myLoginDate;
+  const auto save = [&](Session& s, std::vector<DocumentLine> lines, QString& failure) {
+    return std::thread([&, lines] {
+      try {
+        auto part = makeDocumentPart(Kind::Surplus);
+        const SaveResult r = DocumentSave(s, by, part.get()).save(header(by), lines);
+        if (r.check.failed()) failure = r.check.message;
+      } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+      }
+    });
+  };
+  auto third = t.connectAgain();
+  Transaction pen(*third);
+  third->lockStock({{a, this->pen}});
+  QString firstFailure, secondFailure;
+  std::thread first = save(t.session(), {penLine, paperLine}, firstFailure);
+  QThread::msleep(200);
+  std::thread next = save(other, {paperLine, penLine}, secondFailure);
+  QThread::msleep(200);
+  pen.commit();
+  first.join();
+  next.join();
+  EXPECT_TRUE(firstFailure.isEmpty()) << firstFailure.toStdString();
+  EXPECT_TRUE(secondFailure.isEmpty()) << secondFailure.toStdString();
+  EXPECT_EQ(stock(a), 12);
+}
+
 TEST_F(DocumentSaveTest, ReturnsReadWhatIsStillOutAtSaveTime) {
   const DocumentKind& gh = documentKind(Kind::Return);
   // Two lines of one document on the same loan line count together: 3 + 3 of the 5 out.

@@ -123,6 +123,23 @@ TEST_F(EntryScreenTest, ASaveBehindAnotherProgramsWriteSaysSoAndCanBeSavedAgain)
   t.db().setBusyWatcher({});
 }
 
+// A server silent for longer than any lock wait lasts is not another program writing: the notice
+// says the server has not answered yet.
+TEST(BusyNoticeText, AWaitBeyondAnyLockWaitSaysTheServerHasNotAnswered) {
+  ui::BusyNotice notice(100);
+  const Db::BusyWatcher watcher = notice.watcher();
+  watcher.waiting(500);
+  EXPECT_TRUE(notice.lastText().contains("另一个程序正在写入数据库"))
+      << notice.lastText().toStdString();
+  watcher.noAnswer(9000);
+  EXPECT_TRUE(notice.lastText().startsWith("数据库服务器还没有回答"))
+      << notice.lastText().toStdString();
+  EXPECT_TRUE(notice.lastText().contains("已等待 9 秒"));
+  EXPECT_EQ(notice.timesShown(), 1);
+  watcher.ended();
+  EXPECT_FALSE(notice.waiting());
+}
+
 TEST_F(EntryScreenTest, StockSearchNeedsTheStorageAndAStorageChoiceEmptiesTheLines) {
   StockScreen s(context, docs::Kind::WriteOff);
   s.show();
