@@ -103,7 +103,7 @@ void printPlans() {
        {QStringLiteral("Select * from UWList Where (AID = ?) AND (SID = ?) Order by ID"),
         {bed().article, bed().storage}});
   for (const views::HistorySection& s : views::historySections())
-    plan(s.box, {s.select + QStringLiteral(" Where AID=? order by myDate DESC"), one});
+    plan(s.box, {views::historySql(s), one});
   plan("requisition list, one month",
        query::bind(monthList().query, monthList().query.statement, dated(monthList(), 1)));
   plan("requisition list sums",

@@ -91,15 +91,16 @@ ArticleHistory articleHistory(Db& db, qint64 article) {
                                        " Where (UIn_CG.theDel=0) AND (UIn_CG_Bill.theDel=0)"
                                        " AND AID=?"),
                         {article});
-  for (std::size_t i = 0; i < h.sections.size(); ++i) {
-    const QString& t = historySections()[i].headerTable;
-    h.sections[i] = db.query(
-        historySections()[i].select + QStringLiteral(" Where (%1.theDel=0) AND (%1_Bill.theDel=0)"
-                                                     " AND AID=? order by myDate DESC")
-                                          .arg(t),
-        {article});
-  }
+  for (std::size_t i = 0; i < h.sections.size(); ++i)
+    h.sections[i] = db.query(historySql(historySections()[i]), {article});
   return h;
+}
+
+QString historySql(const HistorySection& section) {
+  return section.select + QStringLiteral(
+                              " Where (%1.theDel=0) AND (%1_Bill.theDel=0)"
+                              " AND AID=? order by myDate DESC")
+                              .arg(section.headerTable);
 }
 
 sheet::CellSheet historySheet(const ArticleHistory& h, const QString& storage,

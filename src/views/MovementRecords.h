@@ -25,6 +25,8 @@ struct HistorySection {
   QString headerTable;       // "UOut_LY": its lines are "UOut_LY_Bill"
 };
 const std::array<HistorySection, 5>& historySections();
+// A section's whole statement: its live lines of one article (the one ?), newest first.
+QString historySql(const HistorySection& section);
 
 struct ArticleHistory {
   ResultSet article;   // 物品名称 规格 单位 单价 物品编码 (no row: unknown article)

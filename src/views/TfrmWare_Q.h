@@ -29,7 +29,7 @@ class TfrmWare_Q : public rx::ui::QueryScreen, public rx::ui::ListScreen {
  private:
   int currentRow() const;
   QString field(int row, const QString& name) const;
-  // Deletes the rows, or shows why none of them may go; then reads the list again.
+  // Deletes the rows and reads the list again, or shows why none of them may go.
   void deleteRows(const QList<qint64>& ids);
 
   const rx::query::QueryDescriptor& stock_;

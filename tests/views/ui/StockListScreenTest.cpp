@@ -187,21 +187,34 @@ TEST_F(StockListScreenTest, StockListDrivenByKeyboard) {
   EXPECT_TRUE(prompt.lastMessage().endsWith("没有上传文件！"))
       << prompt.lastMessage().toStdString();
 
-  // 删除: "No" keeps the row, "Yes" deletes it.
+  // 删除: "No" keeps the row; "Yes" on a row that holds stock is refused, naming it; at zero
+  // "Yes" deletes it.
   action(s.get(), "N5")->trigger();
   EXPECT_EQ(prompt.lastMessage(), "确认要删除吗？该删除将不可恢复！");
   EXPECT_EQ(grid->resultModel()->rowCount(), 3);
   prompt.answers = {true};
   action(s.get(), "N5")->trigger();
+  EXPECT_TRUE(prompt.lastMessage().startsWith("库存不为零（"))
+      << prompt.lastMessage().toStdString();
+  EXPECT_EQ(grid->resultModel()->rowCount(), 3);
+  db().exec("update UWare set WCount=0");
+  prompt.answers = {true};
+  action(s.get(), "N5")->trigger();
   EXPECT_EQ(grid->resultModel()->rowCount(), 2);
   EXPECT_EQ(label(s.get(), "Label7"), "记录数：2");
 
-  // 全部删除 deletes exactly the listed rows: only storage B's pen is listed.
+  // 全部删除 deletes exactly the listed rows, and only when none of them holds stock.
   test::addStock(db(), low, b, 1);
   child<QComboBox>(s.get(), "ComboBox1")->setCurrentText("物品名称");
   edit->setText("笔");
   child<QPushButton>(s.get(), "BitBtn1")->click();
   ASSERT_EQ(grid->resultModel()->rowCount(), 2);
+  db().exec("update UWare set WCount=3 where AID=? and SID=?", {pen, b});
+  prompt.answers = {true};
+  action(s.get(), "Q1")->trigger();
+  EXPECT_EQ(prompt.lastMessage(), "库存不为零（乙仓库 中性笔 3个），不能删除！");
+  EXPECT_EQ(grid->resultModel()->rowCount(), 2);
+  db().exec("update UWare set WCount=0 where AID=? and SID=?", {pen, b});
   prompt.answers = {true};
   action(s.get(), "Q1")->trigger();
   EXPECT_EQ(grid->resultModel()->rowCount(), 0);
