@@ -1,14 +1,19 @@
 #include "data/Db.h"
 
 #include "data/FileDb.h"
+#include "data/Pinyin.h"
 
 #include <sqlite3.h>
 
+#include <QCollator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -99,6 +104,21 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
   return FileDb::open(path, key, mode);
 }
 
+namespace {
+// The engine's comparison for "COLLATE pinyin". A sort calls it for every pair it compares, so
+// equal texts (many rows of one storage or type) cost no conversion, and the texts are decoded
+// on the stack.
+int comparePinyin(void* collator, int n1, const void* a, int n2, const void* b) {
+  if (n1 == n2 && std::memcmp(a, b, static_cast<size_t>(n1)) == 0) return 0;
+  QVarLengthArray<QChar, 128> x(n1), y(n2);  // UTF-16 needs no more units than UTF-8 has bytes
+  QStringDecoder dx(QStringDecoder::Utf8), dy(QStringDecoder::Utf8);
+  const QChar* ex = dx.appendToBuffer(x.data(), QByteArrayView(static_cast<const char*>(a), n1));
+  const QChar* ey = dy.appendToBuffer(y.data(), QByteArrayView(static_cast<const char*>(b), n2));
+  return static_cast<QCollator*>(collator)->compare(QStringView(x.data(), ex),
+                                                    QStringView(y.data(), ey));
+}
+}  // namespace
+
 std::unique_ptr<FileDb> FileDb::open(const QString& path, const QByteArray& key, Open mode) {
   const bool exists = QFileInfo::exists(path);
   if (!exists && mode == Open::MustExist)
@@ -115,6 +135,10 @@ std::unique_ptr<FileDb> FileDb::open(const QString& path, const QByteArray& key,
     throw DbOpenError(openMessage(path, why));
   }
   std::unique_ptr<FileDb> db(new FileDb(h, path, key));
+  // "ORDER BY … COLLATE pinyin" orders Chinese text as the title click does.
+  auto* collator = new QCollator(pinyinCollator());
+  sqlite3_create_collation_v2(h, kPinyinCollation, SQLITE_UTF8, collator, &comparePinyin,
+                              [](void* c) { delete static_cast<QCollator*>(c); });
   if (sqlite3_key(h, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
     throw DbOpenError(openMessage(path, QStringLiteral("无法设置数据库密码。")));
   // Wait for another program's commit instead of failing: the key check below already reads.

@@ -191,4 +191,10 @@ QString pinyinCode(const QString& text, int flags, int maxLength) {
   return code.take();
 }
 
+QCollator pinyinCollator() {
+  QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+  c.setNumericMode(false);
+  return c;
+}
+
 }  // namespace rx

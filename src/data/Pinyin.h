@@ -2,6 +2,7 @@
 // name. Every record searched by name stores such a code, computed when the record is saved.
 #pragma once
 
+#include <QCollator>
 #include <QString>
 
 namespace rx {
@@ -24,5 +25,12 @@ inline constexpr int kPinyinKeepAll = 4;         // keep blanks and punctuation,
 // Negative flags give "". The result is cut to maxLength characters (nothing when maxLength <= 0).
 // Callers store the code with flags kPinyinMarkUnread and maxLength 255.
 QString pinyinCode(const QString& text, int flags = kPinyinMarkUnread, int maxLength = 255);
+
+// The order clerks read Chinese lists in: by pinyin, as a dictionary does (办公用品 清洁用品 文具
+// 新分类), Chinese before Latin letters. A title click sorts by it; a statement asks for it with
+// "ORDER BY column COLLATE pinyin", which the file connection and the server both know by that
+// name (the server's collation follows the same rules of the same Unicode collation library).
+QCollator pinyinCollator();
+inline constexpr const char* kPinyinCollation = "pinyin";
 
 }  // namespace rx

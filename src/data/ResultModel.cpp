@@ -8,6 +8,8 @@
 #include <numeric>
 #include <optional>
 
+#include "data/Pinyin.h"
+
 namespace rx {
 
 ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -123,8 +125,7 @@ void ResultModel::sortBy(int column, Qt::SortOrder order) {
     if (!k.null && !k.number) allNumbers = false;
   }
   if (!allNumbers) {
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setNumericMode(false);
+    const QCollator collator = pinyinCollator();
     for (size_t r = 0; r < n; ++r)
       if (!keys[r].null) keys[r].text = collator.sortKey(fieldText(rs_.rows[r].at(column)));
   }

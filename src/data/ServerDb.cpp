@@ -238,6 +238,9 @@ QStringList ServerDb::helperStatements() {
   return {
       // Text columns whose = and LIKE ignore case, as the file's NOCASE text.
       QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
+      // "ORDER BY … COLLATE pinyin": Chinese text in pinyin order, as on the file (Pinyin.h).
+      QStringLiteral("CREATE COLLATION IF NOT EXISTS pinyin (provider = icu, locale = "
+                     "'zh-u-co-pinyin')"),
       // The file rounds floating-point numbers to n decimals; the server only rounds numerics.
       QStringLiteral(
           "CREATE OR REPLACE FUNCTION round(double precision, integer) RETURNS double precision "

@@ -18,6 +18,11 @@ QString exclusion(const QString& column, const QStringList& ids, QVariantList& p
   return QStringLiteral(" AND (%1 NOT IN (%2))").arg(column, marks.join(QLatin1Char(',')));
 }
 
+// The finders list Chinese text in pinyin order, as a title click sorts it.
+const QString kArticleOrder = QStringLiteral(
+    " order by AType COLLATE pinyin,AName COLLATE pinyin,AStandard COLLATE pinyin,"
+    "AUnit COLLATE pinyin");
+
 QString like(const char* column) {
   return QString::fromLatin1(column) + QStringLiteral(" Like ?") + QLatin1String(kLikeEscape);
 }
@@ -36,7 +41,7 @@ ResultSet findArticle6(Db& db, const QString& text, const QStringList& excludedI
                           " Where ((%1) OR (%2) OR (%3))")
                           .arg(like("AName"), like("thePY"), like("theNum")) +
                       exclusion(QStringLiteral("ID"), excludedIds, params) +
-                      QStringLiteral(" order by AType,AName,AStandard,AUnit");
+                      kArticleOrder;
   return db.query(sql, params);
 }
 
@@ -55,7 +60,7 @@ ResultSet findArticle7(Db& db, const QString& text, qint64 storageId,
                           " AND (SID = ?)")
                           .arg(like("AName"), like("thePY"), like("theNum")) +
                       exclusion(QStringLiteral("AID"), excludedIds, params) +
-                      QStringLiteral(" order by AType,AName,AStandard,AUnit");
+                      kArticleOrder;
   return db.query(sql, params);
 }
 
@@ -81,7 +86,9 @@ ResultSet findArticle4(Db& db, const QString& text, const QString& person,
           " Where ((%1%4) OR (%2%4) OR (%3%4))")
           .arg(like("AName"), like("UArticle.thePY"), like("UArticle.theNum"), owed) +
       exclusion(QStringLiteral("AID"), excludedIds, params) +
-      QStringLiteral(" order by SStorage.SName,AName,AStandard,AUnit");
+      QStringLiteral(
+          " order by SStorage.SName COLLATE pinyin,AName COLLATE pinyin,AStandard COLLATE pinyin,"
+          "AUnit COLLATE pinyin");
   return db.query(sql, params);
 }
 
@@ -92,7 +99,7 @@ ResultSet findPersons(Db& db, const QString& text) {
                           "PName as 人员姓名,theJob as 职务 "
                           " from SPerson"
                           " Where %1 OR %2 OR %3 "
-                          " order by DName,PName")
+                          " order by DName COLLATE pinyin,PName COLLATE pinyin")
                           .arg(like("PName"), like("thePY"), like("theNum"));
   return db.query(sql, {s, s, s});
 }

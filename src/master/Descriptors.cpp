@@ -67,7 +67,7 @@ Descriptor makePersons() {
       screen("TfrmPerson", "人员管理", "SPerson", "人员信息",
              "select theNum as 工号,DName as 部门名称,PName as 人员姓名,theJob as 职务,"
              "thePhone as 联系方式,theIDCard as 身份证号,theAddress as 住址,Remark as 备注,thePY"
-             " from SPerson order by DName",
+             " from SPerson order by DName COLLATE pinyin",
              "人员姓名", "工号", "select * from SPerson Where theNum=?");
   d.focusField = QStringLiteral("工号");
   d.fields = {text("工号", "theNum", "工        号："),
@@ -172,7 +172,7 @@ Descriptor makeArticles() {
 Descriptor makeUsers() {
   Descriptor d = screen("TfrmUser", "用户管理", "SUser", "用户信息",
                         "select UName as 用户名,Remark as 备注,thePY,UPass,ID from SUser"
-                        " order by UName",
+                        " order by UName COLLATE pinyin",
                         "用户名", "用户名", "select * from SUser Where UName=?");
   d.fields = {text("用户名", "UName", "用  户  名："), text("备注", "Remark", kRemarkLabel)};
   d.hidden << QStringLiteral("UPass");

@@ -57,7 +57,7 @@ query::QueryDescriptor makeArticles(bool warnings) {
       QStringLiteral(" ID  from UArticle");
   d.statement.where = QStringLiteral(" Where (ID>0)");
   d.statement.criteria = {QStringLiteral("lookup"), QStringLiteral("name")};
-  d.statement.tail = QStringLiteral(" order by AType,AName");
+  d.statement.tail = QStringLiteral(" order by AType COLLATE pinyin,AName COLLATE pinyin");
   d.layout.hidden = {QStringLiteral("ID")};
   d.layout.widths = {{QStringLiteral("物品名称"), 180}};
   d.commands = {{QStringLiteral("M1"), QStringLiteral("修改 &M")},
@@ -96,7 +96,7 @@ query::QueryDescriptor makePersons() {
                                 "theAddress as 住址,Remark as 备注 from SPerson"),
                  QStringLiteral(" Where (ID>0)"),
                  {QStringLiteral("lookup"), QStringLiteral("name")},
-                 QStringLiteral(" order by DName")};
+                 QStringLiteral(" order by DName COLLATE pinyin")};
   // The export leaves the work number out.
   d.exportSpec = titled("人员信息", {{QStringLiteral("部门名称"), false, 10},
                                      {QStringLiteral("人员姓名"), false, 10},
@@ -119,7 +119,7 @@ query::QueryDescriptor makeMerchants() {
                                 "MAddress as 地址,Remark as 备注 from UMerchant"),
                  QStringLiteral(" Where (ID>0)"),
                  {QStringLiteral("name"), QStringLiteral("contact")},
-                 QStringLiteral(" order by MName")};
+                 QStringLiteral(" order by MName COLLATE pinyin")};
   d.exportSpec = titled("供应商信息", {{QStringLiteral("商家名称"), false, 20},
                                        {QStringLiteral("电话号码"), true, 20},
                                        {QStringLiteral("联系人"), false, 10},

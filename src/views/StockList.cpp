@@ -60,12 +60,13 @@ query::QueryDescriptor build(bool warningsOn) {
           .name = QStringLiteral("order"),
           .label = QStringLiteral("排序："),
           .controls = {QStringLiteral("ComboBox2")},
-          .choices = {{QStringLiteral("请选择排序"), {}, {}},
-                      {QStringLiteral("库存数量"), {}, QStringLiteral(" order by WCount Desc")},
-                      {QStringLiteral("仓库名称"), {}, QStringLiteral(" order by SName")},
-                      {QStringLiteral("物品分类"), {}, QStringLiteral(" order by AType")},
-                      {QStringLiteral("物品名称"), {}, QStringLiteral(" order by AName")},
-                      {QStringLiteral("物品编码"), {}, QStringLiteral(" order by theNum")}}},
+          .choices =
+              {{QStringLiteral("请选择排序"), {}, {}},
+               {QStringLiteral("库存数量"), {}, QStringLiteral(" order by WCount Desc")},
+               {QStringLiteral("仓库名称"), {}, QStringLiteral(" order by SName COLLATE pinyin")},
+               {QStringLiteral("物品分类"), {}, QStringLiteral(" order by AType COLLATE pinyin")},
+               {QStringLiteral("物品名称"), {}, QStringLiteral(" order by AName COLLATE pinyin")},
+               {QStringLiteral("物品编码"), {}, QStringLiteral(" order by theNum")}}},
       Criterion{
           .kind = Criterion::Kind::ColumnText,
           .name = QStringLiteral("text"),
@@ -106,17 +107,17 @@ query::QueryDescriptor build(bool warningsOn) {
                                             : QString();
   const QStringList narrowing = {QStringLiteral("storage"), QStringLiteral("type"),
                                  QStringLiteral("stock"), QStringLiteral("text")};
-  d.statement = {QStringLiteral("select UWare.ID as ID,SName as 仓库名称,"
-                                "theNum as 物品编码,AType as 物品分类,"
-                                "AName as 物品名称,AStandard as 规格,"
-                                "AUnit as 单位,"
-                                "APrice as 单价,WCount as 库存数量,"
-                                "WCount*APrice as 库存金额,"
-                                "UArticle.Remark as 备注,") +
-                     warningColumns + QStringLiteral("AID,SID ") + kFrom,
-                 QStringLiteral(" Where (UWare.ID>0)"),
-                 narrowing + QStringList{QStringLiteral("order")},
-                 QStringLiteral(" order by SName,AType,AName")};
+  d.statement = {
+      QStringLiteral("select UWare.ID as ID,SName as 仓库名称,"
+                     "theNum as 物品编码,AType as 物品分类,"
+                     "AName as 物品名称,AStandard as 规格,"
+                     "AUnit as 单位,"
+                     "APrice as 单价,WCount as 库存数量,"
+                     "WCount*APrice as 库存金额,"
+                     "UArticle.Remark as 备注,") +
+          warningColumns + QStringLiteral("AID,SID ") + kFrom,
+      QStringLiteral(" Where (UWare.ID>0)"), narrowing + QStringList{QStringLiteral("order")},
+      QStringLiteral(" order by SName COLLATE pinyin,AType COLLATE pinyin,AName COLLATE pinyin")};
   d.layout.hidden = {QStringLiteral("ID"), QStringLiteral("AID"), QStringLiteral("SID")};
   d.layout.widths = {{QStringLiteral("物品名称"), 180}};
   d.commands = {{QStringLiteral("V1"), QStringLiteral("查看物品流动记录 &V")},

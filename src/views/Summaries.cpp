@@ -92,6 +92,17 @@ QStringList names(const std::vector<Criterion>& criteria) {
   return n;
 }
 
+// The statistics read in the order of their groups, Chinese text in pinyin order; the price,
+// a number, in its own order.
+QString pinyinOrder(const QString& group) {
+  QStringList order;
+  for (const QString& column : group.split(QLatin1Char(',')))
+    order << (column.endsWith(QLatin1String("APrice"))
+                  ? column
+                  : column + QStringLiteral(" COLLATE pinyin"));
+  return order.join(QLatin1Char(','));
+}
+
 // Criteria are shown in the order given; the statement applies them in `order`.
 void setCriteria(query::QueryDescriptor& q, std::vector<Criterion> criteria,
                  const QStringList& order = {}) {
@@ -161,7 +172,7 @@ SummaryDescriptor makeList(const KindText& k) {
       sumSelect =
           "select sum(theCount) as 借用数量,sum(theCount*thePrice) as 金额,"
           "sum(GHCount) as 归还数量,sum(theCount-GHCount) as 未还数量";
-      order = " order by theLYPro,AType,AName";
+      order = " order by theLYPro COLLATE pinyin,AType COLLATE pinyin,AName COLLATE pinyin";
       setCriteria(q,
                   {dateRange("借用日期"), type(), name(true), department(),
                    list("person", s("借  用  人"), "DBLookupComboBox3", "CheckBox3",
@@ -193,7 +204,7 @@ SummaryDescriptor makeList(const KindText& k) {
       sumSelect =
           "select sum(theCount) as 领用数量,sum(theCount*thePrice) as 金额,"
           "sum(GHCount) as 归还数量,sum(theCount-GHCount) as 未还数量";
-      order = " order by theLYPro,AType,AName";
+      order = " order by theLYPro COLLATE pinyin,AType COLLATE pinyin,AName COLLATE pinyin";
       setCriteria(q,
                   {dateRange("领用日期"), type(), name(true), department(),
                    list("person", s("领  用  人"), "DBLookupComboBox3", "CheckBox3",
@@ -247,7 +258,7 @@ SummaryDescriptor makeList(const KindText& k) {
                "theCount*thePrice as 金额," +
                l + ".Remark as 备注,AID";
       sumSelect = "select sum(theCount) as 数量,sum(theCount*thePrice) as 金额";
-      order = " order by thePZPro,AType,AName";
+      order = " order by thePZPro COLLATE pinyin,AType COLLATE pinyin,AName COLLATE pinyin";
       setCriteria(q, {dateRange(what + "日期"), type(), name(true), remark(l),
                       list("person", s("批  准  人"), "DBLookupComboBox3", "CheckBox3",
                            " AND (thePZPro=?)", "persons"),
@@ -360,7 +371,7 @@ SummaryDescriptor makeStatistics(const KindText& k) {
                        ".theNum INNER JOIN UArticle ON " + l + ".AID=UArticle.ID";
   q.statement.select = select + from;
   q.statement.where = live(h, l);
-  q.statement.tail = " group by " + group + " order by " + group;
+  q.statement.tail = " group by " + group + " order by " + pinyinOrder(group);
   d.sums = {"select " + qty + (k.kind == ListKind::Loan ? ",sum(GHCount) as 归还数量" : "") + from,
             live(h, l),
             q.statement.criteria,

@@ -40,14 +40,14 @@ TEST_F(ArticleSearchTest, ArticleFinderMatchesNamePinyinOrCodeAndLeavesOutLinesA
   struct Case {
     QString text;
     QStringList exclude;
-    Texts codes;  // in the finder's order: type, name, 规格, unit (as the engine orders
-                  // text)
+    Texts codes;  // in the finder's order: type, name, 规格, unit (Chinese text by pinyin,
+                  // before Latin letters)
   };
   const Case cases[] = {
       {"笔", {}, {"0001"}},
       {"zxb", {}, {"0001"}},  // pinyin codes match whatever the case typed
-      {"000", {}, {"0001", "0002", "0003"}},
-      {"", {}, {"1006", "1005", "1004", "0001", "0002", "0003"}},  // empty text: everything
+      {"000", {}, {"0002", "0001", "0003"}},
+      {"", {}, {"0002", "0001", "0003", "1004", "1005", "1006"}},  // empty text: everything
       {"000", {QString::number(pen), QString::number(plug)}, {"0002"}},
       {"%", {}, {"1004"}},  // a typed % or _ matches itself, not anything
       {"_", {}, {"1005"}},
@@ -121,9 +121,9 @@ TEST_F(ArticleSearchTest, StockFinderSearchesOneStorageAndPicksTheStock) {
   EXPECT_EQ(search.finderCaption(header), "主仓库 物品 查找");
   out = search.myFindWP(1, header);
   ASSERT_EQ(out.result, FindOutcome::Result::Choose);
-  EXPECT_EQ(column(out.rows, "物品编码"), (Texts{"0001", "0002"}));
-  EXPECT_EQ(column(out.rows, "库存数量"), (Texts{"12", "0"}));
-  search.pick(1, out.rows, 0);
+  EXPECT_EQ(column(out.rows, "物品编码"), (Texts{"0002", "0001"}));
+  EXPECT_EQ(column(out.rows, "库存数量"), (Texts{"0", "12"}));
+  search.pick(1, out.rows, 1);
   EXPECT_EQ(lines.articleId(1), QString::number(pen));
   EXPECT_EQ(lines.cell(1, 10), "12");
 
@@ -198,7 +198,7 @@ TEST_F(ArticleSearchTest, PersonAndSupplierFinders) {
   test::addPerson(db(), "002", "财务部", "李四", "LS", "会计");
   test::addPerson(db(), "001", "办公室", "张三", "ZS", "主任");
   test::addPerson(db(), "003", "办公室", "王_五", "WW");
-  EXPECT_EQ(column(findPersons(db(), ""), "人员姓名"), (Texts{"张三", "王_五", "李四"}));
+  EXPECT_EQ(column(findPersons(db(), ""), "人员姓名"), (Texts{"王_五", "张三", "李四"}));
   EXPECT_EQ(column(findPersons(db(), "zs"), "部门名称"), Texts{"办公室"});
   EXPECT_EQ(column(findPersons(db(), "002"), "人员姓名"), Texts{"李四"});
   EXPECT_EQ(column(findPersons(db(), "_"), "人员姓名"), Texts{"王_五"});

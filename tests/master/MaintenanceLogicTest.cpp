@@ -151,7 +151,7 @@ TEST_F(MasterLogic, RowsAreAddressedByKeyEvenWhereTheListShowsNone) {
   EXPECT_EQ(MaintenanceLogic(persons(), s).keyedListSql(),
             "select theNum as 工号,DName as 部门名称,PName as 人员姓名,theJob as 职务,"
             "thePhone as 联系方式,theIDCard as 身份证号,theAddress as 住址,Remark as 备注,thePY,ID"
-            " from SPerson order by DName");
+            " from SPerson order by DName COLLATE pinyin");
   for (const Descriptor* d : {&storages(), &merchants(), &articleTypes(), &articles()})
     EXPECT_EQ(MaintenanceLogic(*d, s).keyedListSql(), d->listSql);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/ResultModel.h"
 #include "registers/DocumentPrint.h"
 #include "support/TestDb.h"
 #include "views/MasterQueries.h"
@@ -87,6 +88,48 @@ TEST_F(MasterQueries, PersonsAndSuppliers) {
   m["contact"].text = "王";
   EXPECT_EQ(query::run(t.db(), merchantQuery(), m).text(0, "商家名称"), "文具店");
   for (const auto& c : personQuery().exportSpec.columns) EXPECT_NE(c.field, "工号");
+}
+
+// A list ordered by Chinese text in its statement reads in pinyin order, the order a title click
+// on that column gives, on either engine.
+TEST_F(MasterQueries, StatementOrderOfChineseTextIsTheTitleClickOrder) {
+  Db& db = t.db();
+  const QStringList names{"新分类", "办公用品", "清洁用品", "文具", "电子产品", "长城",
+                          "重庆",   "银行",     "行李",     "Zeta", "abc",      "1号库"};
+  int n = 0;
+  for (const QString& name : names) {
+    const QString code = QString("C%1").arg(++n, 2, 10, QChar('0'));
+    db.exec("insert into UArticle(theNum,AType,AName,thePY) values(?,?,?,'')", {code, name, name});
+    db.exec("insert into UMerchant(MName,thePY) values(?,'')", {name});
+    db.exec("insert into SPerson(theNum,DName,PName,thePY) values(?,?,'某人','')", {code, name});
+  }
+  struct Case {
+    const query::QueryDescriptor* query;
+    const char* column;
+  };
+  const Case cases[] = {{&articleQuery(false), "物品分类"},
+
+                        {&personQuery(), "部门名称"},
+                        {&merchantQuery(), "商家名称"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    const ResultSet rs = query::run(db, *c.query, {});
+    QStringList listed, clicked;
+    for (int i = 0; i < rs.size(); ++i) listed << rs.text(i, c.column);
+    ResultModel m;
+    m.setResult(rs);
+    m.sortBy(rs.column(c.column), Qt::AscendingOrder);
+    for (int i = 0; i < m.rowCount(); ++i) clicked << m.text(i, c.column);
+    EXPECT_EQ(listed, clicked);
+  }
+  // The order itself: by pinyin, Chinese before Latin letters.
+  const ResultSet rs = query::run(db, merchantQuery(), {});
+  QStringList listed;
+  for (int i = 0; i < rs.size(); ++i) listed << rs.text(i, "商家名称");
+  EXPECT_EQ(listed.mid(0, 7),
+            QStringList({"1号库", "办公用品", "重庆", "电子产品", "清洁用品", "文具", "新分类"}))
+      << listed.join(' ').toStdString();
+  EXPECT_EQ(listed.mid(10), QStringList({"abc", "Zeta"}));
 }
 
 TEST_F(MasterQueries, TheLastConditionPrintsTheLabelsOfExactlyTheListedArticles) {

@@ -164,7 +164,7 @@ TEST_F(StockListTest, OrderChoiceReplacesTheDefaultOrder) {
   v["order"].choice = 4;  // 物品名称
   const query::BoundStatement s =
       query::bind(views::stockList(true), views::stockList(true).statement, v);
-  EXPECT_TRUE(s.sql.endsWith(" order by AName")) << s.sql.toStdString();
+  EXPECT_TRUE(s.sql.endsWith(" order by AName COLLATE pinyin")) << s.sql.toStdString();
   EXPECT_EQ(s.sql.count("order by"), 1);
 }
 
