@@ -261,7 +261,7 @@ int FileDb::onBusy(void* self, int attempt) {
 }
 
 void FileDb::fail(const QString& sql) const {
-  throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_errcode(db_));
+  throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_extended_errcode(db_));
 }
 
 sqlite3_stmt* FileDb::prepare(const QString& sql) {
@@ -337,7 +337,7 @@ void FileDb::finish(sqlite3_stmt* st, int rc, const QString& sql) {
   if (rc != SQLITE_DONE) {
     // Read the engine's message before the reset, which may replace it.
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-    const int code = sqlite3_errcode(db_);
+    const int code = sqlite3_extended_errcode(db_);
     sqlite3_reset(st);
     throw DbError(msg, sql, code);
   }
