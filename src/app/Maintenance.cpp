@@ -14,6 +14,7 @@
 #include "data/SchemaUpgrade.h"
 #include "data/ServerCopy.h"
 #include "data/ServerDb.h"
+#include "data/Uniqueness.h"
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
@@ -142,7 +143,15 @@ int checkLedgerCommand(Db& db) {
             .arg(report.rows)
             .arg(report.errors())
             .arg(report.known()));
-  return report.errors() == 0 ? 0 : 3;
+  // Values that must be unique but are not (a database brought forward, or written by another
+  // tool): the upgrade cannot add their unique index until they are put right.
+  const std::vector<DuplicateRows> duplicates = findDuplicates(db);
+  for (const DuplicateRows& d : duplicates) print(QStringLiteral("错误 重复：") + d.text());
+  if (!duplicates.empty())
+    print(
+        QStringLiteral("共 %1 处应唯一的值重复（单据编号、物品编码、用户名、商家名称或库存记录）。")
+            .arg(duplicates.size()));
+  return report.errors() == 0 && duplicates.empty() ? 0 : 3;
 }
 
 // Moves the installation's database file with all its rows to the server database that the

@@ -9,8 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -109,6 +112,21 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
   return FileDb::open(path, key, mode);
 }
 
+namespace {
+// The engine's comparison for "COLLATE pinyin". A sort calls it for every pair it compares, so
+// equal texts (many rows of one storage or type) cost no conversion, and the texts are decoded
+// on the stack.
+int comparePinyin(void* collator, int n1, const void* a, int n2, const void* b) {
+  if (n1 == n2 && std::memcmp(a, b, static_cast<size_t>(n1)) == 0) return 0;
+  QVarLengthArray<QChar, 128> x(n1), y(n2);  // UTF-16 needs no more units than UTF-8 has bytes
+  QStringDecoder dx(QStringDecoder::Utf8), dy(QStringDecoder::Utf8);
+  const QChar* ex = dx.appendToBuffer(x.data(), QByteArrayView(static_cast<const char*>(a), n1));
+  const QChar* ey = dy.appendToBuffer(y.data(), QByteArrayView(static_cast<const char*>(b), n2));
+  return static_cast<QCollator*>(collator)->compare(QStringView(x.data(), ex),
+                                                    QStringView(y.data(), ey));
+}
+}  // namespace
+
 std::unique_ptr<FileDb> FileDb::open(const QString& path, const QByteArray& key, Open mode) {
   const bool exists = QFileInfo::exists(path);
   if (!exists && mode == Open::MustExist)
@@ -127,14 +145,8 @@ std::unique_ptr<FileDb> FileDb::open(const QString& path, const QByteArray& key,
   std::unique_ptr<FileDb> db(new FileDb(h, path, key));
   // "ORDER BY … COLLATE pinyin" orders Chinese text as the title click does.
   auto* collator = new QCollator(pinyinCollator());
-  sqlite3_create_collation_v2(
-      h, kPinyinCollation, SQLITE_UTF8, collator,
-      [](void* c, int n1, const void* a, int n2, const void* b) {
-        return static_cast<QCollator*>(c)->compare(
-            QString::fromUtf8(static_cast<const char*>(a), n1),
-            QString::fromUtf8(static_cast<const char*>(b), n2));
-      },
-      [](void* c) { delete static_cast<QCollator*>(c); });
+  sqlite3_create_collation_v2(h, kPinyinCollation, SQLITE_UTF8, collator, &comparePinyin,
+                              [](void* c) { delete static_cast<QCollator*>(c); });
   if (sqlite3_key(h, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
     throw DbOpenError(openMessage(path, QStringLiteral("无法设置数据库密码。")));
   // Wait for another program's commit instead of failing: the key check below already reads.
@@ -259,7 +271,7 @@ int FileDb::onBusy(void* self, int attempt) {
 }
 
 void FileDb::fail(const QString& sql) const {
-  throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_errcode(db_));
+  throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_extended_errcode(db_));
 }
 
 sqlite3_stmt* FileDb::prepare(const QString& sql) {
@@ -335,7 +347,7 @@ void FileDb::finish(sqlite3_stmt* st, int rc, const QString& sql) {
   if (rc != SQLITE_DONE) {
     // Read the engine's message before the reset, which may replace it.
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-    const int code = sqlite3_errcode(db_);
+    const int code = sqlite3_extended_errcode(db_);
     sqlite3_reset(st);
     throw DbError(msg, sql, code);
   }

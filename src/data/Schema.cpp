@@ -138,7 +138,8 @@ std::vector<Index> buildIndexes() {
       {"UWare_SID", "UWare", "SID", false, "the stock list filters by storage; a storage delete"},
       {"UWList_AID_SID", "UWList", "AID,SID", false, "movement records of one article"},
       {"UWList_theNum", "UWList", "theNum", false, "the movements of one document"},
-      {"UArticle_theNum", "UArticle", "theNum", false, "article code lookups and uniqueness"},
+      {"UArticle_theNum", "UArticle", "theNum", true,
+       "article code lookups; two programs entering one new code at once cannot both keep it"},
       {"UArticle_theDate", "UArticle", "theDate", false, "article code numbering counts the day"},
       {"UArticle_AName", "UArticle", "AName", false, "name searches and the purchase line lookup"},
       {"UArticle_thePY", "UArticle", "thePY", false, "pinyin searches"},
@@ -149,14 +150,16 @@ std::vector<Index> buildIndexes() {
       {"SPerson_theNum", "SPerson", "theNum", false, "work number uniqueness"},
       {"SDepartment_DName", "SDepartment", "DName", false, "department name uniqueness"},
       {"SStorage_SName", "SStorage", "SName", false, "storage name uniqueness"},
-      {"UMerchant_MName", "UMerchant", "MName", false, "supplier reuse by name on purchase"},
+      {"UMerchant_MName", "UMerchant", "MName", true,
+       "supplier reuse by name on purchase and import: one supplier per name"},
       {"UAType_theName", "UAType", "theName", false, "type name uniqueness"},
-      {"SUser_UName", "SUser", "UName", false, "login by user name"},
+      {"SUser_UName", "SUser", "UName", true,
+       "login by user name: one account per name, whatever its case"},
       {"SLevel_UID", "SLevel", "UID", false, "the rights of one user at login"},
   };
   for (const QString& h : documentHeaderTables()) {
     const QString l = h + QStringLiteral("_Bill");
-    ix.push_back({h + "_theNum", h, "theNum", false, "header of a document by its number"});
+    ix.push_back({h + "_theNum", h, "theNum", true, "header of a document by its number"});
     ix.push_back({h + "_theDate", h, "theDate", false, "numbering counts the documents of a day"});
     ix.push_back({h + "_myDate", h, "myDate,theDel", false,
                   "registers, lists and statistics filter live documents by date"});

@@ -7,6 +7,7 @@
 #include "data/MenuTable.h"
 #include "data/Schema.h"
 #include "data/ServerDb.h"
+#include "data/Uniqueness.h"
 
 namespace rx {
 
@@ -66,33 +67,35 @@ void SchemaUpgrade::NewTable(const QString& table) {
 bool SchemaUpgrade::NewField(const QString& table, const QString& column, const QString& type,
                              const QString& defaultText) {
   requireDeclaredColumn(table, column);
-  const QString engine = engineType(type);
+  engineType(type);  // an old type text the program never wrote is refused
   if (inNameList(nameListText(db_.columnNames(table)), column)) return false;
-
-  const bool text = engine.startsWith(QLatin1String("TEXT"));
-  // The same column a new database has on this engine, with the same default for rows inserted
-  // later without it.
-  const schema::Type declared = text                              ? schema::Type::Text
-                                : engine == QLatin1String("REAL") ? schema::Type::Money
-                                                                  : schema::Type::Int;
-  Transaction tx(db_);
-  db_.exec(
-      QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-          .arg(table, schema::columnDefinition(schema::Column{column, declared}, db_.engine())));
-  QVariant value = defaultText;
-  if (!text) {
-    bool ok = false;
-    const double d = defaultText.toDouble(&ok);
-    if (ok)
-      value = engine == QLatin1String("REAL") ? QVariant(d) : QVariant(defaultText.toLongLong());
-  }
-  db_.exec(QStringLiteral("UPDate %1 Set %2 = ?").arg(table, column), {value});
-  tx.commit();
-  changes_ << (defaultText.isEmpty()
-                   ? QStringLiteral("%1：新增列 %2（%3）").arg(table, column, engine)
-                   : QStringLiteral("%1：新增列 %2（%3，已有行填入 %4）")
-                         .arg(table, column, engine, defaultText));
+  addColumn(*declaredTable(table).find(column), table, defaultText);
   return true;
+}
+
+void SchemaUpgrade::addColumn(const schema::Column& c, const QString& table,
+                              const QString& existingRows) {
+  // The column exactly as a new database declares it, default included: rows inserted later
+  // without it get what they would get there.
+  const QString definition = schema::columnDefinition(c, db_.engine());
+  QString type = definition.mid(c.name.size() + 1);
+  type.truncate(type.indexOf(QLatin1String(" DEFAULT ")));
+  Transaction tx(db_);
+  db_.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, definition));
+  if (!existingRows.isEmpty()) {
+    const bool text = c.type == schema::Type::Text || c.type == schema::Type::Date;
+    bool whole = false;
+    const qlonglong n = existingRows.toLongLong(&whole);
+    const QVariant value = text    ? QVariant(existingRows)
+                           : whole ? QVariant(n)
+                                   : QVariant(existingRows.toDouble());
+    db_.exec(QStringLiteral("UPDate %1 Set %2 = ?").arg(table, c.name), {value});
+  }
+  tx.commit();
+  changes_ << (existingRows.isEmpty()
+                   ? QStringLiteral("%1：新增列 %2（%3）").arg(table, c.name, type)
+                   : QStringLiteral("%1：新增列 %2（%3，已有行填入 %4）")
+                         .arg(table, c.name, type, existingRows));
 }
 
 bool SchemaUpgrade::mySaveDJ(const QString& table, const QString& title) {
@@ -116,87 +119,41 @@ QStringList SchemaUpgrade::myUpdate() {
   // A server database made by an older program gets the functions its statements use.
   if (db_.onServer())
     for (const QString& s : ServerDb::helperStatements()) db_.exec(s);
-  const QString tables = nameListText(db_.tableNames());
-  const auto has = [&](const char* t) { return inNameList(tables, QString::fromLatin1(t)); };
-  const auto add = [&](const char* t, const char* f, const char* type, const char* def) {
-    NewField(QString::fromLatin1(t), QString::fromLatin1(f), QString::fromLatin1(type),
-             QString::fromUtf8(def));
+  // Every declared table and column an older layout lacks is added as a new database has it.
+  // Existing rows get the column's default, except where an older program's rows stand for
+  // something else: these values are what those rows meant.
+  struct Fill {
+    const char* table;
+    const char* column;
+    const char* value;
   };
-
-  if (has("UOut_JC_Bill")) add("UOut_JC_Bill", "theGH", "INT", "7");
-  if (has("SPerson")) add("SPerson", "theNum", "VARCHAR(16) WITH COMP", "");
-  if (has("UAType")) {
-    add("UAType", "theYJ", "VARCHAR(2) WITH COMP", "否");
-    add("UAType", "YJMin", "INT", "1");
-    add("UAType", "YJMid", "INT", "500");
-    add("UAType", "YJMax", "INT", "999");
+  static const Fill kExistingRows[] = {
+      {"UOut_JC_Bill", "theGH", "7"}, {"UAType", "theYJ", "否"},   {"UAType", "YJMin", "1"},
+      {"UAType", "YJMid", "500"},     {"UAType", "YJMax", "999"},  {"UArticle", "theYJ", "否"},
+      {"UArticle", "YJMin", "1"},     {"UArticle", "YJMid", "50"}, {"UArticle", "YJMax", "99"},
+      {"SMRX", "theTX", "0"},         {"SMRX", "theYJ", "否"},     {"SMRX", "YJMin", "1"},
+      {"SMRX", "YJMid", "50"},        {"SMRX", "YJMax", "99"},     {"SMRX", "theGH", "7"},
+  };
+  const auto existingRows = [](const QString& table, const QString& column) {
+    for (const Fill& f : kExistingRows)
+      if (table == QLatin1String(f.table) && column == QLatin1String(f.column))
+        return QString::fromUtf8(f.value);
+    return QString();
+  };
+  const QStringList present = db_.tableNames();
+  for (const schema::Table& t : schema::tables()) {
+    const bool isNew = !present.contains(t.name, Qt::CaseInsensitive);
+    if (isNew) NewTable(t.name);
+    const QStringList columns = db_.columnNames(t.name);
+    for (const schema::Column& c : t.columns)
+      if (!columns.contains(c.name, Qt::CaseInsensitive))
+        addColumn(c, t.name, isNew ? QString() : existingRows(t.name, c.name));
+    // A new title table gets the document titles; one that exists is left as it is.
+    if (isNew && t.name == QLatin1String("SDJ"))
+      for (const DocumentTitle& d : documentTitles()) mySaveDJ(d.headerTable, d.title);
   }
-  if (has("UArticle")) {
-    add("UArticle", "theYJ", "VARCHAR(2) WITH COMP", "否");
-    add("UArticle", "YJMin", "INT", "1");
-    add("UArticle", "YJMid", "INT", "50");
-    add("UArticle", "YJMax", "INT", "99");
-  }
-  if (!has("UAFiles")) {
-    NewTable(QStringLiteral("UAFiles"));
-    add("UAFiles", "AID", "INT", "0");
-    add("UAFiles", "FType", "VARCHAR(10) WITH COMP", "");
-    add("UAFiles", "FSize", "MONEY", "0");
-  }
-  if (has("SMRX")) {
-    add("SMRX", "theTX", "BIT", "0");
-    add("SMRX", "theYJ", "VARCHAR(2) WITH COMP", "否");
-    add("SMRX", "YJMin", "INT", "1");
-    add("SMRX", "YJMid", "INT", "50");
-    add("SMRX", "YJMax", "INT", "99");
-    add("SMRX", "theGH", "INT", "7");
-  }
-  for (const char* t : {"UIn_CG", "UOut_LY", "UOut_JC", "UOut_BS"})
-    if (has(t)) add(t, "SName", "VARCHAR(20) WITH COMP", "");
-  if (!has("SDJ")) {
-    NewTable(QStringLiteral("SDJ"));
-    add("SDJ", "theT", "VARCHAR(20) WITH COMP", "");
-    add("SDJ", "theName", "VARCHAR(20) WITH COMP", "");
-    for (const DocumentTitle& d : documentTitles()) mySaveDJ(d.headerTable, d.title);
-  }
-  if (!has("UWList")) {
-    NewTable(QStringLiteral("UWList"));
-    add("UWList", "SID", "INT", "0");
-    add("UWList", "AID", "INT", "0");
-    add("UWList", "theIn", "MONEY", "0");
-    add("UWList", "theOut", "MONEY", "0");
-    add("UWList", "theDate", "VARCHAR(10) WITH COMP", "");
-    add("UWList", "UName", "VARCHAR(20) WITH COMP", "");
-    add("UWList", "theType", "VARCHAR(10) WITH COMP", "");
-    add("UWList", "theNum", "VARCHAR(12) WITH COMP", "");
-    // The stock after the movement: the same kind of quantity as UWare.WCount.
-    add("UWList", "KCCount", "MONEY", "0");
-  }
-
   if (db_.onServer()) serverColumnTypes();
-
-  // The indexes a new database has, so an upgraded file answers the lists as fast. A stock book
-  // that holds one article twice in one storage cannot take the unique index: say so, leave it.
-  const QString presentTables = nameListText(db_.tableNames());
-  const QStringList presentIndexes = db_.indexNames();
-  for (const schema::Index& ix : schema::indexes()) {
-    if (!inNameList(presentTables, ix.table)) continue;
-    if (presentIndexes.contains(ix.name, Qt::CaseInsensitive)) continue;
-    const QString cols = nameListText(db_.columnNames(ix.table));
-    bool allThere = true;
-    for (const QString& c : ix.columns.split(QLatin1Char(',')))
-      allThere = allThere && inNameList(cols, c);
-    if (!allThere) continue;
-    if (ix.unique &&
-        db_.query(QStringLiteral("SELECT 1 FROM %1 GROUP BY %2 HAVING count(*) > 1 LIMIT 1")
-                      .arg(ix.table, ix.columns))
-                .size() > 0) {
-      changes_ << QStringLiteral("%1：有重复行，未建唯一索引 %2").arg(ix.table, ix.name);
-      continue;
-    }
-    db_.exec(schema::createIndexSql(ix));
-    changes_ << QStringLiteral("新建索引 %1").arg(ix.name);
-  }
+  addIndexes();
   tx.commit();
   return changes_;
 }
@@ -240,6 +197,49 @@ void SchemaUpgrade::serverColumnTypes() {
       }
     }
   }
+}
+
+void SchemaUpgrade::addIndexes() {
+  // The indexes a new database has, so an upgraded database answers as fast and refuses what a
+  // new one refuses. A unique index the rows do not allow (two documents of one number, one
+  // article code twice) is left out and its duplicates named; the plain index stands in for it,
+  // so lookups stay fast, until the rows are put right and the upgrade is run again.
+  const QStringList present = db_.indexNames();
+  for (const schema::Index& ix : schema::indexes()) {
+    const bool there = present.contains(ix.name, Qt::CaseInsensitive);
+    if (there && (!ix.unique || isUniqueIndex(ix.name))) continue;
+    if (ix.unique) {
+      const std::vector<DuplicateRows> duplicates = findDuplicates(db_, ix);
+      if (!duplicates.empty()) {
+        for (const DuplicateRows& d : duplicates) changes_ << d.text();
+        changes_ << QStringLiteral("%1：有重复行，未建唯一索引 %2").arg(ix.table, ix.name);
+        if (!there) {
+          schema::Index plain = ix;
+          plain.unique = false;
+          db_.exec(schema::createIndexSql(plain));
+        }
+        continue;
+      }
+      // An older program's plain index of that name gives way to the unique one.
+      if (there) db_.exec(QStringLiteral("DROP INDEX %1").arg(ix.name));
+    }
+    db_.exec(schema::createIndexSql(ix));
+    changes_ << (there ? QStringLiteral("索引 %1 改为唯一索引").arg(ix.name)
+                       : QStringLiteral("新建索引 %1").arg(ix.name));
+  }
+}
+
+bool SchemaUpgrade::isUniqueIndex(const QString& name) {
+  if (db_.onServer())
+    return fieldBool(db_.scalar(
+        QStringLiteral("SELECT i.indisunique FROM pg_index i JOIN pg_class c ON c.oid = "
+                       "i.indexrelid WHERE c.relnamespace = CAST(current_schema() AS regnamespace) "
+                       "AND c.relname = lower(?)"),
+        {name}));
+  return fieldText(db_.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
+                                             "AND name = ? COLLATE NOCASE"),
+                              {name}))
+      .startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
 }
 
 QStringList SchemaUpgrade::UpMenu() {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "data/Db.h"
+#include "data/Schema.h"
 
 namespace rx {
 
@@ -15,8 +16,11 @@ class SchemaUpgrade {
  public:
   explicit SchemaUpgrade(Db& db);
 
-  // Adds the columns and tables later versions introduced, fills the new columns of existing rows
-  // with their defaults and seeds the document titles into a new SDJ. Returns one line per change.
+  // Adds every table, column and index of the declarations (Schema.h) that the database lacks,
+  // each as a new database has it; fills the new columns of existing rows with their defaults (or
+  // with what an older program's rows meant, where that differs) and seeds the document titles
+  // into a new SDJ. A unique index the rows do not allow is left out and the repeated values are
+  // named. Returns one line per change or finding.
   QStringList myUpdate();
   // Rebuilds SMenu from the main menu ("000" ... "418"). Leaves the table alone when it already
   // holds exactly the catalogue; rights (SLevel) are never touched. Returns one line per change.
@@ -26,7 +30,8 @@ class SchemaUpgrade {
   void NewTable(const QString& table);
   // Adds column F to table T unless the table's name list already holds "F|", and writes the
   // default into every existing row. The type is written the old way ("INT", "MONEY", "BIT",
-  // "VARCHAR(n) WITH COMP") and translated for the engine. True when the column was added.
+  // "VARCHAR(n) WITH COMP") and only checked: the column is made as declared, so it is the same
+  // column a new database has. True when the column was added.
   bool NewField(const QString& table, const QString& column, const QString& type,
                 const QString& defaultText);
   // Seeds one document title unless that (table, title) pair is there. True when inserted.
@@ -47,6 +52,10 @@ class SchemaUpgrade {
   // On a server: the column types and checks an older program's database lacks (exact text for
   // the password hash, the date form checked on every date column).
   void serverColumnTypes();
+  // Adds a declared column to table; existingRows, when not empty, is written into every row.
+  void addColumn(const schema::Column& c, const QString& table, const QString& existingRows);
+  void addIndexes();
+  bool isUniqueIndex(const QString& name);
 
   QStringList changes_;
   Db& db_;

@@ -168,8 +168,10 @@ void requireUniqueRows(Db& file, const std::vector<SourceTable>& source) {
     throw CopyRefused(
         QStringLiteral(
             "数据库文件的表 %1 中有 %2 行的 %3 相同，服务器上的数据库要求这几列唯一"
-            "（同一物品在同一仓库只有一条库存记录），不能复制。服务器上的数据库未改动。\n"
-            "请先在单机版中删除多余的行（例如在库存列表中），再运行本命令。")
+            "（单据编号、物品编码、用户名、商家名称各只有一个，同一物品在同一仓库只有一条"
+            "库存记录），不能复制。服务器上的数据库未改动。\n"
+            "请先在单机版中改正或删除多余的行（例如修改重复的物品编码，或在库存列表中删除多余的"
+            "库存记录；--check-ledger 列出所有重复的值），再运行本命令。")
             .arg(ix.table)
             .arg(fieldInt(rs.value(0, static_cast<int>(columns.size()))))
             .arg(same.join(QStringLiteral("、"))));

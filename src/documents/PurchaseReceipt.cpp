@@ -82,6 +82,11 @@ class PurchasePart : public DocumentPart {
 
   qint64 storedArticle(Session& session, const DocumentLine& l) const override {
     if (!l.articleId.isEmpty()) return DocumentPart::storedArticle(session, l);
+    // A typed code is looked up, and later entered as a new article when missing, by one program
+    // at a time (the article screen takes the same lock for a new code): an article entered
+    // meanwhile is found and reused, never entered twice. Taken here, before any stock is
+    // locked, in the order every other program takes the two.
+    if (session.db().inTransaction()) session.db().lockName(QStringLiteral("UArticle"));
     return fieldInt(
         session.db().scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {l.code}));
   }
@@ -119,6 +124,7 @@ class PurchasePart : public DocumentPart {
   // defaults and the pinyin code of its name.
   static qint64 NewArticle(Session& session, const DocumentLine& l) {
     Db& db = session.db();
+    db.lockName(QStringLiteral("UArticle"));  // held since storedArticle: see there
     const QVariant id =
         db.scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {l.code});
     if (id.isValid()) return fieldInt(id);

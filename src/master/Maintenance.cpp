@@ -9,6 +9,7 @@
 #include "data/Pinyin.h"
 #include "data/Schema.h"
 #include "data/TextValues.h"
+#include "data/Uniqueness.h"
 
 namespace rx::master {
 
@@ -126,9 +127,15 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
   if ((r.failed = check(input))) return r;
   Db& db = s_.db();
   Transaction tx(db);
-  if (!d_.uniqueSql.isEmpty() && !db.query(d_.uniqueSql, {input.value(d_.uniqueField)}).empty()) {
-    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
-    return r;
+  if (!d_.uniqueSql.isEmpty()) {
+    // One program at a time looks the value up and enters it (on a server neither would see the
+    // other's uncommitted row): of two entering one new article code at once, the second finds
+    // the first's and is refused.
+    db.lockName(d_.table);
+    if (!db.query(d_.uniqueSql, {input.value(d_.uniqueField)}).empty()) {
+      r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+      return r;
+    }
   }
 
   QStringList columns;
@@ -157,9 +164,13 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
     values << yesNoText(st.theYJ) << numberValue(st.YJMin) << numberValue(st.YJMid)
            << numberValue(st.YJMax);
   }
-  db.exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+  if (!uniqueWrite(
+          QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
               .arg(d_.table, columns.join(QStringLiteral(", ")), placeholders(values.size())),
-          values);
+          values)) {
+    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    return r;
+  }
   r.id = db.lastInsertId();
   tx.commit();
   r.row = written(input, py);
@@ -187,6 +198,7 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
   values << id;
   Db& db = s_.db();
   Transaction tx(db);
+  if (d_.uniqueOnEdit) db.lockName(d_.table);
   if (d_.uniqueOnEdit &&
       !db.query(QStringLiteral("select * from (%1) AS U where ID<>?").arg(d_.uniqueSql),
                 {input.value(d_.uniqueField), id})
@@ -194,13 +206,33 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
     r.failed = Check{d_.uniqueMessage, d_.uniqueField};
     return r;
   }
-  db.exec(
-      QStringLiteral("UPDATE %1 SET %2 WHERE ID=?").arg(d_.table, sets.join(QStringLiteral(", "))),
-      values);
+  // A value the database keeps unique (an article code, a supplier's name) is refused with the
+  // screen's message even where the screen does not test a modification itself.
+  if (!uniqueWrite(QStringLiteral("UPDATE %1 SET %2 WHERE ID=?")
+                       .arg(d_.table, sets.join(QStringLiteral(", "))),
+                   values)) {
+    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    return r;
+  }
   tx.commit();
   r.id = id;
   r.row = written(input, py);
   return r;
+}
+
+bool MaintenanceLogic::uniqueWrite(const QString& sql, const QVariantList& values) const {
+  Db& db = s_.db();
+  // Inside a savepoint, so a refused write leaves the command's transaction usable (a server
+  // aborts a transaction whose statement failed).
+  Transaction attempt(db);
+  try {
+    db.exec(sql, values);
+  } catch (const DbError& e) {
+    if (!isUniqueViolation(e) || d_.uniqueMessage.isEmpty()) throw;
+    return false;
+  }
+  attempt.commit();
+  return true;
 }
 
 std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& row) const {

@@ -147,6 +147,9 @@ class MaintenanceLogic {
 
  private:
   std::optional<Check> check(const Record& input) const;
+  // Runs an insert or update of the row; false when a unique index of the table refuses it
+  // (nothing written).
+  bool uniqueWrite(const QString& sql, const QVariantList& values) const;
   QVariant bound(const EditField& f, const Record& input) const;
   Record written(const Record& input, const QString& py) const;
 

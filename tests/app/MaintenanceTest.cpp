@@ -222,6 +222,25 @@ TEST_F(Maintenance, CheckLedgerTellsKnownBreaksFromErrors) {
       << r.out.toStdString();
 }
 
+// A file written by another tool holds one article code twice: the ledger check names it, and the
+// upgrade completes, names it too and leaves that unique index out.
+TEST_F(Maintenance, RepeatedValuesThatShouldBeUniqueAreNamed) {
+  {
+    auto db = Db::open(home.path() + "/Data/db.edb", test::kKey);
+    db->exec("drop index UArticle_theNum");
+    db->exec("insert into UArticle(theNum, AName) values('0001', '中性笔'), ('0001', '铅笔')");
+  }
+  CommandRun r = runProgram(home.path(), locks.path(), {"--check-ledger"});
+  EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("错误 重复：UArticle.theNum “0001” 重复 2 行（ID 1、2）"))
+      << r.out.toStdString();
+  r = runProgram(home.path(), locks.path(), {"--upgrade-db"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("UArticle.theNum “0001” 重复 2 行（ID 1、2）")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("UArticle：有重复行，未建唯一索引 UArticle_theNum"));
+  EXPECT_TRUE(r.out.contains("新建表 SDJ"));
+}
+
 void writeSettings(const QString& home, const QString& text) {
   QFile f(home + "/rongxi.ini");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

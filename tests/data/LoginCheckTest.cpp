@@ -15,6 +15,8 @@ qint64 addUser(Db& db, const QString& name, const QString& password) {
 TEST(LoginCheck, OutcomesOfNameAndPassword) {
   test::TestDb t;
   Db& db = t.db();
+  // A database from before names were kept unique may hold one name twice.
+  db.exec("drop index SUser_UName");
   const qint64 zhang = addUser(db, "张三", "abc'123");
   addUser(db, "李四", "same");
   addUser(db, "李四", "same");  // the same name and password twice: nobody can tell them apart

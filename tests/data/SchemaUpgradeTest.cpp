@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QSet>
 #include <QTemporaryDir>
+#include <map>
 #include <stdexcept>
 
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
+#include "data/ServerDb.h"
 #include "data/Session.h"
 #include "support/TestDb.h"
 
@@ -23,21 +26,32 @@ const QHash<QString, QStringList> kLaterColumns{
     {"UOut_LY", {"SName"}},
     {"UOut_JC", {"SName"}},
     {"UOut_BS", {"SName"}},
+    {"UIn_GH_Bill", {"JCID"}},
 };
 const QStringList kLaterTables{"UAFiles", "SDJ", "UWList"};
 
-// A database as an older version of the program left it, with a few rows in the tables whose
-// new columns must be filled.
+// A database as an older version of the program left it (no indexes either), with a few rows in
+// the tables whose new columns must be filled: a file, or a server database when the run uses
+// the server and the test asks for the engine of the run.
 class OldLayoutDb {
  public:
-  explicit OldLayoutDb(const QStringList& keepTables = {}) {
-    db_ = Db::open(dir_.path() + "/old.edb", test::kKey, Db::Open::CreateIfMissing);
+  enum class Where { File, EngineOfTheRun };
+  explicit OldLayoutDb(const QStringList& keepTables = {}, Where where = Where::File) {
+    if (where == Where::EngineOfTheRun && test::onServer()) {
+      server_ = test::emptyServerDatabase();
+      db_ = ServerDb::connect(test::serverSettings(server_));
+    } else {
+      db_ = Db::open(dir_.path() + "/old.edb", test::kKey, Db::Open::CreateIfMissing);
+    }
     Transaction tx(*db_);
+    if (db_->onServer())
+      for (const QString& s : ServerDb::helperStatements()) db_->exec(s);
     for (const schema::Table& t : schema::tables()) {
       if (kLaterTables.contains(t.name) && !keepTables.contains(t.name)) continue;
       QStringList cols;
       for (const schema::Column& c : t.columns)
-        if (!kLaterColumns.value(t.name).contains(c.name)) cols << schema::columnDefinition(c);
+        if (!kLaterColumns.value(t.name).contains(c.name))
+          cols << schema::columnDefinition(c, db_->engine());
       db_->exec(QString("CREATE TABLE %1 (%2)").arg(t.name, cols.join(", ")));
     }
     db_->exec("insert into UAType(theName, Remark) values(?, ?)", {"办公用品", ""});
@@ -49,12 +63,125 @@ class OldLayoutDb {
     db_->exec("insert into UIn_CG(theNum) values(?)", {"2403150001"});
     tx.commit();
   }
+  ~OldLayoutDb() {
+    db_.reset();
+    if (!server_.isEmpty()) test::dropServerDatabase(server_);
+  }
   Db& db() { return *db_; }
 
  private:
   QTemporaryDir dir_;
+  QString server_;
   std::unique_ptr<Db> db_;
 };
+
+// Every column (name, type, collation, default, key) and every index (columns, order, collation,
+// uniqueness) of every table, as the engine itself reports them, by table.
+std::map<QString, QStringList> layout(Db& db) {
+  std::map<QString, QStringList> out;
+  for (const QString& table : db.tableNames()) {
+    QStringList& lines = out[table];
+    if (db.onServer()) {
+      const ResultSet cols = db.query(
+          "SELECT column_name, data_type, udt_name, collation_name, column_default, is_identity, "
+          "is_nullable FROM information_schema.columns WHERE table_schema = current_schema() AND "
+          "table_name = lower(?)",
+          {table});
+      for (const QVariantList& r : cols.rows) {
+        QStringList f;
+        for (const QVariant& v : r) f << fieldText(v);
+        lines << "column " + f.join(' ');
+      }
+      const ResultSet ix = db.query(
+          "SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND "
+          "tablename = lower(?)",
+          {table});
+      for (const QVariantList& r : ix.rows) lines << "index " + fieldText(r.front());
+    } else {
+      // Names come from the database itself; a pragma takes no bound values.
+      const QByteArray t = table.toUtf8();
+      const ResultSet info = db.query(QString("PRAGMA table_info(\"%1\")").arg(table));
+      for (int i = 0; i < info.size(); ++i) {
+        const QString column = info.text(i, "name");
+        const char* type = nullptr;
+        const char* collation = nullptr;
+        int notNull = 0, key = 0, increment = 0;
+        const QByteArray c = column.toUtf8();
+        EXPECT_EQ(sqlite3_table_column_metadata(db.handle(), "main", t.constData(), c.constData(),
+                                                &type, &collation, &notNull, &key, &increment),
+                  SQLITE_OK);
+        lines << QString("column %1 %2 %3 default %4 null %5 key %6 %7")
+                     .arg(column, type, collation, info.text(i, "dflt_value"))
+                     .arg(notNull)
+                     .arg(key)
+                     .arg(increment);
+      }
+      const ResultSet ix = db.query(QString("PRAGMA index_list(\"%1\")").arg(table));
+      for (int i = 0; i < ix.size(); ++i) {
+        if (ix.text(i, "origin") != "c") continue;  // made by CREATE INDEX, not by a key
+        QStringList cols;
+        const ResultSet x = db.query(QString("PRAGMA index_xinfo(\"%1\")").arg(ix.text(i, "name")));
+        for (int k = 0; k < x.size(); ++k)
+          if (x.integer(k, "key") == 1)
+            cols << x.text(k, "name") + (x.boolean(k, "desc") ? " DESC " : " ") + x.text(k, "coll");
+        lines << QString("index %1 unique %2 (%3)")
+                     .arg(ix.text(i, "name"), ix.text(i, "unique"), cols.join(", "));
+      }
+    }
+    lines.sort();
+  }
+  return out;
+}
+
+TEST(SchemaUpgrade, TheOldestLayoutUpgradedIsANewDatabaseTableByTable) {
+  OldLayoutDb old({}, OldLayoutDb::Where::EngineOfTheRun);
+  SchemaUpgrade(old.db()).myUpdate();
+  test::TestDb fresh;
+  const auto upgraded = layout(old.db());
+  const auto expected = layout(fresh.db());
+  ASSERT_EQ(expected.size(), schema::tables().size());
+  for (const auto& [table, lines] : expected) {
+    SCOPED_TRACE(table.toStdString());
+    ASSERT_TRUE(upgraded.count(table));
+    EXPECT_EQ(upgraded.at(table).join('\n').toStdString(), lines.join('\n').toStdString());
+  }
+  EXPECT_EQ(upgraded.size(), expected.size());
+}
+
+// A database whose rows already break a rule the new layout keeps: the upgrade completes, names
+// every repeated value with its rows, and leaves that one unique index out (the plain one stands
+// in); the rest is upgraded. Put right, the next run adds the unique index.
+TEST(SchemaUpgrade, DuplicatesAreNamedAndTheirUniqueIndexLeftOut) {
+  OldLayoutDb old({}, OldLayoutDb::Where::EngineOfTheRun);
+  Db& db = old.db();
+  db.exec("insert into UIn_CG(theNum) values('2403150001')");  // the fixture holds one already
+  db.exec("insert into UArticle(theNum, AName) values('0001', '钢笔'), ('0001', '毛笔')");
+  db.exec("insert into SUser(UName) values('Admin'), ('admin')");  // user names ignore case
+  const QStringList changes = SchemaUpgrade(db).myUpdate();
+  const QString all = changes.join('\n');
+  for (const char* line : {"UIn_CG.theNum “2403150001” 重复 2 行（ID 1、2）",
+                           "UIn_CG：有重复行，未建唯一索引 UIn_CG_theNum",
+                           "UArticle.theNum “0001” 重复 3 行（ID 1、2、3）",
+                           "UArticle：有重复行，未建唯一索引 UArticle_theNum",
+                           "SUser：有重复行，未建唯一索引 SUser_UName", "新建索引 UOut_LY_theNum"})
+    EXPECT_TRUE(changes.contains(QString::fromUtf8(line))) << line << "\n" << all.toStdString();
+  EXPECT_TRUE(all.contains("SUser.UName “")) << all.toStdString();
+  EXPECT_TRUE(all.contains("UIn_GH_Bill：新增列 JCID（")) << all.toStdString();
+  EXPECT_TRUE(db.indexNames().contains("UIn_CG_theNum", Qt::CaseInsensitive));
+  // The same number can still be written twice: nothing was made unique the rows do not allow.
+  db.exec("insert into UIn_CG(theNum) values('2403150001')");
+
+  db.exec("delete from UIn_CG where ID > 1");
+  db.exec("update UArticle set theNum = '0002' where ID = 2");
+  db.exec("update UArticle set theNum = '0003' where ID = 3");
+  db.exec("delete from SUser where UName = 'admin' and ID > 1");
+  const QStringList again = SchemaUpgrade(db).myUpdate();
+  EXPECT_EQ(again,
+            QStringList({"索引 UArticle_theNum 改为唯一索引", "索引 SUser_UName 改为唯一索引",
+                         "索引 UIn_CG_theNum 改为唯一索引"}))
+      << again.join('\n').toStdString();
+  EXPECT_THROW(db.exec("insert into UIn_CG(theNum) values('2403150001')"), DbError);
+}
 
 QSet<QString> columnSet(Db& db, const QString& table) {
   const QStringList c = db.columnNames(table);

@@ -12,8 +12,10 @@ namespace {
 // A document header row as an entry screen leaves it: entered on theDate, dated myDate.
 void addHeader(Db& db, const QString& table, const QString& theDate, const QString& myDate,
                int theDel = 0) {
+  // Numbers are unique per table; the counting looks only at the login day.
+  static int n = 0;
   db.exec("insert into " + table + "(theNum, theUser, myDate, theDate, theDel) values(?,?,?,?,?)",
-          {QString(), QStringLiteral("管理员"), myDate, theDate, theDel});
+          {QStringLiteral("T%1").arg(++n), QStringLiteral("管理员"), myDate, theDate, theDel});
 }
 
 struct Ledger {

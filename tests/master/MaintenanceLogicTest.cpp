@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "master/ArticleInfo.h"
 #include "master/Descriptors.h"
 #include "master/Thresholds.h"
 #include "support/TestDb.h"
+#include "support/Workers.h"
+#include "workers/NewArticle.h"
 
 namespace rx::master {
 namespace {
@@ -109,18 +113,19 @@ TEST_F(MasterLogic, NameOfBlanksOnlyIsNotEmpty) {
   EXPECT_EQ(fieldText(db.scalar("select DName from SDepartment where ID=?", {id})), "   ");
 }
 
-TEST_F(MasterLogic, UniquenessIsTestedOnNewRowsOnly) {
+TEST_F(MasterLogic, UniquenessIsTestedOnNewRowsOnlyUnlessTheDatabaseKeepsItUnique) {
   struct Case {
     const Descriptor* d;
     QString field;
     QString message;
+    bool keptUnique;  // a unique index refuses a modification to a value another row holds
   };
-  const std::vector<Case> cases{{&departments(), "部门名称", "部门名称 添加重复！"},
-                                {&storages(), "仓库名称", "仓库名称 添加重复！"},
-                                {&merchants(), "商家名称", "商家名称 添加重复！"},
-                                {&persons(), "工号", "工号 添加重复！"},
-                                {&articleTypes(), "分类名称", "分类名称 添加重复！"},
-                                {&articles(), "物品编码", "物品编码 添加重复！"}};
+  const std::vector<Case> cases{{&departments(), "部门名称", "部门名称 添加重复！", false},
+                                {&storages(), "仓库名称", "仓库名称 添加重复！", false},
+                                {&merchants(), "商家名称", "商家名称 添加重复！", true},
+                                {&persons(), "工号", "工号 添加重复！", false},
+                                {&articleTypes(), "分类名称", "分类名称 添加重复！", false},
+                                {&articles(), "物品编码", "物品编码 添加重复！", true}};
   for (const Case& c : cases) {
     MaintenanceLogic logic(*c.d, s);
     Record a = validRecord(*c.d);
@@ -136,16 +141,70 @@ TEST_F(MasterLogic, UniquenessIsTestedOnNewRowsOnly) {
     EXPECT_EQ(again.failed->message, c.message);
     EXPECT_EQ(count(db, "select count(*) from " + c.d->table), rows);
 
-    // Renaming the second row to the first one's value is accepted.
+    // Renaming the second row to the first one's value is accepted, unless the value is one the
+    // database keeps unique: then the screen's own message refuses it and nothing changes.
     const SaveResult renamed = logic.saveEdit(idB, a);
-    EXPECT_FALSE(renamed.failed) << c.d->className.toStdString();
+    EXPECT_EQ(bool(renamed.failed), c.keptUnique) << c.d->className.toStdString();
+    if (renamed.failed) {
+      EXPECT_EQ(renamed.failed->message, c.message);
+    }
     const QString column = [&] {
       for (const EditField& f : c.d->fields)
         if (f.name == c.field) return f.column;
       return QString();
     }();
     EXPECT_EQ(count(db, "select count(*) from " + c.d->table + " where " + column + "=?", {"甲"}),
-              2);
+              c.keptUnique ? 1 : 2);
+  }
+}
+
+// Two programs entering one new article code at once, the first with its save still open while
+// the second's runs: the article screen's save is refused with its own message and writes nothing;
+// a purchase receipt's line takes the article the first entered (as for any code already there).
+// Either way one article carries the code.
+TEST(NewArticleCode, TwoProgramsEnteringOneCodeAtOnceKeepOneArticle) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* refusal;  // of the second; empty: it saved
+  };
+  const Case cases[] = {
+      {"purchase", "screen", "物品编码 添加重复！"},
+      {"screen", "screen", "物品编码 添加重复！"},
+      {"screen", "purchase", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    test::TestDb t;
+    Db& db = t.db();
+    db.exec("insert into SStorage(SName,Remark,thePY) values('甲仓库','','')");
+    QProcess first;
+    first.start(QStringLiteral(RONGXI_TEST_WORKERS "/rongxi_article_worker"),
+                test::workerDatabaseArguments(t) + QStringList{c.first, "X0001", "1000"});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // Its save has run; its transaction stays open a second longer.
+    while (!first.canReadLine()) ASSERT_TRUE(first.waitForReadyRead(30000));
+    ASSERT_EQ(first.readLine().trimmed(), "saved");
+
+    Session& s = t.session();
+    s.myLoginDate = "2024-03-15";
+    s.myUserName = "乙";
+    s.readSettings();
+    const Check second = test::enterNewArticle(s, c.second, "X0001");
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+
+    EXPECT_EQ(second.message, c.refusal);
+    EXPECT_EQ(count(db, "select count(*) from UArticle where theNum='X0001'"), 1);
+    const qint64 receipts = count(db, "select count(*) from UIn_CG");
+    EXPECT_EQ(receipts,
+              (c.first == std::string("purchase")) + (c.second == std::string("purchase")));
+    if (receipts > 0) {  // every line is of the one article
+      EXPECT_EQ(count(db,
+                      "select count(*) from UIn_CG_Bill L, UArticle A where L.AID=A.ID and "
+                      "A.theNum='X0001'"),
+                receipts);
+    }
   }
 }
 

@@ -130,7 +130,9 @@ TEST_F(Users, PasswordChecksInOrderThenTheNewHash) {
 }
 
 TEST_F(Users, APasswordChangeTouchesOnlyTheAccountLoggedInWhenAnOlderDatabaseRepeatsItsName) {
-  // Names are unique now; a database from before that may still hold two accounts of one name.
+  // Names are unique now; a database from before that may still hold two accounts of one name
+  // (and no unique index, which the upgrade leaves out while they are there).
+  db.exec("drop index SUser_UName");
   db.exec("insert into SUser(UName,UPass,thePY,Remark) values(?,?,'',''),(?,?,'','')",
           {"张三", hashPassword("one"), "张三", hashPassword("two")});
   const qint64 second = LoginCheck(db).check("张三", "two").userId;

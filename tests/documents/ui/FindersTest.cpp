@@ -59,7 +59,8 @@ TEST_F(FindersTest, EnterOrDoubleClickPicksEscClosesOtherKeysDoNothing) {
   EXPECT_EQ(indicated(0), "");
   EXPECT_EQ(indicated(1), "▶");
   test::enter(f->DBGrid1);
-  EXPECT_EQ(picked, QStringList{"0002"});
+  // 办公用品 first, its names in pinyin order: 打印纸 (0002), 中性笔 (0001); then 电器.
+  EXPECT_EQ(picked, QStringList{"0001"});
   EXPECT_EQ(f->result(), QDialog::Accepted);
 
   auto g = articles();

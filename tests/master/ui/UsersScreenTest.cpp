@@ -90,7 +90,7 @@ TEST_F(UsersScreen, StatesMessagesAndRightsUpToTheNextLogin) {
   EXPECT_EQ(login.rights(r.userId), QStringList({"102", "207"}));
 
   // The administrator alone manages users: his account stays.
-  click("nbLast");  // the list is in name order: 王五 before 管理员
+  click("nbFirst");  // the list is in pinyin order of the names: 管理员 (guan) before 王五
   EXPECT_EQ(screen->findChild<QLineEdit*>("DBEdit1")->text(), "管理员");
   click("ButDel");
   EXPECT_EQ(prompt.lastMessage(), "管理员 是唯一有 用户管理 权限的用户，不能删除！");
