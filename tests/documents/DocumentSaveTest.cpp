@@ -229,54 +229,6 @@ TEST_F(DocumentSaveTest, StockIsCheckedAtSaveTimeSummingTheLinesOfOneArticle) {
 }
 
 // Two programs saving the same two articles with their lines in opposite orders lock the stock
-// in one order, so neither ever waits for what the other holds. Both are made to reach their
-// stock locks at the same moment: a third program holds the storage (as deleting it would) and
-// lets go while both wait for it.
-TEST_F(DocumentSaveTest, TwoProgramsSavingTheSameArticlesInOppositeOrdersBothSucceed) {
-  RX_SERVER_ONLY();
-  const qint64 paper = test::addArticle(db(), "0002", "复印纸", "FYZ", 20);
-  const DocumentKind& by = documentKind(Kind::Surplus);
-  DocumentLine penLine = line(by, 1, "1");
-  DocumentLine paperLine = line(by, 2, "1");
-  paperLine.code = "0002";
-  paperLine.name = "复印纸";
-  paperLine.articleId = QString::number(paper);
-  auto second = t.connectAgain();
-  Session other(*second, t.home());
-  other.clock = t.session().clock;
-  other.logIn(QString::fromUtf8(kAdministratorName));
-  test::useSettings(other);
-  other.myLoginDate = t.session().myLoginDate;
-  auto third = t.connectAgain();
-  const auto save = [&](Session& s, std::vector<DocumentLine> lines, QString& failure) {
-    return std::thread([&, lines] {
-      try {
-        auto part = makeDocumentPart(Kind::Surplus);
-        const SaveResult r = DocumentSave(s, by, part.get()).save(header(by), lines);
-        if (r.check.failed()) failure = r.check.message;
-      } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-      }
-    });
-  };
-  for (int round = 0; round < 6; ++round) {
-    SCOPED_TRACE(round);
-    Transaction storage(*third);
-    third->lockMaster("SStorage", a);
-    QString firstFailure, secondFailure;
-    std::thread first = save(t.session(), {penLine, paperLine}, firstFailure);
-    std::thread next = save(other, {paperLine, penLine}, secondFailure);
-    QThread::msleep(150);
-    storage.commit();
-    first.join();
-    next.join();
-    EXPECT_TRUE(firstFailure.isEmpty()) << firstFailure.toStdString();
-    EXPECT_TRUE(secondFailure.isEmpty()) << secondFailure.toStdString();
-  }
-  EXPECT_EQ(stock(a), 22);
-}
-
-// Two programs saving the same two articles with their lines in opposite orders lock the stock
 // in one order, so neither ever waits for what the other holds. A third program's save of the pen
 // lines them up: the first save waits for the pen, the second starts while it waits; in the order
 // of its lines the second would take the paper and wait for the pen, which the first then gets
