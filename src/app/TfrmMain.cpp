@@ -166,8 +166,8 @@ QDialog* dialogPlaceholder(const QString& className, const QString& title, QWidg
 const char* const kTopMenuNames[] = {"menuFile", "menuArticle", "menuQuery",
                                      "menuStat", "menuBase",    "menuHelp"};
 
-QString entryObjectName(const menu::TopMenu& top, int menu, int pos) {
-  if (top.catalogued) return QStringLiteral("mnu") + menu::menuNumber(menu, pos);
+QString entryObjectName(const menu::TopMenu& top, int pos) {
+  if (top.catalogued) return QStringLiteral("mnu") + top.entries[pos].mnum;
   switch (top.entries[pos].kind) {
     case menu::Kind::Help:
       return QStringLiteral("mnuHelpPage");
@@ -229,7 +229,7 @@ void TfrmMain::buildMenus() {
     for (int j = 0; j < static_cast<int>(top.entries.size()); ++j) {
       const menu::Entry& e = top.entries[j];
       QAction* a = e.kind == menu::Kind::Separator ? m->addSeparator() : m->addAction(e.caption);
-      a->setObjectName(entryObjectName(top, i, j));
+      a->setObjectName(entryObjectName(top, j));
       if (!e.screen.isEmpty()) a->setProperty("screenClass", e.screen);
       // Everything a right can unlock stays hidden until the login unlocks it.
       a->setVisible(e.alwaysVisible);
@@ -262,8 +262,10 @@ void TfrmMain::buildToolbar() {
     b->setFixedSize(60, 60);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    const int menu = t.menu, pos = t.pos;
-    connect(b, &QToolButton::clicked, this, [this, menu, pos] { runEntry(menu, pos); });
+    if (const auto place = menu::placeOf(t.mnum)) {
+      const int menu = place->menu, pos = place->pos;
+      connect(b, &QToolButton::clicked, this, [this, menu, pos] { runEntry(menu, pos); });
+    }
     tb->addWidget(b);
   }
 }
@@ -330,13 +332,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::unlockMenus(const QStringList& mnums) {
+  // By each entry's own number: a right names an entry, wherever the entry stands.
   for (const QString& mnum : mnums) {
-    int i = 0, j = 0;
-    if (!menu::parseMenuNumber(mnum, &i, &j)) continue;
-    if (i >= static_cast<int>(menus_.size()) || !menu::mainMenu()[i].catalogued) continue;
-    if (j >= static_cast<int>(actions_[i].size())) continue;
-    menus_[i]->menuAction()->setVisible(true);
-    actions_[i][j]->setVisible(true);
+    const auto place = menu::placeOf(mnum);
+    if (!place || !menu::mainMenu()[place->menu].catalogued) continue;
+    menus_[place->menu]->menuAction()->setVisible(true);
+    actions_[place->menu][place->pos]->setVisible(true);
   }
 }
 
@@ -357,6 +358,11 @@ QAction* TfrmMain::entryAction(int menu, int pos) const {
   if (menu < 0 || menu >= static_cast<int>(actions_.size())) return nullptr;
   if (pos < 0 || pos >= static_cast<int>(actions_[menu].size())) return nullptr;
   return actions_[menu][pos];
+}
+
+QAction* TfrmMain::entryAction(const QString& mnum) const {
+  const auto place = menu::placeOf(mnum);
+  return place ? entryAction(place->menu, place->pos) : nullptr;
 }
 
 QMenu* TfrmMain::topMenu(int menu) const {

@@ -59,8 +59,10 @@ class TfrmMain : public QMainWindow {
   // None: the toolbar is part of the frame, not something a right click can put away.
   QMenu* createPopupMenu() override;
 
-  // The menu entry at a menu position, and the top-level menu at a position (nullptr beyond).
+  // The menu entry at a menu position, the entry of a menu number, and the top-level menu at a
+  // position (nullptr beyond).
   QAction* entryAction(int menu, int pos) const;
+  QAction* entryAction(const QString& mnum) const;
   QMenu* topMenu(int menu) const;
   // The handler a menu entry and its toolbar button share.
   void runEntry(int menu, int pos);

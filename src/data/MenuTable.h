@@ -1,9 +1,14 @@
 // The main menu, declared once. The frame builds its menus and toolbar from it, the permission
 // catalogue (SMenu) is rebuilt from it, the login unlocks entries by it, and a new database gives
 // its administrator a right for every catalogued entry.
+//
+// Every entry carries its own menu number, the key of its right in SMenu and SLevel. A number is
+// written once and never changes or goes to another entry: rights saved by any earlier version
+// keep naming the same screens however entries are inserted, moved or taken out.
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace rx::menu {
@@ -18,6 +23,7 @@ enum class Kind {
 };
 
 struct Entry {
+  QString mnum;     // its permanent number, three digits (the width of SMenu.MNum and SLevel.MNum)
   QString caption;  // exactly as shown, accelerator included; "-" for a separator
   QString screen;   // class of the screen it opens, e.g. "TfrmIN_CG"
   QString title;    // that screen's caption
@@ -35,17 +41,21 @@ struct TopMenu {
 struct ToolButton {
   QString objectName;  // SpeedButton7 ...
   QString caption;
-  int menu;  // the entry whose handler the button shares
-  int pos;
+  QString mnum;  // the entry whose handler the button shares
 };
 
 const std::vector<TopMenu>& mainMenu();
 const std::vector<ToolButton>& toolbar();
+// The numbers of entries taken out of the menu. They stay reserved: an older database may still
+// hold rights under them, so no new entry may take one.
+const std::vector<QString>& retiredNumbers();
 
-// "1" + "02": the first digit is the top-level menu, the next two the entry within it.
-QString menuNumber(int menu, int pos);
-// Parses a menu number into its positions; false when it is not three digits.
-bool parseMenuNumber(const QString& mnum, int* menu, int* pos);
+struct Place {
+  int menu = 0;
+  int pos = 0;
+};
+// Where the entry of this number stands in the menus, or nothing (a number of no entry).
+std::optional<Place> placeOf(const QString& mnum, const std::vector<TopMenu>& menus = mainMenu());
 // The catalogue name of a caption: cut after the first blank when that blank stands beyond the
 // third byte of the caption's GBK form (so the accelerator part goes); "-" stays "-".
 QString catalogueName(const QString& caption);
@@ -54,10 +64,11 @@ struct CatalogueRow {
   QString mnum;
   QString mname;
 };
-// Every entry of the catalogued menus, separators included, in menu order: "000" ... "418".
-std::vector<CatalogueRow> catalogue();
+// Every entry of the catalogued menus, separators included, in menu order, each under its own
+// number: "000" ... "418" today.
+std::vector<CatalogueRow> catalogue(const std::vector<TopMenu>& menus = mainMenu());
 
-// The entry a menu number names, or nullptr (rights left from an older menu layout).
+// The entry at a place in the menus, or nullptr.
 const Entry* entryAt(int menu, int pos);
 // The entry that opens a screen class, or nullptr for a class the menu does not open.
 const Entry* entryOf(const QString& screenClass);

@@ -1,6 +1,7 @@
 #include "data/SchemaUpgrade.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 #include "data/DocumentTitles.h"
@@ -242,9 +243,9 @@ bool SchemaUpgrade::isUniqueIndex(const QString& name) {
       .startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
 }
 
-QStringList SchemaUpgrade::UpMenu() {
+QStringList SchemaUpgrade::UpMenu(const std::vector<menu::TopMenu>& menus) {
   changes_.clear();
-  const std::vector<menu::CatalogueRow> rows = menu::catalogue();
+  const std::vector<menu::CatalogueRow> rows = menu::catalogue(menus);
   Transaction tx(db_);
   const ResultSet current = db_.query(QStringLiteral("select MNum, MName from SMenu order by ID"));
   bool same = current.size() == static_cast<int>(rows.size());
@@ -256,10 +257,14 @@ QStringList SchemaUpgrade::UpMenu() {
   db_.exec(QStringLiteral("Delete From SMenu"));
   for (const menu::CatalogueRow& r : rows) mySaveMenu(r.mnum, r.mname);
   tx.commit();
+  // The range of the numbers, not the first and last row: an entry added amid a menu keeps the
+  // new number it was given.
+  const auto [lowest, highest] = std::minmax_element(
+      rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.mnum < b.mnum; });
   changes_ << QStringLiteral("SMenu：删除 %1 行，按主菜单写入 %2 行（%3 至 %4）")
                   .arg(current.size())
                   .arg(rows.size())
-                  .arg(rows.front().mnum, rows.back().mnum);
+                  .arg(lowest->mnum, highest->mnum);
   return changes_;
 }
 

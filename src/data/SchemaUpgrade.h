@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "data/Db.h"
+#include "data/MenuTable.h"
 #include "data/Schema.h"
 
 namespace rx {
@@ -22,9 +23,10 @@ class SchemaUpgrade {
   // into a new SDJ. A unique index the rows do not allow is left out and the repeated values are
   // named. Returns one line per change or finding.
   QStringList myUpdate();
-  // Rebuilds SMenu from the main menu ("000" ... "418"). Leaves the table alone when it already
-  // holds exactly the catalogue; rights (SLevel) are never touched. Returns one line per change.
-  QStringList UpMenu();
+  // Rebuilds SMenu from the main menu ("000" ... "418"), each entry under its own number. Leaves
+  // the table alone when it already holds exactly the catalogue; rights (SLevel) are never
+  // touched, and keep naming the same entries. Returns one line per change.
+  QStringList UpMenu(const std::vector<menu::TopMenu>& menus = menu::mainMenu());
 
   // Creates table T with only its key. T must be a table the program declares.
   void NewTable(const QString& table);

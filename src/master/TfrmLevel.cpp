@@ -19,6 +19,9 @@ constexpr int kColumns = 4;
 constexpr int kMinItemWidth = 150;
 constexpr int kItemHeight = 22;
 constexpr int kItemGap = 12;  // between an entry and the next column
+// Each item keeps the number of its right: the saved right is that number, not a piece of the
+// text shown.
+constexpr int kMenuNumberRole = Qt::UserRole;
 }  // namespace
 
 TfrmLevel::TfrmLevel(const ui::ScreenContext& context, QWidget* parent, qint64 userId,
@@ -66,6 +69,7 @@ void TfrmLevel::FormShow() {
     auto* item = new QListWidgetItem(r.text, CheckListBox1);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(r.ticked ? Qt::Checked : Qt::Unchecked);
+    item->setData(kMenuNumberRole, r.mnum);
   }
   // Four columns as wide as the widest entry (its tick box included), the rows of one column
   // all in sight.
@@ -86,7 +90,7 @@ void TfrmLevel::BitBtn1Click() {
   QStringList ticked;
   for (int i = 0; i < CheckListBox1->count(); ++i) {
     const QListWidgetItem* item = CheckListBox1->item(i);
-    if (item->checkState() == Qt::Checked) ticked << item->text().left(3);
+    if (item->checkState() == Qt::Checked) ticked << item->data(kMenuNumberRole).toString();
   }
   if (const auto refused = master::saveRights(context_.s().db(), userId_, ticked)) {
     ui::Prompt::get().message(this, refused->message, QString(), ui::Prompt::Icon::Information);

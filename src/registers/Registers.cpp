@@ -117,13 +117,8 @@ Totals totals(Db& db, const RegisterDescriptor& r, const query::CriteriaValues& 
 }
 
 bool conversionAllowed(const Conversion& c, const QStringList& rights) {
-  for (std::size_t m = 0; m < menu::mainMenu().size(); ++m) {
-    const auto& entries = menu::mainMenu()[m].entries;
-    for (std::size_t e = 0; e < entries.size(); ++e)
-      if (entries[e].screen == c.entryClass)
-        return rights.contains(menu::menuNumber(static_cast<int>(m), static_cast<int>(e)));
-  }
-  return false;
+  const menu::Entry* e = menu::entryOf(c.entryClass);
+  return e && rights.contains(e->mnum);
 }
 
 }  // namespace rx::registers

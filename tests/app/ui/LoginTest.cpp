@@ -16,10 +16,11 @@
 #include "app/TfrmLogin.h"
 #include "app/TfrmMain.h"
 #include "data/Passwords.h"
+#include "data/SchemaUpgrade.h"
+#include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScopedScreen.h"
 #include "support/ui/ScriptedPrompt.h"
-#include "support/TestDb.h"
 
 namespace rx {
 namespace {
@@ -152,6 +153,50 @@ TEST_F(Login, AdministratorGetsEveryMenu) {
   ASSERT_TRUE(frame->isVisible());
   EXPECT_EQ(visibleTopMenus().size(), 6);
   EXPECT_EQ(visibleEntries(4).size(), 19);
+}
+
+// Rights as an older program saved them, separators included, in a database whose catalogue
+// came from an older menu. After the upgrade and the catalogue's rebuild each account opens
+// exactly the screens its rights named when they were given.
+TEST_F(Login, RightsSavedByAnOlderProgramOpenTheSameScreensAfterTheUpgrade) {
+  Db& db = t.db();
+  db.exec("delete from SMenu where MNum >= '300'");
+  db.exec("update SMenu set MName = '采购单 ' where MNum = '102'");
+  addUser("王五", "ww", {"000", "002", "102", "104", "105", "203", "207", "301", "410", "418"});
+  addUser("赵六", "zl", {"100", "101", "112", "200", "214", "304", "400", "417"});
+  ASSERT_NO_THROW(SchemaUpgrade(db).myUpdate());
+  ASSERT_EQ(SchemaUpgrade(db).UpMenu().size(), 1);
+
+  const struct {
+    QString name, password;
+    QStringList screens;  // the unlocked entries: the screen each opens, or its caption
+  } accounts[] = {
+      {"王五",
+       "ww",
+       {"TfrmUser", "退出 &X", "TfrmIN_CG", "TfrmOut_LY", "TfrmOut_JC", "TfrmYLB_JC", "TfrmSQ_Q",
+        "TfrmTJ_LY", "TfrmArticle_M", "TfrmMRX"}},
+      {"赵六",
+       "zl",
+       {"退出 &X", "TfrmSQ_In", "TfrmIn_BY", "TfrmWare_Q", "TfrmIn_BY_Q", "TfrmTJ_BY", "TfrmDept"}},
+      {"李四", "ls", {"退出 &X", "TfrmIN_CG"}},
+  };
+  for (const auto& a : accounts) {
+    login.reset();
+    frame = std::make_unique<TfrmMain>(t.session());
+    login = std::make_unique<TfrmLogin>(t.session(), *frame);
+    login->show();
+    choose(a.name);
+    type(a.password);
+    pressEnter();
+    ASSERT_TRUE(frame->isVisible()) << a.name.toStdString();
+    QStringList screens;
+    for (int i = 0; i < 5; ++i)
+      for (QAction* e : frame->topMenu(i)->actions())
+        if (e->isVisible() && !e->isSeparator())
+          screens << (e->property("screenClass").isValid() ? e->property("screenClass").toString()
+                                                           : e->text());
+    EXPECT_EQ(screens, a.screens) << a.name.toStdString();
+  }
 }
 
 TEST_F(Login, WrongPasswordAndMissingNameKeepTheDialogOpen) {

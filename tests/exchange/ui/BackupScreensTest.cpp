@@ -150,10 +150,10 @@ TEST_F(BackupScreens, RestoreAsksFirstRefusesABadFileAndRefreshesTheFrame) {
   EXPECT_FALSE(accounts.contains("赵六"));
   EXPECT_EQ(login.Edit1->text(), "");
   for (const menu::CatalogueRow& r : menu::catalogue()) {
-    int m = 0, p = 0;
-    ASSERT_TRUE(menu::parseMenuNumber(r.mnum, &m, &p));
-    const menu::Entry* e = menu::entryAt(m, p);
-    if (const QAction* a = frame.entryAction(m, p); a && e && !e->alwaysVisible) {
+    const auto place = menu::placeOf(r.mnum);
+    ASSERT_TRUE(place) << r.mnum.toStdString();
+    const menu::Entry* e = menu::entryAt(place->menu, place->pos);
+    if (const QAction* a = frame.entryAction(r.mnum); a && e && !e->alwaysVisible) {
       EXPECT_FALSE(a->isVisible()) << r.mnum.toStdString();
     }
   }
