@@ -195,7 +195,8 @@ TEST_F(Login, RightsSavedByAnOlderProgramOpenTheSameScreensAfterTheUpgrade) {
         if (e->isVisible() && !e->isSeparator())
           screens << (e->property("screenClass").isValid() ? e->property("screenClass").toString()
                                                            : e->text());
-    EXPECT_EQ(screens, a.screens) << a.name.toStdString();
+    EXPECT_EQ(screens.join(' ').toStdString(), a.screens.join(' ').toStdString())
+        << a.name.toStdString();
   }
 }
 
