@@ -1,10 +1,12 @@
 // The menu numbers are the keys of every saved right: they must never move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "data/MenuTable.h"
+#include "data/Passwords.h"
 #include "data/SchemaUpgrade.h"
 #include "support/TestDb.h"
 
@@ -160,7 +162,7 @@ TEST(MenuTable, InsertingOrMovingAnEntryChangesNoNumber) {
   // same screens.
   test::TestDb t;
   Db& db = t.db();
-  db.exec("insert into SUser(UName, UPass) values('张三', 'x')");
+  db.exec("insert into SUser(UName, UPass) values(?, ?)", {"张三", hashPassword("x")});
   const qint64 id = db.lastInsertId();
   const QStringList rights{"104", "105", "112", "301", "304"};
   for (const QString& r : rights) db.exec("insert into SLevel(UID, MNum) values(?, ?)", {id, r});
