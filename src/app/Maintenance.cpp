@@ -25,9 +25,6 @@ namespace rx {
 
 namespace {
 
-const char* const kCommands[] = {"--upgrade-db", "--rebuild-menu", "--rekey", "--check-ledger",
-                                 "--copy-to-server"};
-
 void print(const QString& line) { std::printf("%s\n", qUtf8Printable(line)); }
 
 // Standard input is a person typing at a terminal (not a pipe or a file).
@@ -197,13 +194,6 @@ int copyToServerCommand(const Home& home, Config& config) {
 }
 
 }  // namespace
-
-bool isMaintenanceCommand(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    for (const char* c : kCommands)
-      if (std::strcmp(argv[i], c) == 0) return true;
-  return false;
-}
 
 int runMaintenance(const QStringList& args, const Home& home) {
   // The database must not be in use while its layout changes.

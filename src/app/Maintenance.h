@@ -14,7 +14,6 @@
 
 namespace rx {
 
-bool isMaintenanceCommand(int argc, char** argv);
 // Returns the process exit code: 0 done, 1 failed, 2 refused (nothing changed), 3 the ledger
 // check found breaks that are errors.
 int runMaintenance(const QStringList& args, const Home& home);

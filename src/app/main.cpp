@@ -1,8 +1,12 @@
-// Start-up: the maintenance commands (no windows); otherwise the single-instance guard, the
-// database (created on the first run), the session, the hidden frame, and the login dialog.
+// Start-up: the command line (before anything touches the window system, so --help and a
+// refusal work without a display), the maintenance commands (no windows); otherwise the
+// single-instance guard, the database (created on the first run), the session, the hidden frame,
+// and the login dialog.
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 
+#include "app/CommandLine.h"
 #include "app/Maintenance.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
@@ -19,7 +23,26 @@
 #include "ui/ToolIcons.h"
 
 int main(int argc, char** argv) {
-  if (rx::isMaintenanceCommand(argc, argv)) {
+  QStringList line;
+  for (int i = 0; i < argc; ++i) line << QString::fromLocal8Bit(argv[i]);
+  const rx::CommandLine command = rx::CommandLine::parse(line);
+  switch (command.action) {
+    case rx::CommandLine::Action::Help:
+      std::fputs(qUtf8Printable(rx::CommandLine::usage()), stdout);
+      return 0;
+    case rx::CommandLine::Action::Version:
+      std::printf("%s\n", qUtf8Printable(rx::CommandLine::version()));
+      return 0;
+    case rx::CommandLine::Action::Refused:
+      std::fprintf(stderr, "rongxi：%s\n\n%s", qUtf8Printable(command.refusal),
+                   qUtf8Printable(rx::CommandLine::usage()));
+      return 2;
+    case rx::CommandLine::Action::Maintain:
+    case rx::CommandLine::Action::Start:
+      break;
+  }
+
+  if (command.action == rx::CommandLine::Action::Maintain) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
     const QStringList args = QCoreApplication::arguments();
