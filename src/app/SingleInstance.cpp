@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -14,20 +16,51 @@
 #include <cerrno>
 #endif
 
-#include <QLockFile>
-
 namespace rx {
 
-SingleInstance::SingleInstance(const QString& lockDir)
-    : dir_(lockDir.isEmpty() ? QDir::tempPath() : QDir::cleanPath(lockDir)) {
+namespace {
+
+QString temporaryFolder() {
   // A temporary folder that does not exist comes back empty: name the one that was asked for.
-  if (dir_.isEmpty()) dir_ = QDir::cleanPath(qEnvironmentVariable("TMPDIR"));
-  file_ = dir_ + QStringLiteral("/Article.lock");
+  const QString tmp = QDir::tempPath();
+  return tmp.isEmpty() ? QDir::cleanPath(qEnvironmentVariable("TMPDIR")) : tmp;
 }
 
-bool SingleInstance::folderUsable() const { return !dir_.isEmpty() && QFileInfo(dir_).isDir(); }
+#ifdef Q_OS_UNIX
+
+// A folder only this user can put files into: anyone else who could would be able to plant a
+// lock file of their own and hold it.
+bool ownFolder(const QString& dir) {
+  struct stat st {};
+  return !dir.isEmpty() && ::stat(QFile::encodeName(dir).constData(), &st) == 0 &&
+         S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QString lockFolder(const QString& runtimeDir) {
+  const QString runtime =
+      QDir::cleanPath(runtimeDir.isEmpty() ? qEnvironmentVariable("XDG_RUNTIME_DIR") : runtimeDir);
+  if (ownFolder(runtime)) return runtime;
+  const QString tmp = temporaryFolder();
+  const QString own = tmp + QStringLiteral("/rongxi-%1").arg(::geteuid());
+  const QByteArray name = QFile::encodeName(own);
+  if (::mkdir(name.constData(), 0700) != 0 && errno == EEXIST) {
+    struct stat st {};
+    // Left by an earlier start with a wider mode: the folder is this user's, so narrow it.
+    if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+      ::chmod(name.constData(), 0700);
+  }
+  return own;
+}
+
+#endif
+
+}  // namespace
 
 #ifdef Q_OS_UNIX
+
+SingleInstance::SingleInstance(const QString& runtimeDir) : dir_(lockFolder(runtimeDir)) {
+  file_ = dir_ + QStringLiteral("/Article.lock");
+}
 
 SingleInstance::~SingleInstance() {
   if (fd_ >= 0) ::close(fd_);  // releases the lock; the file stays for the next start
@@ -35,16 +68,18 @@ SingleInstance::~SingleInstance() {
 
 SingleInstance::Result SingleInstance::acquire() {
   if (fd_ >= 0) return Result::Acquired;
-  if (!folderUsable()) return Result::FolderUnusable;
+  if (!ownFolder(dir_)) return Result::FolderUnusable;
   const QByteArray name = QFile::encodeName(file_);
-  // Everyone may lock the shared file, whoever made it; reading is all a lock needs, so a file
-  // left by another user is opened read-only.
-  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd >= 0)
-    ::fchmod(fd, 0666);  // fails harmlessly on a file of another user
-  else
-    fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  // Reading is all a lock needs: a file left read-only is opened read-only.
+  int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Result::FolderUnusable;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return Result::FolderUnusable;
+  }
+  ::fchmod(fd, 0600);  // nobody else may open it, so nobody else can hold its lock
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
@@ -61,11 +96,19 @@ SingleInstance::Result SingleInstance::acquire() {
 
 #else
 
+SingleInstance::SingleInstance(const QString& runtimeDir) {
+  dir_ = QDir::cleanPath(runtimeDir.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                             : runtimeDir);
+  if (dir_.isEmpty()) dir_ = temporaryFolder();
+  file_ = dir_ + QStringLiteral("/Article.lock");
+}
+
 SingleInstance::~SingleInstance() = default;
 
 SingleInstance::Result SingleInstance::acquire() {
   if (lock_) return Result::Acquired;
-  if (!folderUsable()) return Result::FolderUnusable;
+  if (dir_.isEmpty() || !QFileInfo(dir_).isDir()) return Result::FolderUnusable;
   auto lock = std::make_unique<QLockFile>(file_);
   lock->setStaleLockTime(0);  // only a dead owner makes the lock stale, never its age
   if (lock->tryLock(0)) {
@@ -80,9 +123,10 @@ SingleInstance::Result SingleInstance::acquire() {
 QString SingleInstance::refusal(Result result) const {
   if (result == Result::FolderUnusable)
     return QStringLiteral(
-               "临时文件夹“%1”不存在或不能写入，无法确认 榕溪物品管理软件 是否已经打开。\n"
-               "请检查临时文件夹（环境变量 TMPDIR）的设置，或请管理员给当前用户写入"
-               "该文件夹的权限，然后重新启动。")
+               "存放锁文件的文件夹“%1”不存在、不能写入或不只属于当前用户，无法确认 "
+               "榕溪物品管理软件 是否已经打开。\n"
+               "请检查用户的运行文件夹（环境变量 XDG_RUNTIME_DIR）和临时文件夹（环境变量 "
+               "TMPDIR）的设置，或请管理员处理该文件夹，然后重新启动。")
         .arg(dir_);
   return QStringLiteral("榕溪物品管理软件 已经打开了！");
 }

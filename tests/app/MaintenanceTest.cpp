@@ -25,6 +25,7 @@ CommandRun runProgram(const QString& home, const QString& lockDir, const QString
   env.remove("DISPLAY");  // the commands need no display
   env.remove("QT_QPA_PLATFORM");
   env.remove("RONGXI_DB_KEY");
+  env.insert("XDG_RUNTIME_DIR", lockDir);
   env.insert("TMPDIR", lockDir);
   p.setProcessEnvironment(env);
   p.start(RONGXI_BINARY, QStringList{"--home", home} + args);
@@ -75,6 +76,7 @@ TEST_F(Maintenance, RefusedWhileTheProgramRuns) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("RONGXI_NONINTERACTIVE", "1");
+  env.insert("XDG_RUNTIME_DIR", locks.path());
   env.insert("TMPDIR", locks.path());
   running.setProcessEnvironment(env);
   running.start(RONGXI_BINARY, {"--home", home.path()});

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/Db.h"
@@ -20,12 +22,15 @@ struct ProgramRun {
   QString err;
 };
 
-QProcess* start(const QString& home, const QString& lockDir, const QStringList& extra) {
+QProcess* start(const QString& home, const QString& lockDir, const QStringList& extra,
+                const QString& tempDir = QString()) {
   auto* p = new QProcess;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("RONGXI_NONINTERACTIVE", "1");
-  env.insert("TMPDIR", lockDir);
+  // The runtime folder stands for the person; the temporary folder is the machine's, shared.
+  env.insert("XDG_RUNTIME_DIR", lockDir);
+  env.insert("TMPDIR", tempDir.isEmpty() ? lockDir : tempDir);
   env.remove("RONGXI_DB_KEY");
   p->setProcessEnvironment(env);
   p->start(RONGXI_BINARY, QStringList{"--home", home} + extra);
@@ -214,6 +219,72 @@ TEST(Startup, LockLeftByAKilledCopyIsTakenOver) {
   const ProgramRun r = finish(start(home.path(), locks.path(), {"--quit-after-start"}));
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_FALSE(r.err.contains("已经打开了")) << r.err.toStdString();
+}
+
+bool ownerOnly(const QString& file) {
+  const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                      QFile::WriteOther | QFile::ExeOther;
+  return (QFile::permissions(file) & others) == 0;
+}
+
+// Two people on one machine (a terminal server): each has a runtime folder of their own and
+// runs a copy of their own; neither copy's lock can be touched by the other person.
+TEST(Startup, EachPersonRunsTheirOwnCopy) {
+  QTemporaryDir machineTemp, homeA, runtimeA, homeB, runtimeB;
+  QProcess* first = start(homeA.path(), runtimeA.path(), {}, machineTemp.path());
+  for (int i = 0; i < 300 && !QFile::exists(homeA.path() + "/Data/db.edb"); ++i)
+    first->waitForFinished(100);
+  ASSERT_EQ(first->state(), QProcess::Running);
+  first->waitForFinished(500);
+  const QString lock = runtimeA.path() + "/Article.lock";
+  EXPECT_TRUE(QFile::exists(lock));
+  EXPECT_TRUE(ownerOnly(lock)) << std::oct << int(QFile::permissions(lock));
+
+  const ProgramRun other =
+      finish(start(homeB.path(), runtimeB.path(), {"--quit-after-start"}, machineTemp.path()));
+  EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
+  EXPECT_FALSE(other.err.contains("已经打开了")) << other.err.toStdString();
+  EXPECT_TRUE(QFile::exists(homeB.path() + "/Data/db.edb"));
+
+  // The same person starting again is refused, as before.
+  const ProgramRun again =
+      finish(start(homeA.path(), runtimeA.path(), {"--quit-after-start"}, machineTemp.path()));
+  EXPECT_TRUE(again.err.contains("[警告] 榕溪物品管理软件 已经打开了！"))
+      << again.err.toStdString();
+  EXPECT_EQ(first->state(), QProcess::Running);
+  first->terminate();
+  finish(first);
+}
+
+// A runtime folder that others may write into (or that is not this user's) could hold a lock
+// file planted by someone else: the program keeps its lock in an owner-only folder of its own in
+// the temporary folder instead.
+TEST(Startup, ARuntimeFolderOthersControlIsNotUsed) {
+  struct Case {
+    const char* name;
+    bool otherOwner;  // else: writable by everyone
+  };
+  for (const Case c : {Case{"writable by others", false}, Case{"another user's", true}}) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir home, runtime, machineTemp;
+    if (c.otherOwner) {
+      if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a folder away";
+      ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534), 0);
+    } else {
+      QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::WriteOther |
+                                                QFile::ExeOther);
+    }
+    const ProgramRun r =
+        finish(start(home.path(), runtime.path(), {"--quit-after-start"}, machineTemp.path()));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(runtime.path() + "/Article.lock"));
+    const QString own = machineTemp.path() + QStringLiteral("/rongxi-%1").arg(::geteuid());
+    EXPECT_TRUE(QFile::exists(own + "/Article.lock"));
+    EXPECT_TRUE(ownerOnly(own)) << std::oct << int(QFile::permissions(own));
+    EXPECT_TRUE(ownerOnly(own + "/Article.lock"));
+    if (c.otherOwner) ::chown(QFile::encodeName(runtime.path()).constData(), 0, 0);
+  }
 }
 
 }  // namespace
