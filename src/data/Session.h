@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "data/Db.h"
+#include "data/Version.h"
 
 namespace rx {
 
@@ -46,7 +47,7 @@ class Session {
   QString myLoginDate;  // yyyy-mm-dd, set at login and kept over midnight
   QString myUnitName;
   QString myEdition;  // "单机版" on the file, "网络版" on a server
-  QString myVersion = QStringLiteral("5.0.0.920");
+  QString myVersion = QString::fromLatin1(kProgramVersion);
   SettingsRecord settings;
 
   std::function<QDate()> clock = [] { return QDate::currentDate(); };

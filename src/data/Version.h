@@ -1,4 +1,4 @@
-// The program's version, as `rongxi --version` prints it.
+// The program's version: the login banner, 关于 and `rongxi --version` show it.
 #pragma once
 
 namespace rx {
