@@ -20,7 +20,7 @@ QVariant numberValue(double v) {
   return QVariant(v);
 }
 
-std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const Record& values) {
+Check firstFailure(const std::vector<FieldCheck>& checks, const Record& values) {
   for (const FieldCheck& c : checks) {
     const QString v = values.value(c.field);
     const bool failed = c.kind == FieldCheck::Kind::Required ? v.isEmpty() : !parseNumber(v);
@@ -30,7 +30,7 @@ std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const R
     }
     if (failed) return Check{c.message, c.field};
   }
-  return std::nullopt;
+  return {};
 }
 
 GridLayout gridLayout(const Descriptor& d, const SettingsRecord& settings) {
@@ -68,8 +68,8 @@ Record MaintenanceLogic::record(const ResultSet& rs, int row) {
   return r;
 }
 
-std::optional<Check> MaintenanceLogic::check(const Record& input) const {
-  if (auto failed = firstFailure(d_.checks, input)) return failed;
+Check MaintenanceLogic::check(const Record& input) const {
+  if (Check failed = firstFailure(d_.checks, input); failed.failed()) return failed;
   // Never cut a value to fit its column: a value stored long before (or typed past a box's
   // limit some other way) is refused with its field named.
   for (const EditField& f : d_.fields) {
@@ -78,7 +78,7 @@ std::optional<Check> MaintenanceLogic::check(const Record& input) const {
     if (width > 0 && input.value(f.name).size() > width)
       return Check{schema::tooLongMessage(f.name, width), f.name};
   }
-  return std::nullopt;
+  return {};
 }
 
 QVariant MaintenanceLogic::bound(const EditField& f, const Record& input) const {
@@ -124,7 +124,7 @@ QString placeholders(int n) {
 
 SaveResult MaintenanceLogic::saveNew(const Record& input) const {
   SaveResult r;
-  if ((r.failed = check(input))) return r;
+  if ((r.check = check(input)).failed()) return r;
   Db& db = s_.db();
   Transaction tx(db);
   if (!d_.uniqueSql.isEmpty()) {
@@ -133,7 +133,7 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
     // the first's and is refused.
     db.lockName(d_.table);
     if (!db.query(d_.uniqueSql, {input.value(d_.uniqueField)}).empty()) {
-      r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+      r.check = Check{d_.uniqueMessage, d_.uniqueField};
       return r;
     }
   }
@@ -168,7 +168,7 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
           QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
               .arg(d_.table, columns.join(QStringLiteral(", ")), placeholders(values.size())),
           values)) {
-    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    r.check = Check{d_.uniqueMessage, d_.uniqueField};
     return r;
   }
   r.id = db.lastInsertId();
@@ -179,7 +179,7 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
 
 SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
   SaveResult r;
-  if ((r.failed = check(input))) return r;
+  if ((r.check = check(input)).failed()) return r;
   QStringList sets;
   QVariantList values;
   for (const EditField& f : d_.fields) {
@@ -203,7 +203,7 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
       !db.query(QStringLiteral("select * from (%1) AS U where ID<>?").arg(d_.uniqueSql),
                 {input.value(d_.uniqueField), id})
            .empty()) {
-    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    r.check = Check{d_.uniqueMessage, d_.uniqueField};
     return r;
   }
   // A value the database keeps unique (an article code, a supplier's name) is refused with the
@@ -211,7 +211,7 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
   if (!uniqueWrite(QStringLiteral("UPDATE %1 SET %2 WHERE ID=?")
                        .arg(d_.table, sets.join(QStringLiteral(", "))),
                    values)) {
-    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    r.check = Check{d_.uniqueMessage, d_.uniqueField};
     return r;
   }
   tx.commit();

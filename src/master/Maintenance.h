@@ -32,7 +32,7 @@ struct FieldCheck {
   Kind kind = Kind::Required;
 };
 
-std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const Record& values);
+Check firstFailure(const std::vector<FieldCheck>& checks, const Record& values);
 
 // A number as typed into a box (decimals only, at most kDecimalDigits significant digits), blanks
 // around it allowed; nothing for any other text.
@@ -117,10 +117,10 @@ GridLayout gridLayout(const Descriptor& d, const SettingsRecord& settings);
 inline const QString kKey = QStringLiteral("ID");
 
 struct SaveResult {
-  std::optional<Check> failed;
+  Check check;  // failed: nothing was written
   qint64 id = 0;
   Record row;  // the edit fields and the derived columns as written
-  explicit operator bool() const { return !failed; }
+  explicit operator bool() const { return !check.failed(); }
 };
 
 class MaintenanceLogic {
@@ -146,7 +146,7 @@ class MaintenanceLogic {
   std::optional<QString> remove(qint64 id, const Record& row) const;
 
  private:
-  std::optional<Check> check(const Record& input) const;
+  Check check(const Record& input) const;
   // Runs an insert or update of the row; false when a unique index of the table refuses it
   // (nothing written).
   bool uniqueWrite(const QString& sql, const QVariantList& values) const;

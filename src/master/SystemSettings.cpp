@@ -29,7 +29,7 @@ QString unitName(Db& db) {
   return rs.empty() ? QString() : rs.text(0, QStringLiteral("UName"));
 }
 
-std::optional<Check> saveUnitName(Db& db, const QString& name) {
+Check saveUnitName(Db& db, const QString& name) {
   if (name.isEmpty()) return Check{QStringLiteral("单位名称 不能为空！"), QStringLiteral("Edit1")};
   if (name.size() > kUnitNameLength)
     return Check{QStringLiteral("单位名称 不能超过 %1 个字！").arg(kUnitNameLength),
@@ -39,7 +39,7 @@ std::optional<Check> saveUnitName(Db& db, const QString& name) {
   // A database without its organisation row still gets the name it was given.
   if (db.changes() == 0) db.exec(QStringLiteral("INSERT INTO SUnit(UName) VALUES(?)"), {name});
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 DefaultsInput loadDefaults(Db& db) {
@@ -67,7 +67,7 @@ DefaultsInput loadDefaults(Db& db) {
   return in;
 }
 
-std::optional<Check> saveDefaults(Db& db, const DefaultsInput& input) {
+Check saveDefaults(Db& db, const DefaultsInput& input) {
   const Threshold thresholds[3] = {{&input.min, "YJMin", "最低库存", "Edit1"},
                                    {&input.mid, "YJMid", "安全库存", "Edit2"},
                                    {&input.max, "YJMax", "最高库存", "Edit3"}};
@@ -108,7 +108,7 @@ std::optional<Check> saveDefaults(Db& db, const DefaultsInput& input) {
   if (db.changes() == 0)
     throw DbError(QStringLiteral("默认项设置记录不存在（SMRX 第 1 行）。"), db.mySQL());
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace rx::master

@@ -304,9 +304,9 @@ void MaintenanceScreen::focusField(const QString& field) {
 }
 
 bool MaintenanceScreen::accepted(const master::SaveResult& r) {
-  if (!r.failed) return true;
-  Prompt::get().message(this, r.failed->message, QString(), Prompt::Icon::Information);
-  focusField(r.failed->focus);
+  if (!r.check.failed()) return true;
+  Prompt::get().message(this, r.check.message, QString(), Prompt::Icon::Information);
+  focusField(r.check.focus);
   return false;
 }
 
