@@ -235,7 +235,7 @@ bool MaintenanceLogic::uniqueWrite(const QString& sql, const QVariantList& value
   return true;
 }
 
-std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& row) const {
+Check MaintenanceLogic::deleteRefusal(qint64 id, const Record& row) const {
   for (const DeleteGuard& g : d_.guards) {
     const QVariant param = g.paramField == kKey ? QVariant(id) : QVariant(row.value(g.paramField));
     // The key goes to every placeholder: a guard may look in several tables.
@@ -251,22 +251,23 @@ std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& 
     if (held.isEmpty()) continue;
     QString message = g.message;
     if (message.contains(QStringLiteral("%1"))) message = message.arg(heldText(held));
-    return (g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + message;
+    return Check{(g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + message,
+                 QString()};
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<QString> MaintenanceLogic::remove(qint64 id, const Record& row) const {
+Check MaintenanceLogic::remove(qint64 id, const Record& row) const {
   Db& db = s_.db();
   Transaction tx(db);
   // Saves in flight that move this row's stock finish first, and later ones wait: the guard
   // then sees all the stock there is.
   db.lockMaster(d_.table, id);
-  if (auto refusal = deleteRefusal(id, row)) return refusal;
+  if (Check refusal = deleteRefusal(id, row); refusal.failed()) return refusal;
   for (const QString& sql : d_.cascade) db.exec(sql, {id});
   db.exec(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(d_.table), {id});
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace rx::master

@@ -139,11 +139,11 @@ class MaintenanceLogic {
   SaveResult saveNew(const Record& input) const;
   SaveResult saveEdit(qint64 id, const Record& input) const;
 
-  // Why the row cannot be deleted, or nothing.
-  std::optional<QString> deleteRefusal(qint64 id, const Record& row) const;
+  // Why the row cannot be deleted; a Check that has not failed when it may go.
+  Check deleteRefusal(qint64 id, const Record& row) const;
   // Deletes the row and its dependent rows in one transaction. The guard is tested again inside
   // the transaction; its refusal is returned and nothing is deleted.
-  std::optional<QString> remove(qint64 id, const Record& row) const;
+  Check remove(qint64 id, const Record& row) const;
 
  private:
   Check check(const Record& input) const;

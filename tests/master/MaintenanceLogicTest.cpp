@@ -225,7 +225,7 @@ TEST_F(MasterLogic, RowsAreAddressedByKeyEvenWhereTheListShowsNone) {
   const Record shown = MaintenanceLogic::record(logic.list(), 1);
   EXPECT_EQ(shown.value("部门名称"), "甲");
   EXPECT_EQ(shown.value("备注"), "改过");
-  EXPECT_FALSE(logic.remove(second, shown));
+  EXPECT_FALSE(logic.remove(second, shown).failed());
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 1);
   EXPECT_EQ(count(db, "select count(*) from SDepartment where ID=?", {first}), 1);
 }
@@ -318,12 +318,12 @@ TEST_F(MasterLogic, DepartmentWithPersonsCannotBeDeleted) {
   const qint64 id = add(departments(), {{"部门名称", "财务部"}});
   add(persons(), {{"工号", "001"}, {"部门名称", "财务部"}, {"人员姓名", "张三"}});
   const Record row{{"部门名称", "财务部"}};
-  EXPECT_EQ(logic.deleteRefusal(id, row), "该 部门 下有 人员 记录，不能删除！");
-  EXPECT_EQ(logic.remove(id, row), "该 部门 下有 人员 记录，不能删除！");
+  EXPECT_EQ(logic.deleteRefusal(id, row).message, "该 部门 下有 人员 记录，不能删除！");
+  EXPECT_EQ(logic.remove(id, row).message, "该 部门 下有 人员 记录，不能删除！");
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 1);
   db.exec("delete from SPerson");
-  EXPECT_FALSE(logic.deleteRefusal(id, row));
-  EXPECT_FALSE(logic.remove(id, row));
+  EXPECT_FALSE(logic.deleteRefusal(id, row).failed());
+  EXPECT_FALSE(logic.remove(id, row).failed());
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 0);
 }
 
@@ -360,13 +360,13 @@ TEST_F(MasterLogic, AStorageHoldingStockCannotBeDeletedAndSaysWhatItHolds) {
     db.exec("delete from UWare");
     for (const auto& [aid, q] : c.stock) stock(aid, a, q);
     stock(pen, b, 7);  // another storage's stock is no obstacle
-    EXPECT_EQ(logic.deleteRefusal(a, rowA).value_or(""), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(logic.deleteRefusal(a, rowA).message, QString::fromUtf8(c.refusal));
   }
   // A refused delete leaves the storage and its stock book as they were.
   db.exec("delete from UWare");
   stock(paper, a, 5);
   stock(pen, b, 7);
-  EXPECT_EQ(logic.remove(a, rowA), "一号库 有库存（复印纸 5箱），不能删除！");
+  EXPECT_EQ(logic.remove(a, rowA).message, "一号库 有库存（复印纸 5箱），不能删除！");
   EXPECT_EQ(count(db, "select count(*) from SStorage"), 2);
   EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {a}), 1);
 
@@ -380,7 +380,7 @@ TEST_F(MasterLogic, AStorageHoldingStockCannotBeDeletedAndSaysWhatItHolds) {
     article["单位"] = "个";
     stock(add(articles(), article), a, i);
   }
-  EXPECT_EQ(logic.deleteRefusal(a, rowA).value_or(""),
+  EXPECT_EQ(logic.deleteRefusal(a, rowA).message,
             "一号库 有库存（复印纸 1箱、中性笔 2支、文件夹3 3个 等 5 种），不能删除！");
 }
 
@@ -389,7 +389,7 @@ TEST_F(MasterLogic, DeletingAnEmptyStorageRemovesItsStockBookRowsButNotItsDocume
   const qint64 b = add(storages(), {{"仓库名称", "二号库"}});
   db.exec("insert into UWare(AID,SID,WCount) values(1,?,0),(2,?,0),(1,?,7)", {a, a, b});
   db.exec("insert into UIn_CG(theNum,SID,SName) values('2403150001',?,'一号库')", {a});
-  EXPECT_FALSE(MaintenanceLogic(storages(), s).remove(a, {{"仓库名称", "一号库"}}));
+  EXPECT_FALSE(MaintenanceLogic(storages(), s).remove(a, {{"仓库名称", "一号库"}}).failed());
   EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {a}), 0);
   EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {b}), 1);
   EXPECT_EQ(count(db, "select count(*) from SStorage"), 1);
@@ -415,8 +415,8 @@ TEST_F(MasterLogic, ArticleWithStockOfAnySignOrFractionCannotBeDeleted) {
       db.exec("insert into UWare(AID,SID,WCount) values(?,?,?)", {id, ++storage, q});
     const Record row = MaintenanceLogic::record(logic.list(), 0);
     const auto refusal = logic.remove(id, row);
-    EXPECT_EQ(refusal.has_value(), c.refused) << code;
-    EXPECT_EQ(refusal.value_or(""), c.refused ? "打印纸 有库存，不能删除！" : "");
+    EXPECT_EQ(refusal.failed(), c.refused) << code;
+    EXPECT_EQ(refusal.message, c.refused ? "打印纸 有库存，不能删除！" : "");
     EXPECT_EQ(count(db, "select count(*) from UArticle where ID=?", {id}), c.refused ? 1 : 0);
     EXPECT_EQ(count(db, "select count(*) from UWare where AID=?", {id}),
               c.refused ? static_cast<qint64>(c.stock.size()) : 0);
@@ -462,7 +462,7 @@ TEST_F(MasterLogic, ArticleNamedByLiveDocumentLinesCannotBeDeleted) {
                   .arg(l.table),
               {id, l.deleted});
     const auto refusal = logic.remove(id, {{"物品名称", "打印纸"}});
-    EXPECT_EQ(refusal.value_or(""), QString::fromUtf8(c.refusal)) << code;
+    EXPECT_EQ(refusal.message, QString::fromUtf8(c.refusal)) << code;
     EXPECT_EQ(count(db, "select count(*) from UArticle where ID=?", {id}), *c.refusal ? 1 : 0);
     EXPECT_EQ(count(db, "select count(*) from UWare where AID=?", {id}), *c.refusal ? 1 : 0);
   }
@@ -585,7 +585,7 @@ TEST_F(MasterLogic, QuotesPercentAndUnderscoreAreStoredAndFoundVerbatim) {
   add(departments(), {{"部门名称", "A_C"}});
   add(departments(), {{"部门名称", "A%"}});
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 3);
-  EXPECT_FALSE(logic.remove(id, shown));
+  EXPECT_FALSE(logic.remove(id, shown).failed());
 }
 
 TEST_F(MasterLogic, ArticleDialogsLoadOneArticleCheckInOrderAndSave) {

@@ -36,7 +36,7 @@ TEST_F(Users, NewAndEditedAccountsGetTheInitialPasswordAndNamesAreUniqueIgnoring
   const qint64 w = add("王五");
   EXPECT_EQ(stored(w, "thePY"), "WW");
   EXPECT_FALSE(stored(w, "UPass").contains(test::kAdminPassword));  // a hash, not the text
-  EXPECT_TRUE(LoginCheck(db).check("王五", test::kAdminPassword).ok);
+  EXPECT_TRUE(LoginCheck(db).check("王五", test::kAdminPassword).ok());
   EXPECT_TRUE(LoginCheck(db).userNames().contains("王五"));
 
   const qint64 tom = add("Tom");
@@ -59,17 +59,17 @@ TEST_F(Users, NewAndEditedAccountsGetTheInitialPasswordAndNamesAreUniqueIgnoring
 
 TEST_F(Users, DeletingKeepsAnAccountThatManagesUsersAndTakesTheRightsAlong) {
   const Record adminRow{{"用户名", QString::fromUtf8(kAdministratorName)}};
-  EXPECT_EQ(logic.deleteRefusal(admin, adminRow), "用户只有一个了，不能删除！");
+  EXPECT_EQ(logic.deleteRefusal(admin, adminRow).message, "用户只有一个了，不能删除！");
 
   const qint64 w = add("王五");
   ASSERT_FALSE(saveRights(db, w, {"102", "200"}).failed());
   // The administrator is the only account with the user-management right.
-  EXPECT_EQ(logic.remove(admin, adminRow),
+  EXPECT_EQ(logic.remove(admin, adminRow).message,
             QString::fromUtf8(kAdministratorName) + " 是唯一有 用户管理 权限的用户，不能删除！");
   ASSERT_FALSE(saveRights(db, w, {"000"}).failed());
-  EXPECT_FALSE(logic.remove(admin, adminRow));
+  EXPECT_FALSE(logic.remove(admin, adminRow).failed());
   EXPECT_EQ(fieldInt(db.scalar("select count(*) from SLevel where UID=?", {admin})), 0);
-  EXPECT_EQ(logic.deleteRefusal(w, {{"用户名", "王五"}}), "用户只有一个了，不能删除！");
+  EXPECT_EQ(logic.deleteRefusal(w, {{"用户名", "王五"}}).message, "用户只有一个了，不能删除！");
 }
 
 TEST_F(Users, WhatIsTickedIsExactlyWhatTheNextLoginUnlocks) {
@@ -123,10 +123,10 @@ TEST_F(Users, PasswordChecksInOrderThenTheNewHash) {
     EXPECT_EQ(failed.message, c.message);
     EXPECT_EQ(failed.focus, c.focus);
   }
-  EXPECT_TRUE(LoginCheck(db).check(name, old).ok);
+  EXPECT_TRUE(LoginCheck(db).check(name, old).ok());
   EXPECT_FALSE(changePassword(db, admin, {old, "新密码12", "新密码12"}).failed());
-  EXPECT_FALSE(LoginCheck(db).check(name, old).ok);
-  EXPECT_TRUE(LoginCheck(db).check(name, "新密码12").ok);
+  EXPECT_FALSE(LoginCheck(db).check(name, old).ok());
+  EXPECT_TRUE(LoginCheck(db).check(name, "新密码12").ok());
 }
 
 TEST_F(Users, APasswordChangeTouchesOnlyTheAccountLoggedInWhenAnOlderDatabaseRepeatsItsName) {
@@ -137,7 +137,7 @@ TEST_F(Users, APasswordChangeTouchesOnlyTheAccountLoggedInWhenAnOlderDatabaseRep
           {"张三", hashPassword("one"), "张三", hashPassword("two")});
   const qint64 second = LoginCheck(db).check("张三", "two").userId;
   EXPECT_FALSE(changePassword(db, second, {"two", "three", "three"}).failed());
-  EXPECT_TRUE(LoginCheck(db).check("张三", "one").ok);
+  EXPECT_TRUE(LoginCheck(db).check("张三", "one").ok());
   EXPECT_EQ(LoginCheck(db).check("张三", "three").userId, second);
 }
 
