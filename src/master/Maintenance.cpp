@@ -15,11 +15,6 @@ namespace rx::master {
 
 std::optional<double> parseNumber(const QString& text) { return decimalValue(text); }
 
-QVariant numberValue(double v) {
-  if (std::fabs(v) < 1e15 && v == std::floor(v)) return QVariant(static_cast<qlonglong>(v));
-  return QVariant(v);
-}
-
 Check firstFailure(const std::vector<FieldCheck>& checks, const Record& values) {
   for (const FieldCheck& c : checks) {
     const QString v = values.value(c.field);

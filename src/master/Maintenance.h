@@ -14,6 +14,7 @@
 #include "data/Check.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "data/TextValues.h"
 
 namespace rx::master {
 
@@ -37,8 +38,7 @@ Check firstFailure(const std::vector<FieldCheck>& checks, const Record& values);
 // A number as typed into a box (decimals only, at most kDecimalDigits significant digits), blanks
 // around it allowed; nothing for any other text.
 std::optional<double> parseNumber(const QString& text);
-// A number to bind: whole numbers as integers (so 12 stays 12, not 12.0), others as reals.
-QVariant numberValue(double v);
+using ::rx::numberValue;
 
 // Which shared lookup list fills a drop-down field.
 enum class Lookup { None, Department, ArticleType };
