@@ -194,9 +194,9 @@ void TfrmLogin::BitBtn1Click() {
     LoginCheck check(session_.db());
     const QString name = DBLookupComboBox1->currentText();
     const LoginResult r = check.check(name, Edit1->text());
-    if (!r.ok) {
-      ui::Prompt::get().message(this, r.message);
-      if (r.focus == LoginResult::Focus::UserList) {
+    if (!r.ok()) {
+      ui::Prompt::get().message(this, r.refusal.message);
+      if (r.refusal.focus == DBLookupComboBox1->objectName()) {
         DBLookupComboBox1->setFocus();
       } else {
         // The wrong password stays in the box, selected, so the next try types over it.

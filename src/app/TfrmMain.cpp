@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -15,12 +14,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "app/HelpPage.h"
 #include "data/Config.h"
@@ -130,38 +127,6 @@ class ListAccelerators : public QObject {
 
   TfrmMain* frame_;
 };
-
-QString notBuiltText(const QString& title) {
-  return QStringLiteral("“%1”尚在制作中，以后的版本提供。").arg(title);
-}
-
-// Stands in for a list screen whose class is not built yet.
-QWidget* listPlaceholder(const QString& className, const QString& title, QWidget* parent) {
-  auto* w = new QWidget(parent);
-  w->setObjectName(QStringLiteral("placeholder"));
-  w->setProperty("screenClass", className);
-  w->setWindowTitle(title);
-  auto* layout = new QVBoxLayout(w);
-  auto* label = new QLabel(notBuiltText(title), w);
-  label->setAlignment(Qt::AlignCenter);
-  layout->addWidget(label);
-  return w;
-}
-
-// Stands in for a dialog whose class is not built yet.
-QDialog* dialogPlaceholder(const QString& className, const QString& title, QWidget* parent) {
-  auto* d = new QDialog(parent);
-  d->setObjectName(QStringLiteral("placeholder"));
-  d->setProperty("screenClass", className);
-  d->setWindowTitle(title);
-  auto* layout = new QVBoxLayout(d);
-  layout->addWidget(new QLabel(notBuiltText(title), d));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, d);
-  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
-  QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  layout->addWidget(buttons);
-  return d;
-}
 
 const char* const kTopMenuNames[] = {"menuFile", "menuArticle", "menuQuery",
                                      "menuStat", "menuBase",    "menuHelp"};
@@ -378,10 +343,10 @@ void TfrmMain::runEntry(int menu, int pos) {
   ui::guarded(this, [&] {
     switch (e->kind) {
       case menu::Kind::Child:
-        openChild(e->screen, e->title);
+        openChild(e->screen);
         break;
       case menu::Kind::Modal:
-        openModal(e->screen, e->title);
+        openModal(e->screen);
         break;
       case menu::Kind::Exit:
         close();
@@ -447,23 +412,17 @@ bool TfrmMain::myfrmClose() {
   return true;
 }
 
-QWidget* TfrmMain::createScreen(const QString& className, const QString& title, bool modal,
-                                const ui::ScreenIntent& intent) {
+QWidget* TfrmMain::createScreen(const QString& className, const ui::ScreenIntent& intent) {
   const ui::ScreenFactory factory = ui::findScreen(className);
-  if (factory) {
-    ui::ScreenContext c = context();
-    c.intent = intent;
-    return factory(c, this);
-  }
-  if (modal) return dialogPlaceholder(className, title, this);
-  return listPlaceholder(className, title, this);
+  if (!factory) return nullptr;  // every screen a menu entry or another screen names is built
+  ui::ScreenContext c = context();
+  c.intent = intent;
+  return factory(c, this);
 }
 
-void TfrmMain::openChild(const QString& className, const QString& title,
-                         const ui::ScreenIntent& intent) {
+void TfrmMain::openChild(const QString& className, const ui::ScreenIntent& intent) {
   if (!myfrmClose()) return;
-  if (QWidget* screen = createScreen(className, title, false, intent))
-    showAsList(className, screen);
+  if (QWidget* screen = createScreen(className, intent)) showAsList(className, screen);
 }
 
 void TfrmMain::showAsList(const QString& className, QWidget* screen) {
@@ -486,10 +445,9 @@ void TfrmMain::showAsList(const QString& className, QWidget* screen) {
   screen->setFocus();
 }
 
-void TfrmMain::openModal(const QString& className, const QString& title,
-                         const ui::ScreenIntent& intent) {
+void TfrmMain::openModal(const QString& className, const ui::ScreenIntent& intent) {
   if (!myfrmClose()) return;
-  QWidget* screen = createScreen(className, title, true, intent);
+  QWidget* screen = createScreen(className, intent);
   if (!screen) return;  // refused, and the user was told why
   if (qobject_cast<QDialog*>(screen))
     runModal(screen);
@@ -509,16 +467,15 @@ void TfrmMain::runModal(QWidget* screen) {
 void TfrmMain::openScreen(const QString& className, const ui::ScreenIntent& intent) {
   const menu::Entry* e = menu::entryOf(className);
   if (e && !intent.caller) {
-    if (e->kind == menu::Kind::Child) openChild(e->screen, e->title, intent);
-    if (e->kind == menu::Kind::Modal) openModal(e->screen, e->title, intent);
+    if (e->kind == menu::Kind::Child) openChild(e->screen, intent);
+    if (e->kind == menu::Kind::Modal) openModal(e->screen, intent);
     return;
   }
   // A screen asked for by another one (the register's request takeover, an article's dialogs), or
   // one the menu does not open (finders, small dialogs): a dialog opens above the screen that
   // asked, which stays open to be refreshed afterwards; only another list screen takes the open
   // one's place.
-  const bool modal = e && e->kind == menu::Kind::Modal;
-  QWidget* screen = createScreen(className, e ? e->title : className, modal, intent);
+  QWidget* screen = createScreen(className, intent);
   if (!screen) return;
   if (qobject_cast<QDialog*>(screen)) {
     runModal(screen);
@@ -532,9 +489,6 @@ void TfrmMain::openScreen(const QString& className, const ui::ScreenIntent& inte
 }
 
 void TfrmMain::openOverdueLoans() {
-  // Until the loan list is built there is nothing to remind with; a placeholder standing in the
-  // frame at every start would only puzzle the clerk.
-  if (!ui::findScreen(QStringLiteral("TfrmYLB_JC"))) return;
   ui::ScreenIntent overdue;
   overdue.overdueLoans = true;
   openScreen(QStringLiteral("TfrmYLB_JC"), overdue);

@@ -1,8 +1,7 @@
 // The frame of the program: a multiple-document window with the main menu, the toolbar and the
 // status bar, all built from the menu table. It keeps the one-list-screen-at-a-time rule: list
 // screens stand maximised inside it, one at a time; dialogs open modally above it with no list
-// screen behind them. Screens are created by class name through the screen registry; a class that
-// is not built yet opens a plain placeholder.
+// screen behind them. Screens are created by class name through the screen registry.
 #pragma once
 
 #include <QMainWindow>
@@ -96,12 +95,9 @@ class TfrmMain : public QMainWindow {
   void buildMenus();
   void buildToolbar();
   void buildStatusBar();
-  void openChild(const QString& className, const QString& title,
-                 const ui::ScreenIntent& intent = {});
-  void openModal(const QString& className, const QString& title,
-                 const ui::ScreenIntent& intent = {});
-  QWidget* createScreen(const QString& className, const QString& title, bool modal,
-                        const ui::ScreenIntent& intent);
+  void openChild(const QString& className, const ui::ScreenIntent& intent = {});
+  void openModal(const QString& className, const ui::ScreenIntent& intent = {});
+  QWidget* createScreen(const QString& className, const ui::ScreenIntent& intent);
   void showAsList(const QString& className, QWidget* screen);
   void runModal(QWidget* screen);
   void openHelp();

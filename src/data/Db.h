@@ -74,7 +74,7 @@ bool fieldBool(const QVariant& v);
 QString numberText(double v);
 
 // The rows of one query, read in full. Column names are those the statement gives (its aliases
-// are the grid captions); lookups by name ignore ASCII case like the original engine did.
+// are the grid captions); lookups by name ignore ASCII case, as the engines' own names do.
 class ResultSet {
  public:
   QStringList columns;

@@ -21,8 +21,7 @@ QStringList LoginCheck::userNames() {
 LoginResult LoginCheck::check(const QString& userName, const QString& password) {
   LoginResult r;
   if (userName.isEmpty()) {
-    r.message = QString::fromUtf8(kNoUser);
-    r.focus = LoginResult::Focus::UserList;
+    r.refusal = Check{QString::fromUtf8(kNoUser), QStringLiteral("DBLookupComboBox1")};
     return r;
   }
   // Passwords are stored as salted hashes, so the comparison cannot be a WHERE clause: read the
@@ -37,11 +36,9 @@ LoginResult LoginCheck::check(const QString& userName, const QString& password) 
     }
   }
   if (matches != 1) {
-    r.message = QString::fromUtf8(kWrongPassword);
-    r.focus = LoginResult::Focus::Password;
+    r.refusal = Check{QString::fromUtf8(kWrongPassword), QStringLiteral("Edit1")};
     return r;
   }
-  r.ok = true;
   r.userId = id;
   return r;
 }

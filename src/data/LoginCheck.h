@@ -5,16 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/Check.h"
 #include "data/Db.h"
 
 namespace rx {
 
 struct LoginResult {
-  enum class Focus { None, UserList, Password };
-  bool ok = false;
   qint64 userId = 0;  // SUser.ID of the account that logged in
-  QString message;    // the text to show when the login failed
-  Focus focus = Focus::None;
+  // Why nobody logged in, focused on the user list or the password box (their objectNames).
+  Check refusal;
+  bool ok() const { return !refusal.failed(); }
 };
 
 class LoginCheck {

@@ -2,14 +2,14 @@
 
 #include <sodium.h>
 
-#include <stdexcept>
+#include "data/Error.h"
 
 namespace rx {
 
 namespace {
 void ensureSodium() {
   static const bool ok = sodium_init() >= 0;
-  if (!ok) throw std::runtime_error("libsodium could not be initialised");
+  if (!ok) throw Error(QStringLiteral("密码加密组件无法初始化，不能检查或保存密码！"));
 }
 }  // namespace
 
@@ -20,7 +20,7 @@ QString hashPassword(const QString& password) {
   if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
                         crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    throw std::runtime_error("out of memory while hashing a password");
+    throw Error(outOfMemoryMessage());  // the only way the hashing fails
   return QString::fromLatin1(out);
 }
 

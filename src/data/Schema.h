@@ -55,8 +55,8 @@ int textWidth(const QString& table, const QString& column);
 QString tooLongMessage(const QString& name, int width);
 const std::vector<Index>& indexes();
 
-// The longest text a text column takes: its declared width, else 255 (the text size of the
-// original engine), so a value too long is stopped before it reaches the engine.
+// The longest text a text column takes: its declared width, else 255 (the width of a text column
+// declared without one), so a value too long is stopped before it reaches the engine.
 int maxTextLength(const QString& table, const QString& column);
 
 // The engine's column definition for a column, e.g. "YJMin INTEGER DEFAULT 0". On a server text

@@ -56,7 +56,8 @@ QString SchemaUpgrade::engineType(const QString& oldType) {
 void SchemaUpgrade::NewTable(const QString& table) {
   const schema::Table& t = declaredTable(table);
   Transaction tx(db_);
-  // The key never hands out a deleted row's number again, like the identity column it replaces.
+  // The key never hands out a deleted row's number again: a number once written down keeps
+  // naming the one row it named.
   db_.exec(
       QStringLiteral("CREATE TABLE %1(%2)")
           .arg(t.name, schema::columnDefinition(

@@ -6,6 +6,27 @@ namespace rx {
 
 QString yesNoText(bool yes) { return yes ? QStringLiteral("是") : QStringLiteral("否"); }
 
+namespace {
+QString missingRowMessage() { return QStringLiteral("默认项设置记录不存在（SMRX 第 1 行）。"); }
+}  // namespace
+
+ResultSet readSettingsRow(Db& db) {
+  ResultSet rs = db.query(
+      QStringLiteral("select theCK,theJBR,theCGR,theFKC,theTX,theYJ,YJMin,YJMid,YJMax,theGH from "
+                     "SMRX Where ID=1"));
+  if (rs.empty()) throw DbError(missingRowMessage(), db.mySQL());
+  return rs;
+}
+
+void writeSettingsRow(Db& db, const SettingsRecord& s) {
+  db.exec(QStringLiteral("Update SMRX Set theCK=?,theJBR=?,theCGR=?,theFKC=?,theTX=?,theYJ=?,"
+                         "YJMin=?,YJMid=?,YJMax=?,theGH=? Where ID=1"),
+          {QString::number(s.theCK), s.theJBR, s.theCGR, s.theFKC ? 1 : 0, s.theTX ? 1 : 0,
+           yesNoText(s.theYJ), numberValue(s.YJMin), numberValue(s.YJMid), numberValue(s.YJMax),
+           static_cast<qint64>(s.theGH)});
+  if (db.changes() == 0) throw DbError(missingRowMessage(), db.mySQL());
+}
+
 SettingsRecord SettingsRecord::fromRow(const ResultSet& rs, int row) {
   const auto number = [&](const char* column) {
     return decimalValue(rs.text(row, QString::fromLatin1(column))).value_or(0);
@@ -30,14 +51,7 @@ SettingsRecord SettingsRecord::fromRow(const ResultSet& rs, int row) {
 Session::Session(Db& db, QString appPath)
     : myAppPath(std::move(appPath)), myEdition(db.edition()), db_(&db) {}
 
-void Session::readSettings() {
-  const ResultSet rs = db_->query(
-      QStringLiteral("select theCK,theJBR,theCGR,theFKC,theTX,theYJ,YJMin,YJMid,YJMax,theGH from "
-                     "SMRX Where ID=1"));
-  if (rs.empty())
-    throw DbError(QStringLiteral("默认项设置记录不存在（SMRX 第 1 行）。"), db_->mySQL());
-  settings = SettingsRecord::fromRow(rs, 0);
-}
+void Session::readSettings() { settings = SettingsRecord::fromRow(readSettingsRow(*db_), 0); }
 
 void Session::readUnitName() {
   const ResultSet rs = db_->query(QStringLiteral("select UName from SUnit"));
@@ -46,10 +60,11 @@ void Session::readUnitName() {
 
 void Session::logIn(const QString& userName, qint64 userId) {
   myUserName = userName;
-  myUserID = userId != 0 ? userId
-                         : fieldInt(db_->scalar(
-                               QStringLiteral("select ID from SUser Where UName=? order by ID"),
-                               {userName}));
+  myUserID =
+      userId != 0
+          ? userId
+          : fieldInt(db_->scalar(QStringLiteral("select ID from SUser Where UName=? order by ID"),
+                                 {userName}));
   myLoginDate = dateText(today());
 }
 

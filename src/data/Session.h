@@ -35,6 +35,14 @@ struct SettingsRecord {
 // The stored form of a yes/no text column: "是" or "否".
 QString yesNoText(bool yes);
 
+// The settings row is read and written only through these two, with the one column list.
+// The row as stored (the record parses it; the settings dialog shows its texts). Throws DbError
+// when the row is missing.
+ResultSet readSettingsRow(Db& db);
+// Writes every column of the row from the record with one statement, in the caller's
+// transaction. Throws DbError when the row is missing.
+void writeSettingsRow(Db& db, const SettingsRecord& s);
+
 class Session {
  public:
   Session(Db& db, QString appPath);

@@ -77,4 +77,9 @@ qint64 requireKey(const QString& text, const QString& field) {
   throw InputError(QStringLiteral("%1“%2”不是有效的编号。").arg(field, text));
 }
 
+QVariant numberValue(double v) {
+  if (std::fabs(v) < 1e15 && v == std::floor(v)) return QVariant(static_cast<qlonglong>(v));
+  return QVariant(v);
+}
+
 }  // namespace rx

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 #include "data/Error.h"
@@ -31,6 +32,9 @@ bool decimalTooLong(const QString& text);
 QString decimalRefusal(const QString& text);
 // The number, or InputError naming the field ("数量“abc”不是有效的数字。").
 double requireDecimal(const QString& text, const QString& field);
+
+// A number to bind: whole numbers as integers (so 12 stays 12, not 12.0), others as reals.
+QVariant numberValue(double v);
 
 // The decimal text of a row key ("27"). Empty when the text is not a whole number.
 std::optional<qint64> keyValue(const QString& text);

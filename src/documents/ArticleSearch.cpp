@@ -28,14 +28,12 @@ FindOutcome ArticleSearch::myFindWP(int line, const SearchHeader& header) {
   // nothing to search in.
   if (kind().entry.finderClass == kFinder7 && header.storageText.isEmpty()) {
     out.result = FindOutcome::Result::Stopped;
-    out.message = kind().entry.searchMessage;
-    out.focus = QStringLiteral("storage");
+    out.check = Check{kind().entry.searchMessage, QStringLiteral("storage")};
     return out;
   }
   if (kind().entry.finderClass == kFinder4 && header.returner.isEmpty()) {
     out.result = FindOutcome::Result::Stopped;
-    out.message = kind().entry.searchMessage;
-    out.focus = QStringLiteral("returner");
+    out.check = Check{kind().entry.searchMessage, QStringLiteral("returner")};
     return out;
   }
   if (lines_->hasArticle(line)) return out;
@@ -50,7 +48,7 @@ FindOutcome ArticleSearch::myFindWP(int line, const SearchHeader& header) {
     // an article that is already on another line.
     const bool newArticle = kind().grid.filledByCode &&
                             findArticle6(session_->db(), lines_->cell(line, ColCode), {}).empty();
-    out.message = newArticle ? kNewArticle : kArticleNotFound;
+    out.check.message = newArticle ? kNewArticle : kArticleNotFound;
   } else if (out.rows.size() == 1) {
     pick(line, out.rows, 0);
     out.result = FindOutcome::Result::Picked;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "data/Check.h"
 #include "data/Session.h"
 #include "documents/LineModel.h"
 
@@ -32,8 +33,8 @@ struct FindOutcome {
     Choose,      // show the finder with rows; the user picks or closes it
   };
   Result result = Result::HasArticle;
-  QString message;
-  QString focus;  // "storage" or "returner" when Stopped
+  // Stopped: the refusal, focused on "storage" or "returner"; NotFound: the message alone.
+  Check check;
   ResultSet rows;
 };
 

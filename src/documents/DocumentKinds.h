@@ -114,7 +114,7 @@ struct PrintPart {
   QString titleKey{};
   QString defaultTitle{};
   QString reportName{};
-  QString templateName{};  // recorded with the report, never read
+  QString templateName{};  // names the saved PDF (see Report); no such file is read
 };
 
 // The register of a kind.

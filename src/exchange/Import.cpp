@@ -215,13 +215,13 @@ QString problemsMessage(const std::vector<ImportProblem>& problems, int maxLines
   return lines.join(u'\n');
 }
 
-std::optional<Check> checkImport(ImportKind kind, const Sheet& sheet, const Session& session,
-                                 const ImportOptions& options) {
+Check checkImport(ImportKind kind, const Sheet& sheet, const Session& session,
+                  const ImportOptions& options) {
   if (kind == ImportKind::Articles && options.saveStock && options.storage <= 0)
     return Check{QStringLiteral("请选择 仓库名称！"), QStringLiteral("DBLookupComboBox2")};
   const auto problems = sheetProblems(kind, sheet, session.settings, options);
   if (!problems.empty()) return Check{problemsMessage(problems), QString()};
-  return std::nullopt;
+  return {};
 }
 
 namespace {
@@ -372,8 +372,8 @@ class Importer {
 
 ImportResult runImport(ImportKind kind, const Sheet& sheet, Session& session,
                        const ImportOptions& options, const ImportProgress& progress) {
-  if (const auto refused = checkImport(kind, sheet, session, options))
-    throw ImportRefused(refused->message);
+  if (const Check refused = checkImport(kind, sheet, session, options); refused.failed())
+    throw ImportRefused(refused.message);
   return Importer(kind, sheet, session, options).run(progress);
 }
 

@@ -18,7 +18,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "data/Check.h"
@@ -75,8 +74,8 @@ QString problemsMessage(const std::vector<ImportProblem>& problems, int maxLines
 
 // The check the dialog runs on 导入: the storage first ("请选择 仓库名称！", focus on the storage
 // box DBLookupComboBox2), then the sheet's faults as one message. Nothing when the import may run.
-std::optional<Check> checkImport(ImportKind kind, const Sheet& sheet, const Session& session,
-                                 const ImportOptions& options);
+Check checkImport(ImportKind kind, const Sheet& sheet, const Session& session,
+                  const ImportOptions& options);
 
 // The import was refused by its check (runImport checks again) or cancelled while running;
 // nothing was written.

@@ -36,7 +36,7 @@ class XlsFile {
     if (rc == FREEXL_FILE_NOT_FOUND)
       throw SheetError(QStringLiteral("无法打开文件“%1”。").arg(name_));
     throw SheetError(QStringLiteral("文件“%1”不是有效的 Excel 工作簿，或者已经损坏。").arg(name_),
-                     QStringLiteral("FreeXL %1").arg(rc));
+                     QStringLiteral("读取错误码 %1").arg(rc));
   }
   const QString& name() const { return name_; }
 

@@ -47,8 +47,8 @@ class ZipFile {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(zip_, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-      throw damaged(QStringLiteral("missing part %1").arg(part));
-    if (st.size > kMaxPartBytes) throw damaged(QStringLiteral("part %1 too large").arg(part));
+      throw damaged(QStringLiteral("缺少部件 %1").arg(part));
+    if (st.size > kMaxPartBytes) throw damaged(QStringLiteral("部件 %1 太大").arg(part));
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(zip_, name.constData(), 0),
                                                            zip_fclose);
     if (!file) throw damaged(QString::fromUtf8(zip_strerror(zip_)));
@@ -286,7 +286,7 @@ Workbook findSheet(const ZipFile& zip) {
   }
   checkXml(rels, zip, relsPart);
   if (book.sheetPart.isEmpty() || !zip.has(book.sheetPart))
-    throw zip.damaged(QStringLiteral("no part for sheet %1").arg(sheetRel));
+    throw zip.damaged(QStringLiteral("找不到工作表 %1 的部件").arg(sheetRel));
   return book;
 }
 
@@ -341,7 +341,7 @@ Sheet readXlsx(const QString& path) {
       bool ok = false;
       const int index = value.toInt(&ok);
       if (!ok || index < 0 || index >= strings.size())
-        throw zip.damaged(QStringLiteral("shared string %1").arg(value));
+        throw zip.damaged(QStringLiteral("共享字符串编号 %1 无效").arg(value));
       text = strings.at(index);
     } else if (type == u"inlineStr") {
       text = inlineText;
@@ -358,7 +358,7 @@ Sheet readXlsx(const QString& path) {
              : kind != DateKind::None ? dateCellText(v, kind, book.base1904)
                                       : numberCellText(v);
     }
-    if (column >= 16384) throw zip.damaged(QStringLiteral("column %1").arg(column));
+    if (column >= 16384) throw zip.damaged(QStringLiteral("列号 %1 超出范围").arg(column));
     if (text.trimmed().isEmpty()) continue;
     if (++cells > kMaxSheetCells) throw tooManyCells();
     if (!rowKept) {

@@ -124,9 +124,10 @@ void TfrmImport::Button1Click() {
 
 void TfrmImport::BitBtn1Click() {
   const exchange::ImportOptions opts = options();
-  if (const auto refused = exchange::checkImport(kind_, sheet_, context_.s(), opts)) {
-    ui::Prompt::get().message(this, refused->message, QString(), ui::Prompt::Icon::Warning);
-    if (QWidget* w = box(refused->focus)) w->setFocus(Qt::OtherFocusReason);
+  if (const Check refused = exchange::checkImport(kind_, sheet_, context_.s(), opts);
+      refused.failed()) {
+    ui::Prompt::get().message(this, refused.message, QString(), ui::Prompt::Icon::Warning);
+    if (QWidget* w = box(refused.focus)) w->setFocus(Qt::OtherFocusReason);
     return;
   }
   QProgressDialog progress(QStringLiteral("正在导入数据……"), QStringLiteral("取消"), 0,

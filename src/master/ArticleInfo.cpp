@@ -25,7 +25,7 @@ std::optional<Record> loadArticle(Db& db, qint64 id) {
   return MaintenanceLogic::record(rs, 0);
 }
 
-std::optional<Check> saveArticleInfo(Db& db, qint64 id, const Record& input) {
+Check saveArticleInfo(Db& db, qint64 id, const Record& input) {
   static const std::vector<FieldCheck> checks{
       {kCode, QStringLiteral("物品编码 不能为空！")},
       {kType, QStringLiteral("物品分类 不能为空！")},
@@ -35,7 +35,7 @@ std::optional<Check> saveArticleInfo(Db& db, qint64 id, const Record& input) {
       {kPrice, QStringLiteral("单价 不能为空！")},
       // Pasting can put text into the price box past its key filter.
       {kPrice, QStringLiteral("单价 必须是数字！"), FieldCheck::Kind::Number}};
-  if (auto failed = firstFailure(checks, input)) return failed;
+  if (Check failed = firstFailure(checks, input); failed.failed()) return failed;
   Transaction tx(db);
   db.exec(QStringLiteral("UPDATE UArticle SET theNum = ?, AType = ?, AName = ?,  AStandard = ?, "
                          " AUnit = ?,  APrice = ?,  Remark = ?,  thePY = ? WHERE (ID = ?)"),
@@ -43,15 +43,15 @@ std::optional<Check> saveArticleInfo(Db& db, qint64 id, const Record& input) {
            input.value(kUnit), numberValue(*parseNumber(input.value(kPrice))), input.value(kRemark),
            pinyinCode(input.value(kName), 2, 255), id});
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Check> saveArticlePinyin(Db& db, qint64 id, const QString& code) {
+Check saveArticlePinyin(Db& db, qint64 id, const QString& code) {
   if (code.isEmpty()) return Check{QStringLiteral("拼音码 不能为空！"), kPinyin};
   Transaction tx(db);
   db.exec(QStringLiteral("UPDATE UArticle SET thePY = ? WHERE (ID = ?)"), {code, id});
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace rx::master

@@ -31,9 +31,9 @@ QString articleDialogCaller(const QString& origin);
 std::optional<Record> loadArticle(Db& db, qint64 id);
 
 // Checks the fields in order and writes them with a new pinyin code of the name.
-std::optional<Check> saveArticleInfo(Db& db, qint64 id, const Record& input);
+Check saveArticleInfo(Db& db, qint64 id, const Record& input);
 
 // Stores a pinyin code typed by the user, as typed (a later save of the article recomputes it).
-std::optional<Check> saveArticlePinyin(Db& db, qint64 id, const QString& code);
+Check saveArticlePinyin(Db& db, qint64 id, const QString& code);
 
 }  // namespace rx::master

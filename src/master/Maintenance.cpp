@@ -15,12 +15,7 @@ namespace rx::master {
 
 std::optional<double> parseNumber(const QString& text) { return decimalValue(text); }
 
-QVariant numberValue(double v) {
-  if (std::fabs(v) < 1e15 && v == std::floor(v)) return QVariant(static_cast<qlonglong>(v));
-  return QVariant(v);
-}
-
-std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const Record& values) {
+Check firstFailure(const std::vector<FieldCheck>& checks, const Record& values) {
   for (const FieldCheck& c : checks) {
     const QString v = values.value(c.field);
     const bool failed = c.kind == FieldCheck::Kind::Required ? v.isEmpty() : !parseNumber(v);
@@ -30,7 +25,7 @@ std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const R
     }
     if (failed) return Check{c.message, c.field};
   }
-  return std::nullopt;
+  return {};
 }
 
 GridLayout gridLayout(const Descriptor& d, const SettingsRecord& settings) {
@@ -68,8 +63,8 @@ Record MaintenanceLogic::record(const ResultSet& rs, int row) {
   return r;
 }
 
-std::optional<Check> MaintenanceLogic::check(const Record& input) const {
-  if (auto failed = firstFailure(d_.checks, input)) return failed;
+Check MaintenanceLogic::check(const Record& input) const {
+  if (Check failed = firstFailure(d_.checks, input); failed.failed()) return failed;
   // Never cut a value to fit its column: a value stored long before (or typed past a box's
   // limit some other way) is refused with its field named.
   for (const EditField& f : d_.fields) {
@@ -78,7 +73,7 @@ std::optional<Check> MaintenanceLogic::check(const Record& input) const {
     if (width > 0 && input.value(f.name).size() > width)
       return Check{schema::tooLongMessage(f.name, width), f.name};
   }
-  return std::nullopt;
+  return {};
 }
 
 QVariant MaintenanceLogic::bound(const EditField& f, const Record& input) const {
@@ -124,7 +119,7 @@ QString placeholders(int n) {
 
 SaveResult MaintenanceLogic::saveNew(const Record& input) const {
   SaveResult r;
-  if ((r.failed = check(input))) return r;
+  if ((r.check = check(input)).failed()) return r;
   Db& db = s_.db();
   Transaction tx(db);
   if (!d_.uniqueSql.isEmpty()) {
@@ -133,7 +128,7 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
     // the first's and is refused.
     db.lockName(d_.table);
     if (!db.query(d_.uniqueSql, {input.value(d_.uniqueField)}).empty()) {
-      r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+      r.check = Check{d_.uniqueMessage, d_.uniqueField};
       return r;
     }
   }
@@ -168,7 +163,7 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
           QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
               .arg(d_.table, columns.join(QStringLiteral(", ")), placeholders(values.size())),
           values)) {
-    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    r.check = Check{d_.uniqueMessage, d_.uniqueField};
     return r;
   }
   r.id = db.lastInsertId();
@@ -179,7 +174,7 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
 
 SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
   SaveResult r;
-  if ((r.failed = check(input))) return r;
+  if ((r.check = check(input)).failed()) return r;
   QStringList sets;
   QVariantList values;
   for (const EditField& f : d_.fields) {
@@ -203,7 +198,7 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
       !db.query(QStringLiteral("select * from (%1) AS U where ID<>?").arg(d_.uniqueSql),
                 {input.value(d_.uniqueField), id})
            .empty()) {
-    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    r.check = Check{d_.uniqueMessage, d_.uniqueField};
     return r;
   }
   // A value the database keeps unique (an article code, a supplier's name) is refused with the
@@ -211,7 +206,7 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
   if (!uniqueWrite(QStringLiteral("UPDATE %1 SET %2 WHERE ID=?")
                        .arg(d_.table, sets.join(QStringLiteral(", "))),
                    values)) {
-    r.failed = Check{d_.uniqueMessage, d_.uniqueField};
+    r.check = Check{d_.uniqueMessage, d_.uniqueField};
     return r;
   }
   tx.commit();
@@ -235,7 +230,7 @@ bool MaintenanceLogic::uniqueWrite(const QString& sql, const QVariantList& value
   return true;
 }
 
-std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& row) const {
+Check MaintenanceLogic::deleteRefusal(qint64 id, const Record& row) const {
   for (const DeleteGuard& g : d_.guards) {
     const QVariant param = g.paramField == kKey ? QVariant(id) : QVariant(row.value(g.paramField));
     // The key goes to every placeholder: a guard may look in several tables.
@@ -251,22 +246,23 @@ std::optional<QString> MaintenanceLogic::deleteRefusal(qint64 id, const Record& 
     if (held.isEmpty()) continue;
     QString message = g.message;
     if (message.contains(QStringLiteral("%1"))) message = message.arg(heldText(held));
-    return (g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + message;
+    return Check{(g.messageField.isEmpty() ? QString() : row.value(g.messageField)) + message,
+                 QString()};
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<QString> MaintenanceLogic::remove(qint64 id, const Record& row) const {
+Check MaintenanceLogic::remove(qint64 id, const Record& row) const {
   Db& db = s_.db();
   Transaction tx(db);
   // Saves in flight that move this row's stock finish first, and later ones wait: the guard
   // then sees all the stock there is.
   db.lockMaster(d_.table, id);
-  if (auto refusal = deleteRefusal(id, row)) return refusal;
+  if (Check refusal = deleteRefusal(id, row); refusal.failed()) return refusal;
   for (const QString& sql : d_.cascade) db.exec(sql, {id});
   db.exec(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(d_.table), {id});
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace rx::master

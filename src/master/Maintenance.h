@@ -14,6 +14,7 @@
 #include "data/Check.h"
 #include "data/Db.h"
 #include "data/Session.h"
+#include "data/TextValues.h"
 
 namespace rx::master {
 
@@ -32,13 +33,12 @@ struct FieldCheck {
   Kind kind = Kind::Required;
 };
 
-std::optional<Check> firstFailure(const std::vector<FieldCheck>& checks, const Record& values);
+Check firstFailure(const std::vector<FieldCheck>& checks, const Record& values);
 
 // A number as typed into a box (decimals only, at most kDecimalDigits significant digits), blanks
 // around it allowed; nothing for any other text.
 std::optional<double> parseNumber(const QString& text);
-// A number to bind: whole numbers as integers (so 12 stays 12, not 12.0), others as reals.
-QVariant numberValue(double v);
+using ::rx::numberValue;
 
 // Which shared lookup list fills a drop-down field.
 enum class Lookup { None, Department, ArticleType };
@@ -117,10 +117,10 @@ GridLayout gridLayout(const Descriptor& d, const SettingsRecord& settings);
 inline const QString kKey = QStringLiteral("ID");
 
 struct SaveResult {
-  std::optional<Check> failed;
+  Check check;  // failed: nothing was written
   qint64 id = 0;
   Record row;  // the edit fields and the derived columns as written
-  explicit operator bool() const { return !failed; }
+  explicit operator bool() const { return !check.failed(); }
 };
 
 class MaintenanceLogic {
@@ -139,14 +139,14 @@ class MaintenanceLogic {
   SaveResult saveNew(const Record& input) const;
   SaveResult saveEdit(qint64 id, const Record& input) const;
 
-  // Why the row cannot be deleted, or nothing.
-  std::optional<QString> deleteRefusal(qint64 id, const Record& row) const;
+  // Why the row cannot be deleted; a Check that has not failed when it may go.
+  Check deleteRefusal(qint64 id, const Record& row) const;
   // Deletes the row and its dependent rows in one transaction. The guard is tested again inside
   // the transaction; its refusal is returned and nothing is deleted.
-  std::optional<QString> remove(qint64 id, const Record& row) const;
+  Check remove(qint64 id, const Record& row) const;
 
  private:
-  std::optional<Check> check(const Record& input) const;
+  Check check(const Record& input) const;
   // Runs an insert or update of the row; false when a unique index of the table refuses it
   // (nothing written).
   bool uniqueWrite(const QString& sql, const QVariantList& values) const;

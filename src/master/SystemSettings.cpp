@@ -8,10 +8,6 @@ namespace rx::master {
 
 namespace {
 
-const QString kDefaultsSql = QStringLiteral(
-    "select theCK,theJBR,theCGR,theFKC,theTX,theYJ,YJMin,YJMid,YJMax,theGH from SMRX  WHERE (ID "
-    "= 1)");
-
 // The largest number of return days taken: a loan due in more than a century is a typing slip.
 constexpr qint64 kMaxReturnDays = 36500;
 
@@ -29,7 +25,7 @@ QString unitName(Db& db) {
   return rs.empty() ? QString() : rs.text(0, QStringLiteral("UName"));
 }
 
-std::optional<Check> saveUnitName(Db& db, const QString& name) {
+Check saveUnitName(Db& db, const QString& name) {
   if (name.isEmpty()) return Check{QStringLiteral("单位名称 不能为空！"), QStringLiteral("Edit1")};
   if (name.size() > kUnitNameLength)
     return Check{QStringLiteral("单位名称 不能超过 %1 个字！").arg(kUnitNameLength),
@@ -39,13 +35,13 @@ std::optional<Check> saveUnitName(Db& db, const QString& name) {
   // A database without its organisation row still gets the name it was given.
   if (db.changes() == 0) db.exec(QStringLiteral("INSERT INTO SUnit(UName) VALUES(?)"), {name});
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 DefaultsInput loadDefaults(Db& db) {
-  const ResultSet rs = db.query(kDefaultsSql);
-  if (rs.empty())
-    throw DbError(QStringLiteral("默认项设置记录不存在（SMRX 第 1 行）。"), db.mySQL());
+  const ResultSet rs = readSettingsRow(db);
+  const SettingsRecord s = SettingsRecord::fromRow(rs, 0);
+  // The numbers as stored, in their shortest form; a text that is no number is shown as it is.
   const auto number = [&](const char* column) {
     const QString text = rs.text(0, QString::fromLatin1(column));
     const auto v = decimalValue(text);
@@ -53,13 +49,12 @@ DefaultsInput loadDefaults(Db& db) {
   };
   DefaultsInput in;
   // A storage key of 0 (a new database) chooses no storage.
-  const auto storage = keyValue(rs.text(0, QStringLiteral("theCK")));
-  in.storage = storage && *storage > 0 ? QString::number(*storage) : QString();
-  in.handler = rs.text(0, QStringLiteral("theJBR"));
-  in.purchaser = rs.text(0, QStringLiteral("theCGR"));
-  in.negativeStock = rs.boolean(0, QStringLiteral("theFKC"));
-  in.remindLoans = rs.boolean(0, QStringLiteral("theTX"));
-  in.warnings = rs.text(0, QStringLiteral("theYJ")).trimmed() == QStringLiteral("是");
+  in.storage = s.theCK > 0 ? QString::number(s.theCK) : QString();
+  in.handler = s.theJBR;
+  in.purchaser = s.theCGR;
+  in.negativeStock = s.theFKC;
+  in.remindLoans = s.theTX;
+  in.warnings = s.theYJ;
   in.min = number("YJMin");
   in.mid = number("YJMid");
   in.max = number("YJMax");
@@ -67,7 +62,7 @@ DefaultsInput loadDefaults(Db& db) {
   return in;
 }
 
-std::optional<Check> saveDefaults(Db& db, const DefaultsInput& input) {
+Check saveDefaults(Db& db, const DefaultsInput& input) {
   const Threshold thresholds[3] = {{&input.min, "YJMin", "最低库存", "Edit1"},
                                    {&input.mid, "YJMid", "安全库存", "Edit2"},
                                    {&input.max, "YJMax", "最高库存", "Edit3"}};
@@ -92,23 +87,28 @@ std::optional<Check> saveDefaults(Db& db, const DefaultsInput& input) {
                    QString::fromLatin1(t.box)};
 
   Transaction tx(db);
-  QVariantList values;
   const DefaultsInput stored = loadDefaults(db);
   const QString* storedThresholds[3] = {&stored.min, &stored.mid, &stored.max};
+  double values[3];
   for (int i = 0; i < 3; ++i) {
     const QString& text =
         thresholds[i].text->isEmpty() ? *storedThresholds[i] : *thresholds[i].text;
-    values << numberValue(decimalValue(text).value_or(0));
+    values[i] = decimalValue(text).value_or(0);
   }
-  db.exec(QStringLiteral("Update SMRX Set theCK=?,theJBR=?,theCGR=?,theFKC=?,theTX=?,theYJ=?,"
-                         "YJMin=?,YJMid=?,YJMax=?,theGH=? Where ID=1"),
-          {QString::number(*storage), input.handler, input.purchaser, input.negativeStock ? 1 : 0,
-           input.remindLoans ? 1 : 0, yesNoText(input.warnings), values[0], values[1], values[2],
-           *days});
-  if (db.changes() == 0)
-    throw DbError(QStringLiteral("默认项设置记录不存在（SMRX 第 1 行）。"), db.mySQL());
+  SettingsRecord s;
+  s.theCK = *storage;
+  s.theJBR = input.handler;
+  s.theCGR = input.purchaser;
+  s.theFKC = input.negativeStock;
+  s.theTX = input.remindLoans;
+  s.theYJ = input.warnings;
+  s.YJMin = values[0];
+  s.YJMid = values[1];
+  s.YJMax = values[2];
+  s.theGH = static_cast<int>(*days);
+  writeSettingsRow(db, s);
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace rx::master

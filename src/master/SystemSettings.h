@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 #include "data/Check.h"
 #include "data/Db.h"
@@ -19,7 +18,7 @@ QString unitName(Db& db);
 // Writes the name into SUnit in one transaction (every row; the table holds one). Refuses, with
 // nothing written, an empty name ("单位名称 不能为空！", focus Edit1) and a name longer than the
 // column (pasted text the box did not limit).
-std::optional<Check> saveUnitName(Db& db, const QString& name);
+Check saveUnitName(Db& db, const QString& name);
 
 // The settings dialog's boxes as text, the way the clerk sees and types them.
 struct DefaultsInput {
@@ -50,6 +49,6 @@ DefaultsInput loadDefaults(Db& db);
 //   a threshold that is not a number.
 // With warnings off an empty threshold keeps the value stored now, since the boxes cannot be
 // edited then.
-std::optional<Check> saveDefaults(Db& db, const DefaultsInput& input);
+Check saveDefaults(Db& db, const DefaultsInput& input);
 
 }  // namespace rx::master

@@ -43,8 +43,8 @@ void TfrmAPY::FormShow() {
 }
 
 void TfrmAPY::BitBtn1Click() {
-  const auto check = master::saveArticlePinyin(context_.s().db(), articleId, Edit7->text());
-  if (check) {
+  const Check check = master::saveArticlePinyin(context_.s().db(), articleId, Edit7->text());
+  if (check.failed()) {
     refused(check);
     Edit7->setFocus(Qt::OtherFocusReason);
     return;

@@ -103,10 +103,10 @@ Record TfrmArticleDialog::entered() const {
   return r;
 }
 
-bool TfrmArticleDialog::refused(const std::optional<Check>& check) {
-  if (!check) return false;
-  ui::Prompt::get().message(this, check->message, QString(), ui::Prompt::Icon::Information);
-  if (QWidget* w = boxes_.value(check->focus)) w->setFocus(Qt::OtherFocusReason);
+bool TfrmArticleDialog::refused(const Check& check) {
+  if (!check.failed()) return false;
+  ui::Prompt::get().message(this, check.message, QString(), ui::Prompt::Icon::Information);
+  if (QWidget* w = boxes_.value(check.focus)) w->setFocus(Qt::OtherFocusReason);
   return true;
 }
 

@@ -50,7 +50,7 @@ class TfrmArticleDialog : public QDialog {
 
   master::Record entered() const;
   // Shows a refusal and focuses its box; false when there is none.
-  bool refused(const std::optional<rx::Check>& check);
+  bool refused(const rx::Check& check);
   // Refreshes the screen that opened the dialog and closes it.
   void saved();
   void addGroup(QGroupBox* group);

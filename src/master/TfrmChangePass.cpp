@@ -50,9 +50,9 @@ TfrmChangePass::TfrmChangePass(const ui::ScreenContext& context, QWidget* parent
 
 void TfrmChangePass::BitBtn1Click() {
   const master::PasswordChange change{Edit1->text(), Edit2->text(), Edit3->text()};
-  if (const auto failed =
-          master::changePassword(context_.s().db(), context_.s().myUserID, change)) {
-    ui::showRefusal(this, *failed);
+  if (const Check failed = master::changePassword(context_.s().db(), context_.s().myUserID, change);
+      failed.failed()) {
+    ui::showRefusal(this, failed);
     return;
   }
   ui::Prompt::get().message(this, QStringLiteral("密码修改 保存成功！请重新登录软件！"), QString(),

@@ -54,8 +54,9 @@ void TfrmDept::FormCreate() {
 }
 
 void TfrmDept::BitBtn1Click() {
-  if (const auto refused = master::saveUnitName(context_.s().db(), Edit1->text())) {
-    ui::showRefusal(this, *refused);
+  if (const Check refused = master::saveUnitName(context_.s().db(), Edit1->text());
+      refused.failed()) {
+    ui::showRefusal(this, refused);
     return;
   }
   ui::Prompt::get().message(this, QStringLiteral("单位名称 保存成功，请重新登录！"), QString(),

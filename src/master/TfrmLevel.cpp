@@ -92,8 +92,9 @@ void TfrmLevel::BitBtn1Click() {
     const QListWidgetItem* item = CheckListBox1->item(i);
     if (item->checkState() == Qt::Checked) ticked << item->data(kMenuNumberRole).toString();
   }
-  if (const auto refused = master::saveRights(context_.s().db(), userId_, ticked)) {
-    ui::Prompt::get().message(this, refused->message, QString(), ui::Prompt::Icon::Information);
+  if (const Check refused = master::saveRights(context_.s().db(), userId_, ticked);
+      refused.failed()) {
+    ui::Prompt::get().message(this, refused.message, QString(), ui::Prompt::Icon::Information);
     return;
   }
   ui::Prompt::get().message(this, windowTitle() + QStringLiteral(" 保存成功！重新登录软件后生效。"),

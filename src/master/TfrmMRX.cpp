@@ -134,8 +134,8 @@ void TfrmMRX::BitBtn1Click() {
   in.mid = Edit2->text();
   in.max = Edit3->text();
   in.returnDays = Edit4->text();
-  if (const auto refused = master::saveDefaults(context_.s().db(), in)) {
-    ui::showRefusal(this, *refused);
+  if (const Check refused = master::saveDefaults(context_.s().db(), in); refused.failed()) {
+    ui::showRefusal(this, refused);
     return;
   }
   ui::Prompt::get().message(this, QStringLiteral("默认项设置 保存成功！请重新打开软件！"),

@@ -67,11 +67,12 @@ void TfrmMYJ::edit(const ui::ScreenContext& context, QWidget* parent, const QStr
 void TfrmMYJ::BitBtn1Click() {
   const master::ThresholdInput input{CheckBox1->isChecked(), Edit1->text(), Edit2->text(),
                                      Edit3->text()};
-  if (const auto failed = master::saveThresholds(context_.s().db(), mode, key, input)) {
-    ui::Prompt::get().message(this, failed->message, QString(), ui::Prompt::Icon::Information);
-    QLineEdit* box = failed->focus == master::kMin   ? Edit1
-                     : failed->focus == master::kMid ? Edit2
-                                                     : Edit3;
+  if (const Check failed = master::saveThresholds(context_.s().db(), mode, key, input);
+      failed.failed()) {
+    ui::Prompt::get().message(this, failed.message, QString(), ui::Prompt::Icon::Information);
+    QLineEdit* box = failed.focus == master::kMin   ? Edit1
+                     : failed.focus == master::kMid ? Edit2
+                                                    : Edit3;
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
     return;

@@ -8,8 +8,7 @@ QString thresholdCaller(const QString& mode) {
   return QStringLiteral("TfrmWare_Q");
 }
 
-std::optional<Check> saveThresholds(Db& db, const QString& mode, const QString& key,
-                                    const ThresholdInput& input) {
+Check saveThresholds(Db& db, const QString& mode, const QString& key, const ThresholdInput& input) {
   const Record values{{kMin, input.min}, {kMid, input.mid}, {kMax, input.max}};
   const std::vector<FieldCheck> checks{
       {kMin, kMin + QStringLiteral(" 不能为空！")},
@@ -18,7 +17,7 @@ std::optional<Check> saveThresholds(Db& db, const QString& mode, const QString& 
       {kMin, kMin + QStringLiteral(" 必须是数字！"), FieldCheck::Kind::Number},
       {kMid, kMid + QStringLiteral(" 必须是数字！"), FieldCheck::Kind::Number},
       {kMax, kMax + QStringLiteral(" 必须是数字！"), FieldCheck::Kind::Number}};
-  if (auto failed = firstFailure(checks, values)) return failed;
+  if (Check failed = firstFailure(checks, values); failed.failed()) return failed;
 
   QVariantList params{input.warn ? QStringLiteral("是") : QStringLiteral("否")};
   for (const QString& v : {input.min, input.mid, input.max}) params << numberValue(*parseNumber(v));
@@ -37,7 +36,7 @@ std::optional<Check> saveThresholds(Db& db, const QString& mode, const QString& 
             params + QVariantList{key.toLongLong()});
   }
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace rx::master

@@ -2,8 +2,7 @@
 // them. A type's thresholds are passed on to every article of the type in the same transaction.
 #pragma once
 
-#include <optional>
-
+#include "data/Check.h"
 #include "master/Maintenance.h"
 
 namespace rx::master {
@@ -31,7 +30,6 @@ inline const QString kMax = QStringLiteral("最高库存");
 // Checks the three boxes, then writes the switch ("是" / "否") and the thresholds in one
 // transaction. The boxes are needed as numbers whether or not the switch is on, so an empty box or
 // text that is not a number is refused before anything is written.
-std::optional<Check> saveThresholds(Db& db, const QString& mode, const QString& key,
-                                    const ThresholdInput& input);
+Check saveThresholds(Db& db, const QString& mode, const QString& key, const ThresholdInput& input);
 
 }  // namespace rx::master

@@ -20,7 +20,7 @@ std::vector<RightItem> rightsOf(Db& db, qint64 userId) {
   return items;
 }
 
-std::optional<Check> saveRights(Db& db, qint64 userId, const QStringList& mnums) {
+Check saveRights(Db& db, qint64 userId, const QStringList& mnums) {
   Transaction tx(db);
   if (!mnums.contains(kUserRight)) {
     const qint64 others = fieldInt(
@@ -34,12 +34,12 @@ std::optional<Check> saveRights(Db& db, qint64 userId, const QStringList& mnums)
   for (const QString& mnum : mnums)
     db.exec(QStringLiteral("insert into SLevel(UID,MNum) Values(?,?)"), {userId, mnum.left(3)});
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 QString rightsCaption(const QString& userName) { return userName + QStringLiteral(" 的权限设置"); }
 
-std::optional<Check> changePassword(Db& db, qint64 userId, const PasswordChange& change) {
+Check changePassword(Db& db, qint64 userId, const PasswordChange& change) {
   // By the account's id, not its name: an older database may hold two accounts of one name.
   const QVariant id = db.scalar(QStringLiteral("select ID from SUser Where ID=?"), {userId});
   const QString stored =
@@ -58,7 +58,7 @@ std::optional<Check> changePassword(Db& db, qint64 userId, const PasswordChange&
   db.exec(QStringLiteral("Update SUser set UPass=? Where ID=?"),
           {hashPassword(change.newPassword), id});
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace rx::master

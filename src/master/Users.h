@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 #include "data/Check.h"
@@ -28,7 +27,7 @@ struct RightItem {
 std::vector<RightItem> rightsOf(Db& db, qint64 userId);
 // Replaces the account's rights by these menu numbers in one transaction. Refused, with nothing
 // written, when it would leave no account with the user-management right.
-std::optional<Check> saveRights(Db& db, qint64 userId, const QStringList& mnums);
+Check saveRights(Db& db, qint64 userId, const QStringList& mnums);
 // The caption of the rights dialog and the start of its success message: "张三 的权限设置".
 QString rightsCaption(const QString& userName);
 
@@ -40,6 +39,6 @@ struct PasswordChange {
 // Checks the change for the account in order (old password against the stored hash, new equal to
 // old, new and confirmation differing, empty new password) and stores the new hash in one
 // transaction. The failed check names its box (Edit1 … Edit3); nothing is written then.
-std::optional<Check> changePassword(Db& db, qint64 userId, const PasswordChange& change);
+Check changePassword(Db& db, qint64 userId, const PasswordChange& change);
 
 }  // namespace rx::master

@@ -364,17 +364,19 @@ class FormBuilder {
   double y_ = 0;
 };
 
-}  // namespace
-
+// "select * from SUnit": the organisation's name printed before every title.
 QString PrintUnit(Db& db) {
   const ResultSet r = db.query(QStringLiteral("select * from SUnit"));
   return r.empty() ? QString() : r.text(0, QStringLiteral("UName"));
 }
 
+// "select * from SDJ Where (theT = ?)": the printed title of a kind; empty without its row.
 QString PrintDJ(Db& db, const QString& headerTable) {
   const ResultSet r = db.query(QStringLiteral("select * from SDJ Where (theT = ?)"), {headerTable});
   return r.empty() ? QString() : r.text(0, QStringLiteral("theName"));
 }
+
+}  // namespace
 
 Report printDocument(Db& db, Kind kind, const QString& number) {
   const docs::DocumentKind& k = docs::documentKind(kind);
@@ -388,23 +390,6 @@ Report printDocument(Db& db, Kind kind, const QString& number) {
   report.templateName = k.print.templateName;
   report.pages = FormBuilder(layout, report.title, header, lines).build();
   return report;
-}
-
-Report PrintSQ(Db& db, const QString& number) { return printDocument(db, Kind::Request, number); }
-Report PrintIn_CG(Db& db, const QString& number) {
-  return printDocument(db, Kind::Purchase, number);
-}
-Report PrintOut_LY(Db& db, const QString& number) {
-  return printDocument(db, Kind::Requisition, number);
-}
-Report PrintOut_JC(Db& db, const QString& number) { return printDocument(db, Kind::Loan, number); }
-Report PrintIn_GH(Db& db, const QString& number) { return printDocument(db, Kind::Return, number); }
-Report PrintDB(Db& db, const QString& number) { return printDocument(db, Kind::Transfer, number); }
-Report PrintOut_BS(Db& db, const QString& number) {
-  return printDocument(db, Kind::WriteOff, number);
-}
-Report PrintIn_BY(Db& db, const QString& number) {
-  return printDocument(db, Kind::Surplus, number);
 }
 
 Report PrintWPTM(Db& db, const QString& condition, const QVariantList& params) {

@@ -49,7 +49,7 @@ struct Page {
 
 struct Report {
   QString name;          // the report of the data module, e.g. "frxR_CG"
-  QString templateName;  // e.g. "Print/cg.rf3"; recorded with the report, never read
+  QString templateName;  // e.g. "Print/cg.rf3": names the saved PDF; no such file is read
   QString title;         // organisation name + document title (or "物品条码" for labels)
   QString number;        // the document number; empty for the label sheet
   QSizeF pageMm{kA4WidthMm, kA4HeightMm};

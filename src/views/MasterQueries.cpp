@@ -47,12 +47,13 @@ query::QueryDescriptor makeArticles(bool warnings) {
   d.className = QStringLiteral("TfrmArticle_Q");
   d.caption = QStringLiteral("物品查询");
   d.groupCaption = QStringLiteral("物品查询");
-  d.criteria = {lookup(Criterion::Kind::ArticleType, "物品分类：", " AND (AType=?)"),
-                text("name", "物品名称：", "Edit1",
-                     " AND (AName LIKE ? ESCAPE '\\' OR thePY LIKE ?")};
+  d.criteria = {
+      lookup(Criterion::Kind::ArticleType, "物品分类：", " AND (AType=?)"),
+      text("name", "物品名称：", "Edit1", " AND (AName LIKE ? ESCAPE '\\' OR thePY LIKE ?")};
   d.statement.select =
-      QStringLiteral("select AType as 物品分类, theNum as 物品编码, AName as 物品名称, "
-                     "AStandard as 规格, AUnit as 单位, APrice as 单价, Remark as 备注,") +
+      QStringLiteral(
+          "select AType as 物品分类, theNum as 物品编码, AName as 物品名称, "
+          "AStandard as 规格, AUnit as 单位, APrice as 单价, Remark as 备注,") +
       (warnings ? QStringLiteral("theYJ as 库存预警,YJMin as 最低库存,YJMid as 安全库存,"
                                  "YJMax as 最高库存, ")
                 : QString()) +
@@ -74,11 +75,13 @@ query::QueryDescriptor makeArticles(bool warnings) {
                 {QStringLiteral("A1"), QStringLiteral("全部删除 &A")}};
   const double nameWidth = warnings ? 24 : 30;
   const double remarkWidth = warnings ? 8 : 30;
-  std::vector<ExportColumn> cols = {
-      {QStringLiteral("物品编码"), true, 12}, {QStringLiteral("物品分类"), false, 12},
-      {QStringLiteral("物品名称"), false, nameWidth}, {QStringLiteral("规格"), false, 12},
-      {QStringLiteral("单位"), false, 8},      {QStringLiteral("单价"), false, 8},
-      {QStringLiteral("备注"), false, remarkWidth}};
+  std::vector<ExportColumn> cols = {{QStringLiteral("物品编码"), true, 12},
+                                    {QStringLiteral("物品分类"), false, 12},
+                                    {QStringLiteral("物品名称"), false, nameWidth},
+                                    {QStringLiteral("规格"), false, 12},
+                                    {QStringLiteral("单位"), false, 8},
+                                    {QStringLiteral("单价"), false, 8},
+                                    {QStringLiteral("备注"), false, remarkWidth}};
   if (warnings)
     for (const char* f : {"库存预警", "最低库存", "安全库存", "最高库存"})
       cols.push_back({QString::fromUtf8(f), false, 6});
@@ -90,9 +93,9 @@ query::QueryDescriptor makePersons() {
   query::QueryDescriptor d;
   d.className = QStringLiteral("TfrmP_Q");
   d.caption = QStringLiteral("人员查询");
-  d.criteria = {lookup(Criterion::Kind::Department, "部门名称：", " AND (DName=?)"),
-                text("name", "人员姓名：", "Edit1",
-                     " AND (PName LIKE ? ESCAPE '\\' OR thePY LIKE ?")};
+  d.criteria = {
+      lookup(Criterion::Kind::Department, "部门名称：", " AND (DName=?)"),
+      text("name", "人员姓名：", "Edit1", " AND (PName LIKE ? ESCAPE '\\' OR thePY LIKE ?")};
   d.statement = {QStringLiteral("select theNum as 工号,DName as 部门名称,PName as 人员姓名,"
                                 "theJob as 职务,thePhone as 联系方式,theIDCard as 身份证号,"
                                 "theAddress as 住址,Remark as 备注 from SPerson"),
@@ -114,9 +117,9 @@ query::QueryDescriptor makeMerchants() {
   query::QueryDescriptor d;
   d.className = QStringLiteral("TfrmM_Q");
   d.caption = QStringLiteral("供应商查询");
-  d.criteria = {text("name", "商家名称：", "Edit1",
-                     " AND (MName LIKE ? ESCAPE '\\' OR thePY LIKE ?"),
-                text("contact", "联  系  人：", "Edit2", " AND (MProson LIKE ?")};
+  d.criteria = {
+      text("name", "商家名称：", "Edit1", " AND (MName LIKE ? ESCAPE '\\' OR thePY LIKE ?"),
+      text("contact", "联  系  人：", "Edit2", " AND (MProson LIKE ?")};
   d.statement = {QStringLiteral("select MName as 商家名称,MPhone as 电话号码,MProson as 联系人,"
                                 "MAddress as 地址,Remark as 备注 from UMerchant"),
                  QStringLiteral(" Where (ID>0)"),
@@ -193,27 +196,28 @@ ResultSet pictureListRows(Db& db, const Condition& c) {
   return all;
 }
 
-std::optional<QString> deleteArticles(Session& s, const QList<qint64>& ids) {
+Check deleteArticles(Session& s, const QList<qint64>& ids) {
   const master::MaintenanceLogic logic(master::articles(), s);
   Db& db = s.db();
   Transaction tx(db);
   for (qint64 id : ids) {
-    const ResultSet rs =
-        db.query(QStringLiteral("select AName from UArticle where ID=?"), {id});
+    const ResultSet rs = db.query(QStringLiteral("select AName from UArticle where ID=?"), {id});
     if (rs.empty()) continue;  // deleted meanwhile
     master::Record row;
     row.insert(logic.descriptor().nameField, rs.text(0, QStringLiteral("AName")));
-    if (auto refusal = logic.remove(id, row)) return refusal;  // the whole batch rolls back
+    // A refusal rolls the whole batch back.
+    if (Check refusal = logic.remove(id, row); refusal.failed()) return refusal;
   }
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 QString codeName(Db& db, qint64 id) {
   const ResultSet rs =
       db.query(QStringLiteral("select theNum, AName from UArticle where ID=?"), {id});
   if (rs.empty()) return {};
-  return rs.text(0, QStringLiteral("theNum")) + QLatin1Char(' ') + rs.text(0, QStringLiteral("AName"));
+  return rs.text(0, QStringLiteral("theNum")) + QLatin1Char(' ') +
+         rs.text(0, QStringLiteral("AName"));
 }
 
 }  // namespace rx::views

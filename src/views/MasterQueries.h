@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QList>
-#include <optional>
 #include <utility>
 #include <vector>
 
+#include "data/Check.h"
 #include "data/Session.h"
 #include "registers/Query.h"
 
@@ -39,7 +39,7 @@ ResultSet pictureListRows(Db& db, const Condition& c);
 // Deletes the articles with their stock-book rows in one transaction, after the guard of the
 // article maintenance (no stock left) for each of them. A refusal names the article, and then
 // nothing is deleted.
-std::optional<QString> deleteArticles(Session& s, const QList<qint64>& ids);
+Check deleteArticles(Session& s, const QList<qint64>& ids);
 
 // "物品编码 物品名称" of an article, the caption of the dialogs about it (empty when unknown).
 QString codeName(Db& db, qint64 id);

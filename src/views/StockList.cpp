@@ -175,7 +175,7 @@ StockTotals stockTotals(Db& db, const query::QueryDescriptor& d,
   return t;
 }
 
-std::optional<QString> deleteStockRows(Db& db, const QList<qint64>& ids) {
+Check deleteStockRows(Db& db, const QList<qint64>& ids) {
   Transaction tx(db);
   // Under the locks a save of this stock takes, all at once: a save in flight finishes first and
   // the quantities read below are final.
@@ -202,10 +202,11 @@ std::optional<QString> deleteStockRows(Db& db, const QList<qint64>& ids) {
                 rs.text(0, QStringLiteral("AUnit"));
   }
   if (!held.isEmpty())
-    return QStringLiteral("库存不为零（%1），不能删除！").arg(master::heldText(held));
+    return Check{QStringLiteral("库存不为零（%1），不能删除！").arg(master::heldText(held)),
+                 QString()};
   for (const qint64 id : ids) db.exec(QStringLiteral("DELETE FROM UWare Where ID = ?"), {id});
   tx.commit();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace rx::views

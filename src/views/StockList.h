@@ -7,8 +7,8 @@
 
 #include <QList>
 #include <QString>
-#include <optional>
 
+#include "data/Check.h"
 #include "data/Db.h"
 #include "registers/Query.h"
 
@@ -33,6 +33,6 @@ StockTotals stockTotals(Db& db, const query::QueryDescriptor& d,
 // No ledger row is written and no document is touched, so only rows at zero may go: while any of
 // them holds stock, nothing is deleted and the refusal names them ("库存不为零（甲仓库 中性笔
 // 3支）， 不能删除！").
-std::optional<QString> deleteStockRows(Db& db, const QList<qint64>& ids);
+Check deleteStockRows(Db& db, const QList<qint64>& ids);
 
 }  // namespace rx::views

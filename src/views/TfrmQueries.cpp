@@ -1,6 +1,6 @@
-// 物品查询, 人员查询 and 供应商查询: the query screen with the descriptors of views/MasterQueries, a
-// count in the bottom bar, and on the article query the 条码 button and the context menu that edits,
-// shows pictures and files of, prints labels for and deletes the listed articles.
+// 物品查询, 人员查询 and 供应商查询: the query screen with the descriptors of views/MasterQueries,
+// a count in the bottom bar, and on the article query the 条码 button and the context menu that
+// edits, shows pictures and files of, prints labels for and deletes the listed articles.
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,9 +91,8 @@ class TfrmArticle_Q : public MasterQueryScreen, public ui::ListScreen {
         for (int r = 0; r < grid()->resultModel()->rowCount(); ++r)
           ids << grid()->resultModel()->value(r, QStringLiteral("ID")).toLongLong();
       }
-      const auto refusal = views::deleteArticles(session(), ids);
-      if (refusal)
-        ui::Prompt::get().message(this, *refusal, QStringLiteral("删除"),
+      if (const Check refusal = views::deleteArticles(session(), ids); refusal.failed())
+        ui::Prompt::get().message(this, refusal.message, QStringLiteral("删除"),
                                   ui::Prompt::Icon::Warning);
       runQuery();
     }

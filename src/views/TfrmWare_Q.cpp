@@ -157,8 +157,8 @@ void TfrmWare_Q::Q1Click() {
 
 void TfrmWare_Q::deleteRows(const QList<qint64>& ids) {
   // A refusal changed nothing: the list and the clerk's place in it stay.
-  if (const auto refusal = rx::views::deleteStockRows(session().db(), ids)) {
-    Prompt::get().message(this, *refusal, kDeleteCaption, Prompt::Icon::Warning);
+  if (const rx::Check refusal = rx::views::deleteStockRows(session().db(), ids); refusal.failed()) {
+    Prompt::get().message(this, refusal.message, kDeleteCaption, Prompt::Icon::Warning);
     return;
   }
   myRef();

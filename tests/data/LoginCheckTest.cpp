@@ -45,12 +45,10 @@ TEST(LoginCheck, OutcomesOfNameAndPassword) {
   LoginCheck check(db);
   for (const Case& c : cases) {
     const LoginResult r = check.check(c.name, c.password);
-    EXPECT_EQ(r.ok, c.ok) << c.name.toStdString() << " / " << c.password.toStdString();
-    EXPECT_EQ(r.message, c.message) << c.name.toStdString();
-    const auto focus = c.ok               ? LoginResult::Focus::None
-                       : c.name.isEmpty() ? LoginResult::Focus::UserList
-                                          : LoginResult::Focus::Password;
-    EXPECT_EQ(r.focus, focus) << c.name.toStdString();
+    EXPECT_EQ(r.ok(), c.ok) << c.name.toStdString() << " / " << c.password.toStdString();
+    EXPECT_EQ(r.refusal.message, c.message) << c.name.toStdString();
+    const QString focus = c.ok ? "" : c.name.isEmpty() ? "DBLookupComboBox1" : "Edit1";
+    EXPECT_EQ(r.refusal.focus, focus) << c.name.toStdString();
   }
   EXPECT_EQ(check.check("张三", "abc'123").userId, zhang);
   EXPECT_EQ(check.check("王五", "one").userId, wangOne);

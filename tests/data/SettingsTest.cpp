@@ -55,7 +55,7 @@ TEST(Settings, AnEmptyWarningSwitchIsOffForTheColumnsAndForNewRows) {
 
   master::Record r{{"物品分类", "办公用品"}, {"物品编码", "1"}, {"物品名称", "纸"},
                    {"规格", "A4"},           {"单位", "包"},    {"单价", "12"}};
-  ASSERT_FALSE(master::MaintenanceLogic(master::articles(), t.session()).saveNew(r).failed);
+  ASSERT_FALSE(master::MaintenanceLogic(master::articles(), t.session()).saveNew(r).check.failed());
   EXPECT_EQ(fieldText(t.db().scalar("select theYJ||'/'||YJMin||'/'||YJMax from UArticle")),
             "否/1/99");
 }

@@ -84,14 +84,14 @@ TEST_F(ArticleSearchTest, OneMatchFillsTheLineNoneSaysSoSeveralAskForTheFinder) 
   lines.setCell(2, ColCode, "0001");
   out = search.myFindWP(2, {});
   EXPECT_EQ(out.result, FindOutcome::Result::NotFound);
-  EXPECT_EQ(out.message, "物品不存在或已选择！请重新录入！");
+  EXPECT_EQ(out.check.message, "物品不存在或已选择！请重新录入！");
   EXPECT_EQ(lines.cell(2, ColCode), "0001");  // the typed text stays
   EXPECT_EQ(lines.cell(2, ColName), "");
   // A text that finds no article at all is a new article on the purchase receipt.
   lines.setCell(2, ColCode, "X100");
   out = search.myFindWP(2, {});
   EXPECT_EQ(out.result, FindOutcome::Result::NotFound);
-  EXPECT_EQ(out.message,
+  EXPECT_EQ(out.check.message,
             "未找到该物品，保存时将作为新物品录入！请填写 物品名称、规格、单位 和 单价。");
   lines.setCell(2, ColCode, "0001");
 
@@ -121,8 +121,8 @@ TEST_F(ArticleSearchTest, StockFinderSearchesOneStorageAndPicksTheStock) {
   lines.setCell(1, ColCode, "0");
   FindOutcome out = search.myFindWP(1, {QString::number(main), "", ""});
   EXPECT_EQ(out.result, FindOutcome::Result::Stopped);
-  EXPECT_EQ(out.message, "出库仓库 不能为空！请选择 出库仓库！");
-  EXPECT_EQ(out.focus, "storage");
+  EXPECT_EQ(out.check.message, "出库仓库 不能为空！请选择 出库仓库！");
+  EXPECT_EQ(out.check.focus, "storage");
 
   const SearchHeader header{QString::number(main), "主仓库", ""};
   EXPECT_EQ(search.finderCaption(header), "主仓库 物品 查找");
@@ -177,7 +177,7 @@ TEST_F(ArticleSearchTest, ReturnFinderListsTheBorrowersLiveLoanLinesStillOwed) {
   ArticleSearch search(t.session(), lines);
   FindOutcome out = search.myFindWP(1, {});
   EXPECT_EQ(out.result, FindOutcome::Result::Stopped);
-  EXPECT_EQ(out.message, "归还人 不能为空！请选择 归还人！");
+  EXPECT_EQ(out.check.message, "归还人 不能为空！请选择 归还人！");
 
   const SearchHeader header{"", "", "张三"};
   out = search.myFindWP(1, header);

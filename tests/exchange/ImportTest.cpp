@@ -163,8 +163,8 @@ TEST_F(Import, EveryFaultIsListedByRowAndNothingIsWritten) {
   EXPECT_EQ(problems[2].row, 4);
   EXPECT_EQ(problems[2].text, "最低库存 不能为空。");
   const auto check = checkImport(ImportKind::Articles, sheet, s(), {true, store});
-  ASSERT_TRUE(check);
-  EXPECT_TRUE(check->message.contains("第 3 行：库存数量“三盒”不是有效的数字。"));
+  ASSERT_TRUE(check.failed());
+  EXPECT_TRUE(check.message.contains("第 3 行：库存数量“三盒”不是有效的数字。"));
   EXPECT_THROW(runImport(ImportKind::Articles, sheet, s(), {true, store}), ImportRefused);
   EXPECT_EQ(count("UArticle") + count("UAType") + count("UWare"), 0);
   // Without stock and warnings, the quantity and the thresholds are not read.
@@ -186,9 +186,9 @@ TEST_F(Import, ASheetWithoutItsTitlesIsRefusedAsAWhole) {
 TEST_F(Import, StockNeedsAStorage) {
   const Sheet sheet = readSheet(fixture("articles.xls"));
   const auto check = checkImport(ImportKind::Articles, sheet, s(), {true, 0});
-  ASSERT_TRUE(check);
-  EXPECT_EQ(check->message, "请选择 仓库名称！");
-  EXPECT_EQ(check->focus, "DBLookupComboBox2");
+  ASSERT_TRUE(check.failed());
+  EXPECT_EQ(check.message, "请选择 仓库名称！");
+  EXPECT_EQ(check.focus, "DBLookupComboBox2");
   // A storage deleted after it was chosen is refused inside the run.
   EXPECT_THROW(runImport(ImportKind::Articles, sheet, s(), {true, 4711}), ImportRefused);
   EXPECT_EQ(count("UArticle"), 0);

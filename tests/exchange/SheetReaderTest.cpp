@@ -118,6 +118,7 @@ TEST(SheetReader, FilesThatAreNoSheetAreRefusedWithAClearMessage) {
     const char* what;
     QString path;
     QString says;
+    QString details = {};
   } cases[] = {
       {"missing", dir.filePath("none.xls"), "不存在"},
       {"text named .xls", writeFile(dir, "text.xls", "物品编码,物品名称\n1,笔\n"),
@@ -143,6 +144,7 @@ TEST(SheetReader, FilesThatAreNoSheetAreRefusedWithAClearMessage) {
       ADD_FAILURE() << "read without complaint";
     } catch (const SheetError& e) {
       EXPECT_TRUE(e.message().contains(c.says)) << e.message().toStdString();
+      EXPECT_TRUE(e.details().contains(c.details)) << e.details().toStdString();
     }
   }
 }
@@ -227,6 +229,7 @@ TEST(SheetReader, HostileXlsxIsReadWithinBoundsOrRefused) {
     const char* what;
     QString path;
     QString says;
+    QString details = {};
   } cases[] = {
       {"a title in the last column over many rows",
        handMadeXlsx(dir, sheetXml(farTitle), kHandMadeStrings, "wide.xlsx"), "太大"},
@@ -238,6 +241,10 @@ TEST(SheetReader, HostileXlsxIsReadWithinBoundsOrRefused) {
        handMadeXlsx(dir, "<!DOCTYPE worksheet>" + sheetXml(farEmpty), kHandMadeStrings,
                     "doctype.xlsx"),
        "实体声明"},
+      {"a shared string past the list",
+       handMadeXlsx(dir, sheetXml(R"(<row r="1"><c r="A1" t="s"><v>7</v></c></row>)"),
+                    kHandMadeStrings, "past.xlsx"),
+       "已经损坏", "共享字符串编号 7 无效"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,6 +253,7 @@ TEST(SheetReader, HostileXlsxIsReadWithinBoundsOrRefused) {
       ADD_FAILURE() << "read without complaint";
     } catch (const SheetError& e) {
       EXPECT_TRUE(e.message().contains(c.says)) << e.message().toStdString();
+      EXPECT_TRUE(e.details().contains(c.details)) << e.details().toStdString();
     }
   }
 }

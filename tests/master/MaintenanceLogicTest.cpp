@@ -37,7 +37,7 @@ class MasterLogic : public ::testing::Test {
   }
   qint64 add(const Descriptor& d, Record r) {
     const SaveResult res = MaintenanceLogic(d, s).saveNew(r);
-    EXPECT_FALSE(res.failed) << res.failed->message.toStdString();
+    EXPECT_FALSE(res.check.failed()) << res.check.message.toStdString();
     return res.id;
   }
 };
@@ -100,9 +100,9 @@ TEST_F(MasterLogic, ChecksRunInOrderWithTheirMessagesAndFocusAndWriteNothing) {
     MaintenanceLogic logic(*c.d, s);
     for (bool isNew : {true, false}) {
       const SaveResult res = isNew ? logic.saveNew(r) : logic.saveEdit(1, r);
-      ASSERT_TRUE(res.failed) << c.message.toStdString();
-      EXPECT_EQ(res.failed->message, c.message);
-      EXPECT_EQ(res.failed->focus, c.focus);
+      ASSERT_TRUE(res.check.failed()) << c.message.toStdString();
+      EXPECT_EQ(res.check.message, c.message);
+      EXPECT_EQ(res.check.focus, c.focus);
     }
     EXPECT_EQ(count(db, "select count(*) from " + table), before) << table.toStdString();
   }
@@ -137,16 +137,16 @@ TEST_F(MasterLogic, UniquenessIsTestedOnNewRowsOnlyUnlessTheDatabaseKeepsItUniqu
     const qint64 rows = count(db, "select count(*) from " + c.d->table);
 
     const SaveResult again = logic.saveNew(a);
-    ASSERT_TRUE(again.failed) << c.d->className.toStdString();
-    EXPECT_EQ(again.failed->message, c.message);
+    ASSERT_TRUE(again.check.failed()) << c.d->className.toStdString();
+    EXPECT_EQ(again.check.message, c.message);
     EXPECT_EQ(count(db, "select count(*) from " + c.d->table), rows);
 
     // Renaming the second row to the first one's value is accepted, unless the value is one the
     // database keeps unique: then the screen's own message refuses it and nothing changes.
     const SaveResult renamed = logic.saveEdit(idB, a);
-    EXPECT_EQ(bool(renamed.failed), c.keptUnique) << c.d->className.toStdString();
-    if (renamed.failed) {
-      EXPECT_EQ(renamed.failed->message, c.message);
+    EXPECT_EQ(renamed.check.failed(), c.keptUnique) << c.d->className.toStdString();
+    if (renamed.check.failed()) {
+      EXPECT_EQ(renamed.check.message, c.message);
     }
     const QString column = [&] {
       for (const EditField& f : c.d->fields)
@@ -221,11 +221,11 @@ TEST_F(MasterLogic, RowsAreAddressedByKeyEvenWhereTheListShowsNone) {
 
   const qint64 first = add(departments(), {{"部门名称", "甲"}});
   const qint64 second = add(departments(), {{"部门名称", "乙"}});
-  ASSERT_FALSE(logic.saveEdit(second, {{"部门名称", "甲"}, {"备注", "改过"}}).failed);
+  ASSERT_FALSE(logic.saveEdit(second, {{"部门名称", "甲"}, {"备注", "改过"}}).check.failed());
   const Record shown = MaintenanceLogic::record(logic.list(), 1);
   EXPECT_EQ(shown.value("部门名称"), "甲");
   EXPECT_EQ(shown.value("备注"), "改过");
-  EXPECT_FALSE(logic.remove(second, shown));
+  EXPECT_FALSE(logic.remove(second, shown).failed());
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 1);
   EXPECT_EQ(count(db, "select count(*) from SDepartment where ID=?", {first}), 1);
 }
@@ -246,20 +246,21 @@ TEST_F(MasterLogic, PinyinIsRecomputedOnEverySaveOverwritingAManualCode) {
   const qint64 id = add(articles(), r);
   auto py = [&] { return fieldText(db.scalar("select thePY from UArticle where ID=?", {id})); };
   EXPECT_EQ(py(), "ZGRJ");
-  ASSERT_FALSE(saveArticlePinyin(db, id, "zgrj 手改"));
+  ASSERT_FALSE(saveArticlePinyin(db, id, "zgrj 手改").failed());
   EXPECT_EQ(py(), "zgrj 手改");
   r["物品名称"] = "仓库";
-  ASSERT_FALSE(logic.saveEdit(id, r).failed);
+  ASSERT_FALSE(logic.saveEdit(id, r).check.failed());
   EXPECT_EQ(py(), "CK");
-  ASSERT_FALSE(saveArticlePinyin(db, id, "manual"));
+  ASSERT_FALSE(saveArticlePinyin(db, id, "manual").failed());
   Record info = *loadArticle(db, id);
-  ASSERT_FALSE(saveArticleInfo(db, id, info));
+  ASSERT_FALSE(saveArticleInfo(db, id, info).failed());
   EXPECT_EQ(py(), "CK");
 
   // Every list that stores a name's code recomputes it on modification too.
   const qint64 dep = add(departments(), {{"部门名称", "张三"}});
   db.exec("update SDepartment set thePY='X' where ID=?", {dep});
-  ASSERT_FALSE(MaintenanceLogic(departments(), s).saveEdit(dep, {{"部门名称", "张三"}}).failed);
+  ASSERT_FALSE(
+      MaintenanceLogic(departments(), s).saveEdit(dep, {{"部门名称", "张三"}}).check.failed());
   EXPECT_EQ(fieldText(db.scalar("select thePY from SDepartment where ID=?", {dep})), "ZS");
 }
 
@@ -289,9 +290,9 @@ TEST_F(MasterLogic, TextLongerThanItsColumnIsRefusedNeverCut) {
         it.value() += QString::number(++n);
     r[c.field] = QString(c.length, QChar(0x5730));
     const SaveResult res = MaintenanceLogic(*c.d, s).saveNew(r);
-    EXPECT_EQ(res.failed ? res.failed->message : QString(), QString::fromUtf8(c.refusal));
-    if (res.failed) {
-      EXPECT_EQ(res.failed->focus, QString::fromUtf8(c.field));
+    EXPECT_EQ(res.check.message, QString::fromUtf8(c.refusal));
+    if (res.check.failed()) {
+      EXPECT_EQ(res.check.focus, QString::fromUtf8(c.field));
     }
   }
 
@@ -306,8 +307,8 @@ TEST_F(MasterLogic, TextLongerThanItsColumnIsRefusedNeverCut) {
   row["地址"] = QString(10000, 'x');
   row["电话号码"] = "0591-1234";
   const SaveResult edited = logic.saveEdit(id, row);
-  ASSERT_TRUE(edited.failed);
-  EXPECT_EQ(edited.failed->message, "地址 不能超过 255 个字！请重新录入！");
+  ASSERT_TRUE(edited.check.failed());
+  EXPECT_EQ(edited.check.message, "地址 不能超过 255 个字！请重新录入！");
   EXPECT_EQ(count(db, "select length(MAddress) from UMerchant where ID=?", {id}), 10000);
   EXPECT_EQ(count(db, "select count(*) from UMerchant where MPhone='0591-1234'"), 0);
 }
@@ -317,12 +318,12 @@ TEST_F(MasterLogic, DepartmentWithPersonsCannotBeDeleted) {
   const qint64 id = add(departments(), {{"部门名称", "财务部"}});
   add(persons(), {{"工号", "001"}, {"部门名称", "财务部"}, {"人员姓名", "张三"}});
   const Record row{{"部门名称", "财务部"}};
-  EXPECT_EQ(logic.deleteRefusal(id, row), "该 部门 下有 人员 记录，不能删除！");
-  EXPECT_EQ(logic.remove(id, row), "该 部门 下有 人员 记录，不能删除！");
+  EXPECT_EQ(logic.deleteRefusal(id, row).message, "该 部门 下有 人员 记录，不能删除！");
+  EXPECT_EQ(logic.remove(id, row).message, "该 部门 下有 人员 记录，不能删除！");
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 1);
   db.exec("delete from SPerson");
-  EXPECT_FALSE(logic.deleteRefusal(id, row));
-  EXPECT_FALSE(logic.remove(id, row));
+  EXPECT_FALSE(logic.deleteRefusal(id, row).failed());
+  EXPECT_FALSE(logic.remove(id, row).failed());
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 0);
 }
 
@@ -359,13 +360,13 @@ TEST_F(MasterLogic, AStorageHoldingStockCannotBeDeletedAndSaysWhatItHolds) {
     db.exec("delete from UWare");
     for (const auto& [aid, q] : c.stock) stock(aid, a, q);
     stock(pen, b, 7);  // another storage's stock is no obstacle
-    EXPECT_EQ(logic.deleteRefusal(a, rowA).value_or(""), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(logic.deleteRefusal(a, rowA).message, QString::fromUtf8(c.refusal));
   }
   // A refused delete leaves the storage and its stock book as they were.
   db.exec("delete from UWare");
   stock(paper, a, 5);
   stock(pen, b, 7);
-  EXPECT_EQ(logic.remove(a, rowA), "一号库 有库存（复印纸 5箱），不能删除！");
+  EXPECT_EQ(logic.remove(a, rowA).message, "一号库 有库存（复印纸 5箱），不能删除！");
   EXPECT_EQ(count(db, "select count(*) from SStorage"), 2);
   EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {a}), 1);
 
@@ -379,7 +380,7 @@ TEST_F(MasterLogic, AStorageHoldingStockCannotBeDeletedAndSaysWhatItHolds) {
     article["单位"] = "个";
     stock(add(articles(), article), a, i);
   }
-  EXPECT_EQ(logic.deleteRefusal(a, rowA).value_or(""),
+  EXPECT_EQ(logic.deleteRefusal(a, rowA).message,
             "一号库 有库存（复印纸 1箱、中性笔 2支、文件夹3 3个 等 5 种），不能删除！");
 }
 
@@ -388,7 +389,7 @@ TEST_F(MasterLogic, DeletingAnEmptyStorageRemovesItsStockBookRowsButNotItsDocume
   const qint64 b = add(storages(), {{"仓库名称", "二号库"}});
   db.exec("insert into UWare(AID,SID,WCount) values(1,?,0),(2,?,0),(1,?,7)", {a, a, b});
   db.exec("insert into UIn_CG(theNum,SID,SName) values('2403150001',?,'一号库')", {a});
-  EXPECT_FALSE(MaintenanceLogic(storages(), s).remove(a, {{"仓库名称", "一号库"}}));
+  EXPECT_FALSE(MaintenanceLogic(storages(), s).remove(a, {{"仓库名称", "一号库"}}).failed());
   EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {a}), 0);
   EXPECT_EQ(count(db, "select count(*) from UWare where SID=?", {b}), 1);
   EXPECT_EQ(count(db, "select count(*) from SStorage"), 1);
@@ -414,8 +415,8 @@ TEST_F(MasterLogic, ArticleWithStockOfAnySignOrFractionCannotBeDeleted) {
       db.exec("insert into UWare(AID,SID,WCount) values(?,?,?)", {id, ++storage, q});
     const Record row = MaintenanceLogic::record(logic.list(), 0);
     const auto refusal = logic.remove(id, row);
-    EXPECT_EQ(refusal.has_value(), c.refused) << code;
-    EXPECT_EQ(refusal.value_or(""), c.refused ? "打印纸 有库存，不能删除！" : "");
+    EXPECT_EQ(refusal.failed(), c.refused) << code;
+    EXPECT_EQ(refusal.message, c.refused ? "打印纸 有库存，不能删除！" : "");
     EXPECT_EQ(count(db, "select count(*) from UArticle where ID=?", {id}), c.refused ? 1 : 0);
     EXPECT_EQ(count(db, "select count(*) from UWare where AID=?", {id}),
               c.refused ? static_cast<qint64>(c.stock.size()) : 0);
@@ -461,7 +462,7 @@ TEST_F(MasterLogic, ArticleNamedByLiveDocumentLinesCannotBeDeleted) {
                   .arg(l.table),
               {id, l.deleted});
     const auto refusal = logic.remove(id, {{"物品名称", "打印纸"}});
-    EXPECT_EQ(refusal.value_or(""), QString::fromUtf8(c.refusal)) << code;
+    EXPECT_EQ(refusal.message, QString::fromUtf8(c.refusal)) << code;
     EXPECT_EQ(count(db, "select count(*) from UArticle where ID=?", {id}), *c.refusal ? 1 : 0);
     EXPECT_EQ(count(db, "select count(*) from UWare where AID=?", {id}), *c.refusal ? 1 : 0);
   }
@@ -483,7 +484,8 @@ TEST_F(MasterLogic, NewTypesAndArticlesTakeTheSettingsDefaultsAndArticlesTheLogi
   EXPECT_EQ(fieldText(db.scalar("select theDate from UArticle where ID=?", {art})), "2024-03-15");
   // A modification leaves the thresholds and the creation day alone.
   db.exec("update UArticle set YJMin=3, theDate='2024-01-01' where ID=?", {art});
-  ASSERT_FALSE(MaintenanceLogic(articles(), s).saveEdit(art, validRecord(articles())).failed);
+  ASSERT_FALSE(
+      MaintenanceLogic(articles(), s).saveEdit(art, validRecord(articles())).check.failed());
   EXPECT_EQ(fieldText(db.scalar("select YJMin||theDate from UArticle where ID=?", {art})),
             "32024-01-01");
 }
@@ -500,7 +502,7 @@ TEST_F(MasterLogic, TypeThresholdsOverwriteEveryArticleOfTheTypeAndNoOther) {
   const qint64 a1 = article("办公用品"), a2 = article("办公用品"), other = article("劳保用品");
   db.exec("update UArticle set YJMin=42, theYJ='否' where ID=?", {a2});  // set one by one
 
-  ASSERT_FALSE(saveThresholds(db, kModeAType, "办公用品", {true, "2", "0.5", "80"}));
+  ASSERT_FALSE(saveThresholds(db, kModeAType, "办公用品", {true, "2", "0.5", "80"}).failed());
   for (qint64 id : {a1, a2}) {
     const ResultSet rs = db.query("select theYJ,YJMin,YJMid,YJMax from UArticle where ID=?", {id});
     EXPECT_EQ(rs.text(0, "theYJ"), "是");
@@ -520,11 +522,12 @@ TEST_F(MasterLogic, TypeThresholdsOverwriteEveryArticleOfTheTypeAndNoOther) {
             "15099");
 
   // Unticked: "否" is written, the numbers as shown.
-  ASSERT_FALSE(saveThresholds(db, kModeAType, "办公用品", {false, "3", "4", "5"}));
+  ASSERT_FALSE(saveThresholds(db, kModeAType, "办公用品", {false, "3", "4", "5"}).failed());
   EXPECT_EQ(fieldText(db.scalar("select theYJ||YJMin from UArticle where ID=?", {a1})), "否3");
 
   // One article from the article screen or the stock list.
-  ASSERT_FALSE(saveThresholds(db, kModeUWare, QString::number(other), {true, "9", "9", "9"}));
+  ASSERT_FALSE(
+      saveThresholds(db, kModeUWare, QString::number(other), {true, "9", "9", "9"}).failed());
   EXPECT_EQ(fieldText(db.scalar("select theYJ||YJMin from UArticle where ID=?", {other})), "是9");
   EXPECT_EQ(fieldText(db.scalar("select YJMin from UArticle where ID=?", {a1})), "3");
 }
@@ -544,9 +547,9 @@ TEST_F(MasterLogic, ThresholdBoxesEmptyOrNotANumberAreRefusedBeforeAnyStatement)
                                 {{true, "1", "2", "."}, "最高库存 必须是数字！", kMax}};
   for (const Case& c : cases) {
     const auto failed = saveThresholds(db, kModeAType, "办公用品", c.in);
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->message, c.message);
-    EXPECT_EQ(failed->focus, c.focus);
+    ASSERT_TRUE(failed.failed());
+    EXPECT_EQ(failed.message, c.message);
+    EXPECT_EQ(failed.focus, c.focus);
   }
   EXPECT_EQ(fieldText(db.scalar("select theYJ||CAST(YJMin AS TEXT)||CAST(YJMid AS "
                                 "TEXT)||CAST(YJMax AS TEXT) from UAType")),
@@ -576,13 +579,13 @@ TEST_F(MasterLogic, QuotesPercentAndUnderscoreAreStoredAndFoundVerbatim) {
   const qint64 id = add(merchants(), r);
   const Record shown = MaintenanceLogic::record(logic.list(), 0);
   for (auto it = r.begin(); it != r.end(); ++it) EXPECT_EQ(shown.value(it.key()), it.value());
-  EXPECT_EQ(logic.saveNew(r).failed->message, "商家名称 添加重复！");
+  EXPECT_EQ(logic.saveNew(r).check.message, "商家名称 添加重复！");
   // A pattern character is no pattern: "A_C" is not a repeat of "ABC".
   add(departments(), {{"部门名称", "ABC"}});
   add(departments(), {{"部门名称", "A_C"}});
   add(departments(), {{"部门名称", "A%"}});
   EXPECT_EQ(count(db, "select count(*) from SDepartment"), 3);
-  EXPECT_FALSE(logic.remove(id, shown));
+  EXPECT_FALSE(logic.remove(id, shown).failed());
 }
 
 TEST_F(MasterLogic, ArticleDialogsLoadOneArticleCheckInOrderAndSave) {
@@ -605,18 +608,18 @@ TEST_F(MasterLogic, ArticleDialogsLoadOneArticleCheckInOrderAndSave) {
     Record bad = r;
     for (const QString& f : c.emptied) bad[f] = "";
     const auto failed = saveArticleInfo(db, id, bad);
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->message, c.message);
-    EXPECT_EQ(failed->focus, c.emptied.first());
+    ASSERT_TRUE(failed.failed());
+    EXPECT_EQ(failed.message, c.message);
+    EXPECT_EQ(failed.focus, c.emptied.first());
   }
   r[kPrice] = "1,5";
-  EXPECT_EQ(saveArticleInfo(db, id, r)->message, "单价 必须是数字！");
+  EXPECT_EQ(saveArticleInfo(db, id, r).message, "单价 必须是数字！");
   r[kPrice] = "3";
   r[kName] = "它's 100%_";
-  ASSERT_FALSE(saveArticleInfo(db, id, r));
+  ASSERT_FALSE(saveArticleInfo(db, id, r).failed());
   EXPECT_EQ(loadArticle(db, id)->value(kName), "它's 100%_");
   EXPECT_EQ(loadArticle(db, id)->value(kPrice), "3");
-  EXPECT_EQ(saveArticlePinyin(db, id, "")->message, "拼音码 不能为空！");
+  EXPECT_EQ(saveArticlePinyin(db, id, "").message, "拼音码 不能为空！");
   EXPECT_EQ(articleDialogCaller("2"), "TfrmArticle_Q");
   EXPECT_EQ(articleDialogCaller(""), "TfrmWare_Q");
 }

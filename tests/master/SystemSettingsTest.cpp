@@ -30,16 +30,16 @@ class SystemSettings : public ::testing::Test {
 TEST_F(SystemSettings, UnitNameIsSavedBoundAndRefusedWhenEmptyOrTooLong) {
   EXPECT_EQ(unitName(db), "我的单位");
   const QString forty(kUnitNameLength, QChar(0x6995));  // 榕 × 40
-  ASSERT_FALSE(saveUnitName(db, forty));
+  ASSERT_FALSE(saveUnitName(db, forty).failed());
   EXPECT_EQ(unitName(db), forty);
   const auto empty = saveUnitName(db, "");
-  ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->message, "单位名称 不能为空！");
-  EXPECT_EQ(empty->focus, "Edit1");
-  EXPECT_TRUE(saveUnitName(db, forty + "溪"));
+  ASSERT_TRUE(empty.failed());
+  EXPECT_EQ(empty.message, "单位名称 不能为空！");
+  EXPECT_EQ(empty.focus, "Edit1");
+  EXPECT_TRUE(saveUnitName(db, forty + "溪").failed());
   EXPECT_EQ(unitName(db), forty);
   // A quote is part of the name, not of the statement.
-  ASSERT_FALSE(saveUnitName(db, "O'Brien 贸易'; drop table SUnit; --"));
+  ASSERT_FALSE(saveUnitName(db, "O'Brien 贸易'; drop table SUnit; --").failed());
   EXPECT_EQ(unitName(db), "O'Brien 贸易'; drop table SUnit; --");
   EXPECT_EQ(test::count(db, "SUnit"), 1);
   t.session().readUnitName();
@@ -60,7 +60,7 @@ TEST_F(SystemSettings, EveryFieldSavedIsWhatTheNextStartReads) {
   in.mid = "60";
   in.max = "120";
   in.returnDays = "14";
-  ASSERT_FALSE(saveDefaults(db, in));
+  ASSERT_FALSE(saveDefaults(db, in).failed());
   EXPECT_EQ(loadDefaults(db), in);
 
   t.session().readSettings();
@@ -83,7 +83,7 @@ TEST_F(SystemSettings, EveryFieldSavedIsWhatTheNextStartReads) {
   in.remindLoans = false;
   in.warnings = false;
   in.handler = in.purchaser = "";
-  ASSERT_FALSE(saveDefaults(db, in));
+  ASSERT_FALSE(saveDefaults(db, in).failed());
   EXPECT_EQ(loadDefaults(db), in);
   t.session().readSettings();
   EXPECT_TRUE(s.theFKC);
@@ -144,16 +144,16 @@ TEST_F(SystemSettings, ChecksRunInOrderAndARefusedSaveWritesNothing) {
     DefaultsInput in = good;
     c.change(in);
     const auto refused = saveDefaults(db, in);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->message, c.message);
-    EXPECT_EQ(refused->focus, c.focus);
+    ASSERT_TRUE(refused.failed());
+    EXPECT_EQ(refused.message, c.message);
+    EXPECT_EQ(refused.focus, c.focus);
     EXPECT_EQ(row(), before);
   }
   // Zero return days (due the same day), a plain whole number and a century are whole days.
   for (const char* days : {"0", "30", "36500"}) {
     DefaultsInput in = good;
     in.returnDays = days;
-    EXPECT_FALSE(saveDefaults(db, in)) << days;
+    EXPECT_FALSE(saveDefaults(db, in).failed()) << days;
   }
 }
 
@@ -168,7 +168,7 @@ TEST_F(SystemSettings, WithWarningsOffAnEmptyThresholdKeepsTheStoredValue) {
   in.min = "";
   in.mid = "";
   in.max = "120";
-  ASSERT_FALSE(saveDefaults(db, in));
+  ASSERT_FALSE(saveDefaults(db, in).failed());
   const DefaultsInput stored = loadDefaults(db);
   EXPECT_EQ(stored.min, "1");
   EXPECT_EQ(stored.mid, "50");

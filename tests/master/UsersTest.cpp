@@ -22,7 +22,7 @@ class Users : public ::testing::Test {
 
   qint64 add(const QString& name, const QString& remark = {}) {
     const SaveResult r = logic.saveNew({{"用户名", name}, {"备注", remark}});
-    EXPECT_FALSE(r.failed) << r.failed->message.toStdString();
+    EXPECT_FALSE(r.check.failed()) << r.check.message.toStdString();
     return r.id;
   }
   QString stored(qint64 id, const char* column) {
@@ -36,40 +36,40 @@ TEST_F(Users, NewAndEditedAccountsGetTheInitialPasswordAndNamesAreUniqueIgnoring
   const qint64 w = add("王五");
   EXPECT_EQ(stored(w, "thePY"), "WW");
   EXPECT_FALSE(stored(w, "UPass").contains(test::kAdminPassword));  // a hash, not the text
-  EXPECT_TRUE(LoginCheck(db).check("王五", test::kAdminPassword).ok);
+  EXPECT_TRUE(LoginCheck(db).check("王五", test::kAdminPassword).ok());
   EXPECT_TRUE(LoginCheck(db).userNames().contains("王五"));
 
   const qint64 tom = add("Tom");
   for (const char* name : {"tom", "TOM", "王五"}) {
     const SaveResult r = logic.saveNew({{"用户名", name}});
-    ASSERT_TRUE(r.failed) << name;
-    EXPECT_EQ(r.failed->message, "用户名 添加重复！");
+    ASSERT_TRUE(r.check.failed()) << name;
+    EXPECT_EQ(r.check.message, "用户名 添加重复！");
   }
   // Renaming onto another account's name is refused too; keeping one's own name is not.
-  EXPECT_EQ(logic.saveEdit(tom, {{"用户名", "王五"}}).failed->message, "用户名 添加重复！");
-  EXPECT_FALSE(logic.saveEdit(tom, {{"用户名", "TOM"}, {"备注", "出纳"}}).failed);
-  EXPECT_EQ(logic.saveNew({{"用户名", ""}}).failed->message, "用户名 不能为空！请重新录入！");
+  EXPECT_EQ(logic.saveEdit(tom, {{"用户名", "王五"}}).check.message, "用户名 添加重复！");
+  EXPECT_FALSE(logic.saveEdit(tom, {{"用户名", "TOM"}, {"备注", "出纳"}}).check.failed());
+  EXPECT_EQ(logic.saveNew({{"用户名", ""}}).check.message, "用户名 不能为空！请重新录入！");
 
   // An edit resets the password: the way to help a user who forgot his.
   db.exec("update SUser set UPass=? where ID=?", {hashPassword("mine"), w});
-  ASSERT_FALSE(logic.saveEdit(w, {{"用户名", "王五"}, {"备注", "库管"}}).failed);
+  ASSERT_FALSE(logic.saveEdit(w, {{"用户名", "王五"}, {"备注", "库管"}}).check.failed());
   EXPECT_TRUE(verifyPassword(stored(w, "UPass"), test::kAdminPassword));
   EXPECT_EQ(stored(w, "Remark"), "库管");
 }
 
 TEST_F(Users, DeletingKeepsAnAccountThatManagesUsersAndTakesTheRightsAlong) {
   const Record adminRow{{"用户名", QString::fromUtf8(kAdministratorName)}};
-  EXPECT_EQ(logic.deleteRefusal(admin, adminRow), "用户只有一个了，不能删除！");
+  EXPECT_EQ(logic.deleteRefusal(admin, adminRow).message, "用户只有一个了，不能删除！");
 
   const qint64 w = add("王五");
-  ASSERT_FALSE(saveRights(db, w, {"102", "200"}));
+  ASSERT_FALSE(saveRights(db, w, {"102", "200"}).failed());
   // The administrator is the only account with the user-management right.
-  EXPECT_EQ(logic.remove(admin, adminRow),
+  EXPECT_EQ(logic.remove(admin, adminRow).message,
             QString::fromUtf8(kAdministratorName) + " 是唯一有 用户管理 权限的用户，不能删除！");
-  ASSERT_FALSE(saveRights(db, w, {"000"}));
-  EXPECT_FALSE(logic.remove(admin, adminRow));
+  ASSERT_FALSE(saveRights(db, w, {"000"}).failed());
+  EXPECT_FALSE(logic.remove(admin, adminRow).failed());
   EXPECT_EQ(fieldInt(db.scalar("select count(*) from SLevel where UID=?", {admin})), 0);
-  EXPECT_EQ(logic.deleteRefusal(w, {{"用户名", "王五"}}), "用户只有一个了，不能删除！");
+  EXPECT_EQ(logic.deleteRefusal(w, {{"用户名", "王五"}}).message, "用户只有一个了，不能删除！");
 }
 
 TEST_F(Users, WhatIsTickedIsExactlyWhatTheNextLoginUnlocks) {
@@ -80,13 +80,13 @@ TEST_F(Users, WhatIsTickedIsExactlyWhatTheNextLoginUnlocks) {
   for (const RightItem& i : items) EXPECT_FALSE(i.ticked) << i.mnum.toStdString();
 
   const QStringList chosen{"002", "102", "207", "418"};
-  ASSERT_FALSE(saveRights(db, w, chosen));
+  ASSERT_FALSE(saveRights(db, w, chosen).failed());
   EXPECT_EQ(rights(w), chosen);
   QStringList ticked;
   for (const RightItem& i : rightsOf(db, w))
     if (i.ticked) ticked << i.mnum;
   EXPECT_EQ(ticked, chosen);
-  ASSERT_FALSE(saveRights(db, w, {"102"}));  // replaced as a whole
+  ASSERT_FALSE(saveRights(db, w, {"102"}).failed());  // replaced as a whole
   EXPECT_EQ(rights(w), QStringList({"102"}));
   EXPECT_EQ(rightsCaption("王五"), "王五 的权限设置");
 }
@@ -94,14 +94,14 @@ TEST_F(Users, WhatIsTickedIsExactlyWhatTheNextLoginUnlocks) {
 TEST_F(Users, TheLastUserManagerCannotLoseThatRight) {
   const QStringList before = rights(admin);
   const auto refused = saveRights(db, admin, {"001", "102"});
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->message, "至少要有一个用户保留 用户管理 权限！请重新选择！");
+  ASSERT_TRUE(refused.failed());
+  EXPECT_EQ(refused.message, "至少要有一个用户保留 用户管理 权限！请重新选择！");
   EXPECT_EQ(rights(admin), before);  // nothing written
 
   const qint64 w = add("王五");
-  ASSERT_FALSE(saveRights(db, w, {"000"}));
-  EXPECT_FALSE(saveRights(db, admin, {"001"}));
-  EXPECT_TRUE(saveRights(db, w, {}));
+  ASSERT_FALSE(saveRights(db, w, {"000"}).failed());
+  EXPECT_FALSE(saveRights(db, admin, {"001"}).failed());
+  EXPECT_TRUE(saveRights(db, w, {}).failed());
 }
 
 TEST_F(Users, PasswordChecksInOrderThenTheNewHash) {
@@ -119,14 +119,14 @@ TEST_F(Users, PasswordChecksInOrderThenTheNewHash) {
   const QString name = QString::fromUtf8(kAdministratorName);
   for (const Case& c : cases) {
     const auto failed = changePassword(db, admin, {c.oldPassword, c.newPassword, c.confirmation});
-    ASSERT_TRUE(failed) << c.message.toStdString();
-    EXPECT_EQ(failed->message, c.message);
-    EXPECT_EQ(failed->focus, c.focus);
+    ASSERT_TRUE(failed.failed()) << c.message.toStdString();
+    EXPECT_EQ(failed.message, c.message);
+    EXPECT_EQ(failed.focus, c.focus);
   }
-  EXPECT_TRUE(LoginCheck(db).check(name, old).ok);
-  EXPECT_FALSE(changePassword(db, admin, {old, "新密码12", "新密码12"}));
-  EXPECT_FALSE(LoginCheck(db).check(name, old).ok);
-  EXPECT_TRUE(LoginCheck(db).check(name, "新密码12").ok);
+  EXPECT_TRUE(LoginCheck(db).check(name, old).ok());
+  EXPECT_FALSE(changePassword(db, admin, {old, "新密码12", "新密码12"}).failed());
+  EXPECT_FALSE(LoginCheck(db).check(name, old).ok());
+  EXPECT_TRUE(LoginCheck(db).check(name, "新密码12").ok());
 }
 
 TEST_F(Users, APasswordChangeTouchesOnlyTheAccountLoggedInWhenAnOlderDatabaseRepeatsItsName) {
@@ -136,8 +136,8 @@ TEST_F(Users, APasswordChangeTouchesOnlyTheAccountLoggedInWhenAnOlderDatabaseRep
   db.exec("insert into SUser(UName,UPass,thePY,Remark) values(?,?,'',''),(?,?,'','')",
           {"张三", hashPassword("one"), "张三", hashPassword("two")});
   const qint64 second = LoginCheck(db).check("张三", "two").userId;
-  EXPECT_FALSE(changePassword(db, second, {"two", "three", "three"}));
-  EXPECT_TRUE(LoginCheck(db).check("张三", "one").ok);
+  EXPECT_FALSE(changePassword(db, second, {"two", "three", "three"}).failed());
+  EXPECT_TRUE(LoginCheck(db).check("张三", "one").ok());
   EXPECT_EQ(LoginCheck(db).check("张三", "three").userId, second);
 }
 

@@ -145,7 +145,7 @@ TEST(ReportMoney, TwoDecimalsWithThousandsSeparators) {
 
 TEST_F(Print, PurchaseReceiptPdfReadsAsTheForm) {
   purchaseFixture();
-  const Report r = PrintIn_CG(db(), "2403150001");
+  const Report r = printDocument(db(), docs::Kind::Purchase, "2403150001");
   EXPECT_EQ(r.name, "frxR_CG");
   EXPECT_EQ(r.templateName, "Print/cg.rf3");
   EXPECT_EQ(r.suggestedFileName(), "cg-2403150001.pdf");
@@ -220,7 +220,7 @@ TEST_F(Print, SavedPdfTextIsTheDocumentText) {
         "INSERT INTO UIn_CG_Bill(theNum, AID, APrice, theCount, SID, Remark, myID, theDel) "
         "VALUES('2403150007',?,1,1,?,'人力',?,0)",
         {aid, storage, ++myId});
-  const Report r = PrintIn_CG(db(), "2403150007");
+  const Report r = printDocument(db(), docs::Kind::Purchase, "2403150007");
   const QString pdf = dir.filePath("text.pdf");
   ASSERT_TRUE(savePdf(r, pdf));
   keep(pdf);
@@ -327,48 +327,48 @@ TEST_F(Print, EveryKindPrintsItsHeaderLinesAndAmounts) {
   const qint64 a = article("2403150009", "扫帚", "竹制", "把", 20);  // current price 20
   everyKindFixture(a);
   struct Case {
-    Report (*print)(Db&, const QString&);
+    docs::Kind kind;
     const char* title;
     std::vector<const char*> texts;  // header texts and signatures
     const char* amount;              // 金额 of the line ("" when the form has none)
   };
   const Case cases[] = {
-      {PrintSQ,
+      {docs::Kind::Request,
        "榕溪实验学校物品申请单",
        {"申请日期：2024-03-10", "申请人：申请甲", "经办人：经办乙",
         "申请人签字：_____________________", "审批人签字：_____________________"},
        "25.00"},
-      {PrintOut_LY,
+      {docs::Kind::Requisition,
        "榕溪实验学校物品领用出库单",
        {"领用日期：2024-03-10", "出库仓库：一号仓库", "领用人：领用甲",
         "领用人签字：_____________________"},
        "25.00"},
-      {PrintOut_JC,
+      {docs::Kind::Loan,
        "榕溪实验学校物品借用出库单",
        {"借用日期：2024-03-10", "出库仓库：一号仓库", "借用人：借用甲", "审批人：审批丙"},
        "25.00"},
-      {PrintIn_GH,
+      {docs::Kind::Return,
        "榕溪实验学校物品归还入库单",
        {"归还日期：2024-03-10", "归还人：归还甲", "入库仓库", "二号仓库",
         "归还人签字：_____________________"},
        ""},
-      {PrintDB,
+      {docs::Kind::Transfer,
        "榕溪实验学校物品调拨单",
        {"调拨日期：2024-03-10", "调拨仓库：一号仓库", "入库仓库：二号仓库",
         "申请人签字：_____________________"},
        "25.00"},
-      {PrintOut_BS,
+      {docs::Kind::WriteOff,
        "榕溪实验学校物品报损出库单",
        {"报损日期：2024-03-10", "出库仓库：一号仓库", "审批人：审批丙"},
        "25.00"},
-      {PrintIn_BY,
+      {docs::Kind::Surplus,
        "榕溪实验学校物品报溢入库单",
        {"报溢日期：2024-03-10", "入库仓库：一号仓库", "审批人：审批丙"},
        "25.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    const Report r = c.print(db(), "2403150001");
+    const Report r = printDocument(db(), c.kind, "2403150001");
     SCOPED_TRACE(r.name.toStdString());
     if (!qEnvironmentVariableIsEmpty("RONGXI_KEEP_PRINTS")) {
       const QString pdf = dir.filePath(r.suggestedFileName());
@@ -401,9 +401,10 @@ TEST_F(Print, AStoredDocumentPrintsWholeAfterItsMastersAreDeleted) {
   for (const char* table : {"UArticle", "SStorage", "UMerchant"})
     db().exec(QStringLiteral("DELETE FROM %1").arg(table));
 
-  for (const auto print : {PrintSQ, PrintIn_CG, PrintOut_LY, PrintOut_JC, PrintIn_GH, PrintDB,
-                           PrintOut_BS, PrintIn_BY}) {
-    const Report r = print(db(), "2403150001");
+  for (const docs::Kind kind :
+       {docs::Kind::Request, docs::Kind::Purchase, docs::Kind::Requisition, docs::Kind::Loan,
+        docs::Kind::Return, docs::Kind::Transfer, docs::Kind::WriteOff, docs::Kind::Surplus}) {
+    const Report r = printDocument(db(), kind, "2403150001");
     SCOPED_TRACE(r.name.toStdString());
     const QStringList texts = r.texts();
     EXPECT_TRUE(texts.contains("编号：2403150001"));
@@ -423,14 +424,14 @@ TEST_F(Print, AStoredDocumentPrintsWholeAfterItsMastersAreDeleted) {
     }
   }
   // Header data the form takes from a storage now gone is empty, the rest stays.
-  const QStringList loan = PrintOut_JC(db(), "2403150001").texts();
+  const QStringList loan = printDocument(db(), docs::Kind::Loan, "2403150001").texts();
   EXPECT_TRUE(loan.contains("借用人：借用甲"));
 }
 
 TEST_F(Print, EdgeCasesOfTheDocumentForm) {
   purchaseFixture();
   // A number that matches nothing: the form with its title and no values.
-  Report none = PrintIn_CG(db(), "9999999999");
+  Report none = printDocument(db(), docs::Kind::Purchase, "9999999999");
   EXPECT_EQ(none.title, "榕溪实验学校物品采购入库单");
   EXPECT_TRUE(none.texts().contains("编号："));
   EXPECT_TRUE(none.texts().contains("商家名称："));
@@ -438,14 +439,14 @@ TEST_F(Print, EdgeCasesOfTheDocumentForm) {
 
   // All lines deleted: header, no line rows, zero totals.
   db().exec("UPDATE UIn_CG_Bill SET theDel=1");
-  Report empty = PrintIn_CG(db(), "2403150001");
+  Report empty = printDocument(db(), docs::Kind::Purchase, "2403150001");
   EXPECT_TRUE(empty.texts().contains("商家名称：福州文具批发部"));
   EXPECT_FALSE(empty.texts().contains("复印纸"));
   EXPECT_TRUE(empty.texts().contains("0.00"));
 
   // Without its title row only the organisation name stands in the title.
   db().exec("DELETE FROM SDJ WHERE theT='UIn_CG'");
-  EXPECT_EQ(PrintIn_CG(db(), "2403150001").title, "榕溪实验学校");
+  EXPECT_EQ(printDocument(db(), docs::Kind::Purchase, "2403150001").title, "榕溪实验学校");
 }
 
 TEST_F(Print, LongDocumentsRepeatThePageHeaderAndNumberThePages) {
@@ -462,7 +463,7 @@ TEST_F(Print, LongDocumentsRepeatThePageHeaderAndNumberThePages) {
         "VALUES('2403150002',?,?,1,?,'',?,0)",
         {a, i, storage, i});
   }
-  const Report r = PrintIn_CG(db(), "2403150002");
+  const Report r = printDocument(db(), docs::Kind::Purchase, "2403150002");
   ASSERT_EQ(r.pages.size(), 2u);
   for (std::size_t p = 0; p < r.pages.size(); ++p) {
     QStringList texts;
@@ -487,7 +488,8 @@ TEST_F(Print, LongDocumentsRepeatThePageHeaderAndNumberThePages) {
 
 TEST_F(Print, SavePdfReportsAFileThatCannotBeWritten) {
   purchaseFixture();
-  EXPECT_FALSE(savePdf(PrintIn_CG(db(), "2403150001"), dir.filePath("no/such/folder/x.pdf")));
+  EXPECT_FALSE(savePdf(printDocument(db(), docs::Kind::Purchase, "2403150001"),
+                       dir.filePath("no/such/folder/x.pdf")));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <QToolBar>
 
 #include "registers/DocumentPrint.h"
+#include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
-#include "support/TestDb.h"
 #include "ui/ReportPreview.h"
 
 namespace rx::ui {
@@ -21,7 +21,7 @@ TEST(ReportPreview, OffersSaveAsPdfBesidesTheStandardPreviewTools) {
   test::TestDb t;
   test::ScriptedPrompt prompt;
   QTemporaryDir dir;
-  const report::Report r = report::PrintIn_CG(t.db(), "2403150001");
+  const report::Report r = report::printDocument(t.db(), docs::Kind::Purchase, "2403150001");
   ReportPreview preview(r);
   EXPECT_TRUE(preview.windowTitle().contains("我的单位物品采购入库单 2403150001"));
   auto* bar = preview.findChild<QToolBar*>();

@@ -182,8 +182,8 @@ TEST_F(MasterQueries, DeletingListedArticlesTakesTheirStockRowsOrNothing) {
   t.db().exec("insert into UWare(AID,SID,WCount) values(?,1,2)", {idOf("B02")});
   // One of the listed articles still has stock: none is deleted.
   const auto refused = deleteArticles(t.session(), {idOf("A01"), idOf("B02")});
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(*refused, "台灯 有库存，不能删除！");
+  ASSERT_TRUE(refused.failed());
+  EXPECT_EQ(refused.message, "台灯 有库存，不能删除！");
   EXPECT_EQ(t.db().query("select * from UArticle").size(), 4);
   EXPECT_EQ(t.db().query("select * from UWare").size(), 3);
 
@@ -191,14 +191,14 @@ TEST_F(MasterQueries, DeletingListedArticlesTakesTheirStockRowsOrNothing) {
   t.db().exec("insert into UOut_LY_Bill(theNum,AID,theCount,theDel) values('1',?,1,0)",
               {idOf("A02")});
   const auto named = deleteArticles(t.session(), {idOf("A01"), idOf("A02")});
-  ASSERT_TRUE(named);
-  EXPECT_EQ(*named,
+  ASSERT_TRUE(named.failed());
+  EXPECT_EQ(named.message,
             t.db().scalar("select AName from UArticle where ID=?", {idOf("A02")}).toString() +
                 " 有单据明细（领用出库单 1 条），不能删除！");
   EXPECT_EQ(t.db().query("select * from UArticle").size(), 4);
   t.db().exec("update UOut_LY_Bill set theDel=1");
 
-  EXPECT_FALSE(deleteArticles(t.session(), {idOf("A01"), idOf("A02")}));
+  EXPECT_FALSE(deleteArticles(t.session(), {idOf("A01"), idOf("A02")}).failed());
   EXPECT_EQ(codes(articleQuery(false), values("", "")), QStringList({"B01", "B02"}));
   EXPECT_EQ(t.db().query("select * from UWare").size(), 1);
 }

@@ -197,7 +197,7 @@ TEST_F(StockListTest, DeletingTheListedRowsLeavesTheOthersAndWritesNoLedger) {
   const ResultSet listed = query::run(db(), views::stockList(true), v);
   QList<qint64> ids;
   for (int r = 0; r < listed.size(); ++r) ids << listed.integer(r, "ID");
-  EXPECT_EQ(views::deleteStockRows(db(), ids), std::nullopt);
+  EXPECT_FALSE(views::deleteStockRows(db(), ids).failed());
   EXPECT_EQ(test::count(db(), "UWare"), 1);
   EXPECT_EQ(db().scalar("select AID from UWare").toLongLong(), p);
   EXPECT_EQ(test::count(db(), "UWList"), 0);
@@ -225,10 +225,10 @@ TEST_F(StockListTest, RowsThatHoldStockOfAnySignAreNotDeletedAndAreNamed) {
        "库存不为零（甲仓库 铅笔 0.5支、乙仓库 铅笔 -3支），不能删除！"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(views::deleteStockRows(db(), c.ids).value_or(""), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(views::deleteStockRows(db(), c.ids).message, QString::fromUtf8(c.refusal));
     EXPECT_EQ(test::count(db(), "UWare"), 4);  // a refusal deletes none of the rows
   }
-  EXPECT_EQ(views::deleteStockRows(db(), {idOf(p, a), idOf(r, b)}), std::nullopt);
+  EXPECT_FALSE(views::deleteStockRows(db(), {idOf(p, a), idOf(r, b)}).failed());
   EXPECT_EQ(test::count(db(), "UWare"), 2);
 }
 

@@ -23,7 +23,7 @@ inline Check enterNewArticle(Session& session, const QString& how, const QString
         {"单位", "支"},           {"单价", "12"},     {"备注", ""}};
     const master::SaveResult saved =
         master::MaintenanceLogic(master::articles(), session).saveNew(r);
-    return saved.failed ? *saved.failed : Check{};
+    return saved.check;
   }
   const ResultSet s =
       session.db().query(QStringLiteral("select ID, SName from SStorage order by ID"));

@@ -299,12 +299,12 @@ void EntryScreen::myFindWP(int line) {
   using R = docs::FindOutcome::Result;
   switch (out.result) {
     case R::Stopped:
-      inform(this, out.message);
-      focusControl(controlFor(out.focus));
+      inform(this, out.check.message);
+      focusControl(controlFor(out.check.focus));
       break;
     case R::NotFound:
       notFound_.insert(line, lines_->cell(line, docs::ColCode));
-      inform(this, out.message);
+      inform(this, out.check.message);
       break;
     case R::Choose: {
       // The finder writes its pick into this screen's line, whatever screen opened one last.

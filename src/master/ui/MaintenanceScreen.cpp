@@ -304,9 +304,9 @@ void MaintenanceScreen::focusField(const QString& field) {
 }
 
 bool MaintenanceScreen::accepted(const master::SaveResult& r) {
-  if (!r.failed) return true;
-  Prompt::get().message(this, r.failed->message, QString(), Prompt::Icon::Information);
-  focusField(r.failed->focus);
+  if (!r.check.failed()) return true;
+  Prompt::get().message(this, r.check.message, QString(), Prompt::Icon::Information);
+  focusField(r.check.focus);
   return false;
 }
 
@@ -370,15 +370,15 @@ void MaintenanceScreen::ButDelClick() {
   if (row.value(descriptor_.nameField).isEmpty()) return;
   const qint64 id = currentId();
   // The guard comes before the question: a refused delete asks nothing.
-  if (auto refusal = logic_->deleteRefusal(id, row)) {
-    Prompt::get().message(this, *refusal, QString(), Prompt::Icon::Information);
+  if (const Check refusal = logic_->deleteRefusal(id, row); refusal.failed()) {
+    Prompt::get().message(this, refusal.message, QString(), Prompt::Icon::Information);
     return;
   }
   if (!Prompt::get().question(this, QStringLiteral("确认要删除吗？该删除将不可恢复！"),
                               QStringLiteral("删除")))
     return;
-  if (auto refusal = logic_->remove(id, row)) {
-    Prompt::get().message(this, *refusal, QString(), Prompt::Icon::Information);
+  if (const Check refusal = logic_->remove(id, row); refusal.failed()) {
+    Prompt::get().message(this, refusal.message, QString(), Prompt::Icon::Information);
     return;
   }
   const int r = currentRow();

@@ -107,13 +107,3 @@ class QueryScreen : public QWidget {
 };
 
 }  // namespace rx::ui
-
-// A query screen that is its descriptor and nothing more, registered under its class name.
-#define RX_QUERY_SCREEN(Class, descriptor)                                                  \
-  class Class : public ::rx::ui::QueryScreen {                                              \
-   public:                                                                                  \
-    Class(const ::rx::ui::ScreenContext& c, QWidget* p) : QueryScreen(c, descriptor(), p) { \
-      finishLayout();                                                                       \
-    }                                                                                       \
-  };                                                                                        \
-  RX_REGISTER_SCREEN(Class)

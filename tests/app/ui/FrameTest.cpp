@@ -403,23 +403,25 @@ TEST_F(Frame, ScreensReachTheOpenListThroughTheContext) {
   EXPECT_FALSE(frame->isOpen("TfrmYLB_CG"));
 }
 
-TEST_F(Frame, ClassesNotBuiltYetOpenAPlaceholder) {
+// A class no screen is registered for (every menu screen is, see the registry test) opens
+// nothing, from another screen or from the menu.
+TEST_F(Frame, AClassWithoutAScreenOpensNothing) {
   frame->show();
-  frame->openScreen("TfrmNotBuiltYet");
-  QWidget* w = frame->openListScreen();
-  ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->property("screenClass").toString(), "TfrmNotBuiltYet");
+  frame->openScreen("TfrmNoSuchScreen");
+  EXPECT_EQ(frame->openListScreen(), nullptr);
+  EXPECT_EQ(subWindows(), 0);
 
-  QString title;
+  QString shown;
   prompt.dialogs.push_back([&](QDialog* d) {
-    title = d->windowTitle();
+    shown = d->windowTitle();
     return int(QDialog::Rejected);
   });
   test::ScopedScreen none("TfrmBackup", {});
   unlockAll();
   action("mnu003")->trigger();
-  EXPECT_EQ(title, "数据备份");
+  EXPECT_EQ(shown, "");
   EXPECT_EQ(frame->openListScreen(), nullptr);
+  EXPECT_TRUE(prompt.errors.isEmpty());
 }
 
 // A screen that cannot be used in this installation (backup on a server) says why in its factory
@@ -493,15 +495,6 @@ TEST_F(Frame, OverdueReminderOpensTheLoanListFiltered) {
   EXPECT_EQ(overdue, QList<bool>({true, false}));
   EXPECT_TRUE(frame->isOpen("TfrmYLB_JC"));
   EXPECT_EQ(subWindows(), 1);
-}
-
-TEST_F(Frame, OverdueReminderWaitsForTheLoanList) {
-  t.db().exec("update SMRX set theTX=1 where ID=1");
-  test::ScopedScreen notBuilt("TfrmYLB_JC", {});
-  frame->show();
-  EXPECT_EQ(subWindows(), 0);
-  EXPECT_FALSE(frame->isOpen("TfrmYLB_JC"));
-  EXPECT_TRUE(prompt.errors.isEmpty());
 }
 
 TEST_F(Frame, ADialogAskedForByAListScreenOpensAboveIt) {

@@ -1,8 +1,7 @@
 // The menu table names every screen and its caption; the registry builds them. These tests keep
-// the two in step while the remaining screens arrive.
+// the two in step.
 #include <gtest/gtest.h>
 
-#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -13,13 +12,7 @@
 namespace rx {
 namespace {
 
-// Menu screens still to be built. A screen that arrives registers itself and leaves this list.
-// clang-format off
-const QSet<QString> kNotYetBuilt{
-};
-// clang-format on
-
-TEST(ScreenRegistry, EveryMenuScreenIsBuiltWithItsMenuCaptionOrListedAsToCome) {
+TEST(ScreenRegistry, EveryMenuScreenIsBuiltWithItsMenuCaption) {
   test::TestDb t;
   t.session().readSettings();
   ui::ScreenContext context;
@@ -30,17 +23,13 @@ TEST(ScreenRegistry, EveryMenuScreenIsBuiltWithItsMenuCaptionOrListedAsToCome) {
       if (e.screen.isEmpty()) continue;
       SCOPED_TRACE(e.screen.toStdString());
       const ui::ScreenFactory make = ui::findScreen(e.screen);
-      EXPECT_NE(bool(make), kNotYetBuilt.contains(e.screen))
-          << (make ? "built: take it off the list of screens to come"
-                   : "neither registered nor on the list of screens to come");
+      EXPECT_TRUE(make) << "no screen is registered for this menu entry";
       if (!make) continue;
       const std::unique_ptr<QWidget> screen(make(context, nullptr));
       EXPECT_EQ(screen->windowTitle(), e.title);
       built << e.screen;
     }
   EXPECT_FALSE(built.isEmpty());
-  for (const QString& name : kNotYetBuilt)
-    EXPECT_TRUE(menu::entryOf(name)) << name.toStdString() << " is not a menu screen";
 }
 
 TEST(ScreenRegistryDeathTest, ASecondRegistrationOfAClassStopsTheProgram) {

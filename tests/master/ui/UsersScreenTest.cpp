@@ -86,7 +86,7 @@ TEST_F(UsersScreen, StatesMessagesAndRightsUpToTheNextLogin) {
   EXPECT_EQ(prompt.lastMessage(), "王五 的权限设置 保存成功！重新登录软件后生效。");
   LoginCheck login(t.db());
   const LoginResult r = login.check("王五", kAdminPassword);
-  ASSERT_TRUE(r.ok);
+  ASSERT_TRUE(r.ok());
   EXPECT_EQ(login.rights(r.userId), QStringList({"102", "207"}));
 
   // The administrator alone manages users: his account stays.

@@ -75,7 +75,13 @@ const query::QueryDescriptor& stockList() {
   return d;
 }
 
-RX_QUERY_SCREEN(TfrmStock_T, stockList);
+// A query screen that is its descriptor and nothing more.
+class TfrmStock_T : public QueryScreen {
+ public:
+  TfrmStock_T(const ScreenContext& c, QWidget* p) : QueryScreen(c, stockList(), p) {
+    finishLayout();
+  }
+};
 
 class QueryScreenTest : public ::testing::Test, public test::RegisterBed {
  protected:
@@ -87,7 +93,7 @@ TEST_F(QueryScreenTest, CriteriaTickThemselvesEnterRunsTheQueryAndTheExportHasIt
   test::addStock(db(), paper, a, 0);
   ScreenContext c;
   c.session = &session();
-  auto s = std::unique_ptr<QWidget>(findScreen("TfrmStock_T")(c, nullptr));
+  auto s = std::unique_ptr<QWidget>(new TfrmStock_T(c, nullptr));
   s->show();
   QApplication::setActiveWindow(s.get());
   auto* screen = static_cast<QueryScreen*>(s.get());
@@ -135,7 +141,7 @@ TEST_F(QueryScreenTest, CriteriaTickThemselvesEnterRunsTheQueryAndTheExportHasIt
 TEST_F(QueryScreenTest, AltLettersAndEnterOnAButtonRunTheCommands) {
   ScreenContext c;
   c.session = &session();
-  auto s = std::unique_ptr<QWidget>(findScreen("TfrmStock_T")(c, nullptr));
+  auto s = std::unique_ptr<QWidget>(new TfrmStock_T(c, nullptr));
   s->show();
   QApplication::setActiveWindow(s.get());
   auto* screen = static_cast<QueryScreen*>(s.get());
