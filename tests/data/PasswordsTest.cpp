@@ -1,13 +1,11 @@
 #include "data/Passwords.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "data/Error.h"
+#include "support/MemoryLimit.h"
 
 namespace rx {
 namespace {
@@ -23,14 +21,7 @@ TEST(Passwords, HashingWithoutTheMemoryItNeedsIsRefusedInChinese) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-      std::fclose(statm);
-    }
-    const rlim_t limit = rlim_t(pages) * ::sysconf(_SC_PAGESIZE) + (16 << 20);
-    const rlimit held{limit, limit};
-    if (pages == 0 || ::setrlimit(RLIMIT_AS, &held) != 0) ::_exit(2);
+    if (!test::limitMemoryToCurrentPlus(16 << 20)) ::_exit(2);
     int code = 0;
     try {
       hashPassword("密码");

@@ -13,6 +13,7 @@
 
 #include "data/Error.h"
 #include "data/Lookups.h"
+#include "support/MemoryLimit.h"
 #include "support/TestDb.h"
 #include "views/ArticleFiles.h"
 
@@ -193,14 +194,7 @@ TEST_F(ArticleFiles, AttachAndDownloadCopyAFileLargerThanTheMemoryLeft) {
     int code = 0;
     try {
       auto db = Db::open(dbPath, test::kKey);
-      long pages = 0;
-      if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-        std::fclose(statm);
-      }
-      const rlim_t limit = rlim_t(pages) * ::sysconf(_SC_PAGESIZE) + kHeadroom;
-      const rlimit held{limit, limit};
-      if (pages == 0 || ::setrlimit(RLIMIT_AS, &held) != 0) ::_exit(2);
+      if (!test::limitMemoryToCurrentPlus(kHeadroom)) ::_exit(2);
       attachFile(*db, app(), 4, file("big.bin"));
       downloadFile(app(), "4.bin", file("out"), false);
     } catch (...) {
