@@ -33,10 +33,7 @@ TEST(Passwords, HashingWithoutTheMemoryItNeedsIsRefusedInChinese) {
     }
     ::_exit(code);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not an Error, 3: hashed anyway, 4: another message";
+  EXPECT_EQ(test::exitCodeOf(child), 0) << "1: not an Error, 3: hashed anyway, 4: another message";
 #endif
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +21,13 @@ inline bool limitMemoryToCurrentPlus(long long headroom) {
   const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + rlim_t(headroom);
   const rlimit held{limit, limit};
   return ::setrlimit(RLIMIT_AS, &held) == 0;
+}
+
+// The exit code of a forked child once it ends; -1 where it did not end by exiting.
+inline int exitCodeOf(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace rx::test

@@ -52,6 +52,20 @@ TEST(DatePicker, TabGoesToTheNextBoxWhileArrowsWorkInsideTheDate) {
   EXPECT_EQ(QApplication::focusWidget(), date);
 }
 
+// A date box with a line edit after it, shown and active: where a typed separator must not go.
+struct DateThenLine {
+  QWidget form;
+  DatePicker* date = new DatePicker(QDate(2024, 3, 5), &form);
+  QLineEdit* after = new QLineEdit(&form);
+  DateThenLine() {
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(date);
+    layout->addWidget(after);
+    form.show();
+    QApplication::setActiveWindow(&form);
+  }
+};
+
 // A date typed as it is shown stays in the box: the separator moves on to the next part (or is
 // passed over where the full part already moved on), a short month or day is taken too, and
 // nothing spills into the next box.
@@ -67,14 +81,9 @@ TEST(DatePicker, ADateTypedAsShownIsTakenWhole) {
       {"20261113", "2026-11-13"},
   };
   for (const Case& c : cases) {
-    QWidget form;
-    auto* date = new DatePicker(QDate(2024, 3, 5), &form);
-    auto* after = new QLineEdit(&form);
-    auto* layout = new QVBoxLayout(&form);
-    layout->addWidget(date);
-    layout->addWidget(after);
-    form.show();
-    QApplication::setActiveWindow(&form);
+    DateThenLine f;
+    DatePicker* date = f.date;
+    QLineEdit* after = f.after;
     date->setFocus(Qt::TabFocusReason);
     test::type(date, QString::fromUtf8(c.typed));
     EXPECT_EQ(date->dateText(), c.date) << c.typed;
@@ -84,14 +93,9 @@ TEST(DatePicker, ADateTypedAsShownIsTakenWhole) {
 }
 
 TEST(DatePicker, ArrowsChooseThePartAndTypingAfterShiftTabStartsAtTheYear) {
-  QWidget form;
-  auto* date = new DatePicker(QDate(2024, 3, 5), &form);
-  auto* after = new QLineEdit(&form);
-  auto* layout = new QVBoxLayout(&form);
-  layout->addWidget(date);
-  layout->addWidget(after);
-  form.show();
-  QApplication::setActiveWindow(&form);
+  DateThenLine f;
+  DatePicker* date = f.date;
+  QLineEdit* after = f.after;
 
   // Shift+Tab back into the date: the year is typed first.
   after->setFocus();

@@ -202,10 +202,7 @@ TEST_F(ArticleFiles, AttachAndDownloadCopyAFileLargerThanTheMemoryLeft) {
     }
     ::_exit(code);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(test::exitCodeOf(child), 0);
   EXPECT_EQ(QFileInfo(file("Files/4.bin")).size(), kSize);
   EXPECT_EQ(QFileInfo(file("out/4.bin")).size(), kSize);
   EXPECT_DOUBLE_EQ(t.db().query("select FSize from UAFiles where AID=4").real(0, "FSize"), 40);
