@@ -19,7 +19,7 @@
 #include <random>
 
 #include "data/ResultModel.h"
-#include "registers/SheetExport.h"
+#include "query/SheetExport.h"
 #include "support/DemoData.h"
 
 namespace rx::bench {

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
+#include "data/ArticleCondition.h"
 #include "data/Session.h"
 
 class QWidget;
@@ -37,6 +39,8 @@ struct ScreenIntent {
   // The loan list stands filtered to the loans past their return days and filled before it is
   // first seen (the reminder at start).
   bool overdueLoans = false;
+  // The articles a page of them shows (the thumbnail page of a query's rows); none: all articles.
+  std::optional<ArticleCondition> articles;
 };
 
 struct ScreenContext {

@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "data/ArticleCondition.h"
 #include "data/Check.h"
 #include "data/Session.h"
-#include "registers/Query.h"
+#include "query/Query.h"
 
 namespace rx::views {
 
@@ -18,14 +19,8 @@ const query::QueryDescriptor& articleQuery(bool warnings);
 const query::QueryDescriptor& personQuery();
 const query::QueryDescriptor& merchantQuery();
 
-// The narrowing part of a query, " AND (…)" fragments with their values, as it was when the query
-// ran: the label sheet and the thumbnail page list the same articles even after the boxes changed.
-struct Condition {
-  QString text;
-  QVariantList params;
-  // When not empty: only these articles (the rows a list shows), besides the text.
-  QList<qint64> ids;
-};
+// The narrowing part of a query as it was when the query ran (see data/ArticleCondition.h).
+using Condition = ArticleCondition;
 Condition conditionOf(const query::QueryDescriptor& d, const query::CriteriaValues& values);
 // The articles a list shows, by their ids, however many.
 Condition listedArticles(const QList<qint64>& ids);

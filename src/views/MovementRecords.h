@@ -7,7 +7,7 @@
 #include <array>
 
 #include "data/Db.h"
-#include "registers/SheetExport.h"
+#include "query/SheetExport.h"
 
 namespace rx::views {
 

@@ -10,7 +10,7 @@
 
 #include "data/Check.h"
 #include "data/Db.h"
-#include "registers/Query.h"
+#include "query/Query.h"
 
 namespace rx::views {
 

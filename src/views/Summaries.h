@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "data/Db.h"
-#include "registers/Query.h"
-#include "registers/SheetExport.h"
+#include "query/Query.h"
+#include "query/SheetExport.h"
 
 namespace rx::views {
 

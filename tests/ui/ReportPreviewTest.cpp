@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-#include "registers/DocumentPrint.h"
+#include "documents/DocumentPrint.h"
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ResultModel.h"
-#include "registers/DocumentPrint.h"
+#include "documents/DocumentPrint.h"
 #include "support/TestDb.h"
 #include "views/MasterQueries.h"
 

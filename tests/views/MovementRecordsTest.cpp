@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/Movements.h"
-#include "registers/RegisterCommands.h"
-#include "registers/RegisterFixture.h"
+#include "documents/RegisterCommands.h"
+#include "documents/RegisterFixture.h"
 #include "views/MovementRecords.h"
 
 namespace rx::views {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "registers/RegisterFixture.h"
+#include "documents/RegisterFixture.h"
 #include "views/Summaries.h"
 
 namespace rx::views {

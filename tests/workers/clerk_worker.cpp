@@ -34,7 +34,7 @@
 #include "documents/DocumentParts.h"
 #include "documents/DocumentSave.h"
 #include "documents/PurchaseReceipt.h"
-#include "registers/RegisterCommands.h"
+#include "documents/RegisterCommands.h"
 #include "workers/WorkerDb.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "documents/TfrmFindProson.h"
+#include "documents/ui/TfrmFindProson.h"
 #include "ui/Prompt.h"
 
 namespace rx::ui {

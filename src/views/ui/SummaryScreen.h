@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QVariant>
 
-#include "registers/ui/QueryScreen.h"
+#include "query/ui/QueryScreen.h"
 #include "views/Summaries.h"
 
 class QLabel;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "documents/DocFixtures.h"
-#include "documents/TfrmDocuments.h"
+#include "documents/ui/TfrmDocuments.h"
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"

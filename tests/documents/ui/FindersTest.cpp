@@ -5,9 +5,9 @@
 
 #include "documents/DocFixtures.h"
 #include "documents/FinderQueries.h"
-#include "documents/TfrmFind.h"
-#include "documents/TfrmFindArticle.h"
 #include "documents/ui/PersonBoxes.h"
+#include "documents/ui/TfrmFind.h"
+#include "documents/ui/TfrmFindArticle.h"
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "documents/DocFixtures.h"
-#include "documents/TfrmIN_CG.h"
+#include "documents/ui/TfrmIN_CG.h"
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/TfrmMain.h"
-#include "exchange/TfrmImport.h"
+#include "exchange/ui/TfrmImport.h"
 #include "support/TestDb.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/LookupCombo.h"

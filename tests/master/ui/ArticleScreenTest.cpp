@@ -4,10 +4,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-#include "master/TfrmAPY.h"
-#include "master/TfrmA_M.h"
-#include "master/TfrmMYJ.h"
 #include "master/ui/MaintenanceScreenTest.h"
+#include "master/ui/TfrmAPY.h"
+#include "master/ui/TfrmA_M.h"
+#include "master/ui/TfrmMYJ.h"
 
 namespace rx::test {
 

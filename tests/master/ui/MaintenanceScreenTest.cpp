@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QBrush>
+#include <QDialog>
 #include <QFont>
 #include <QHeaderView>
 
@@ -13,6 +14,15 @@ using State = ui::MaintenanceScreen::State;
 ScreenFixture::ScreenFixture() {
   context.session = &t.session();
   context.openListScreen = [this] { return static_cast<QWidget*>(screen.data()); };
+  // Dialogs another screen asks for open as the frame opens them: through the registry, modally.
+  context.opener = [this](const QString& className, const ui::ScreenIntent& intent) {
+    const ui::ScreenFactory make = ui::findScreen(className);
+    ASSERT_TRUE(make) << className.toStdString();
+    ui::ScreenContext c = context;
+    c.intent = intent;
+    std::unique_ptr<QWidget> dialog(make(c, screen.data()));
+    if (auto* d = qobject_cast<QDialog*>(dialog.get())) ui::Prompt::get().exec(d);
+  };
   t.session().settings.theYJ = true;
   t.session().settings.YJMin = 1;
   t.session().settings.YJMid = 50;

@@ -10,8 +10,8 @@
 #include <QPushButton>
 
 #include "app/TfrmMain.h"
-#include "master/TfrmMYJ.h"
 #include "master/ui/MaintenanceScreen.h"
+#include "master/ui/TfrmMYJ.h"
 #include "support/TestDb.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/ResultGrid.h"

@@ -10,9 +10,9 @@
 #include "data/Database.h"
 #include "data/LoginCheck.h"
 #include "data/MenuTable.h"
-#include "master/TfrmChangePass.h"
-#include "master/TfrmLevel.h"
 #include "master/ui/MaintenanceScreenTest.h"
+#include "master/ui/TfrmChangePass.h"
+#include "master/ui/TfrmLevel.h"
 #include "support/ui/Keys.h"
 
 namespace rx::test {

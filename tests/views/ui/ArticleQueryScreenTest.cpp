@@ -19,7 +19,7 @@
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/ResultGrid.h"
 #include "views/ArticleFiles.h"
-#include "views/TfrmPictures.h"
+#include "views/ui/TfrmPictures.h"
 
 namespace rx::ui {
 namespace {
@@ -126,9 +126,9 @@ TEST_F(ArticleQueryScreenTest, SearchByPinyinOpenAPicturePrintLabelsOfTheListed)
   const QString pdf = dir.filePath("tm.pdf");
   ASSERT_TRUE(report::savePdf(prompt.reports[0], pdf));
   run("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, dir.filePath("tm")});
-  QStringList decoded = run("zbarimg", {"--raw", "-q", "-Sdisable", "-Scode39.enable",
-                                        dir.filePath("tm.png")})
-                            .split('\n', Qt::SkipEmptyParts);
+  QStringList decoded =
+      run("zbarimg", {"--raw", "-q", "-Sdisable", "-Scode39.enable", dir.filePath("tm.png")})
+          .split('\n', Qt::SkipEmptyParts);
   decoded.sort();
   EXPECT_EQ(decoded, QStringList({"2403150001", "2403150002"}));
 }
@@ -148,7 +148,8 @@ TEST_F(ArticleQueryScreenTest, ContextMenuEditsAndDeletesListedArticles) {
 
   // 文件下载 on an article without a file says so.
   s->findChild<QAction*>("F1")->trigger();
-  EXPECT_TRUE(prompt.lastMessage().endsWith(" 没有上传文件！")) << prompt.lastMessage().toStdString();
+  EXPECT_TRUE(prompt.lastMessage().endsWith(" 没有上传文件！"))
+      << prompt.lastMessage().toStdString();
 
   // 全部删除 on a filtered list deletes only the listed articles, after the question.
   auto* name = s->findChild<QLineEdit*>("Edit1");
@@ -186,9 +187,8 @@ TEST_F(ArticleQueryScreenTest, ThumbnailPageFourPerRow) {
   ASSERT_EQ(boxes.size(), 9);
   QList<QPoint> at;
   for (QWidget* b : boxes) at << b->parentWidget()->pos();
-  std::sort(at.begin(), at.end(), [](QPoint a, QPoint b) {
-    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-  });
+  std::sort(at.begin(), at.end(),
+            [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
   EXPECT_EQ(at[0], QPoint(16, 8));
   EXPECT_EQ(at[3], QPoint(16 + 224 * 3, 8));
   EXPECT_EQ(at[4], QPoint(16, 248));
@@ -225,7 +225,8 @@ TEST_F(ArticleQueryScreenTest, PictureDialogUploadsShrinksRefusesAndDeletes) {
   prompt.files.push_back(bad);
   d.Button1->click();  // refused with a message, nothing pending
   ASSERT_FALSE(prompt.errors.isEmpty());
-  EXPECT_TRUE(prompt.errors.back().contains("不是有效的 JPEG 图片")) << prompt.errors.back().toStdString();
+  EXPECT_TRUE(prompt.errors.back().contains("不是有效的 JPEG 图片"))
+      << prompt.errors.back().toStdString();
   EXPECT_TRUE(d.pending.isEmpty());
   d.Button2->click();
   EXPECT_FALSE(QFile::exists(d.picturePath));

@@ -13,14 +13,14 @@
 #include <QSet>
 #include <memory>
 
-#include "registers/RegisterFixture.h"
-#include "registers/TfrmMCount.h"
+#include "documents/RegisterFixture.h"
+#include "documents/ui/TfrmMCount.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/ResultGrid.h"
-#include "views/TfrmMovements.h"
-#include "views/TfrmPictures.h"
-#include "views/TfrmWare_Q.h"
+#include "views/ui/TfrmMovements.h"
+#include "views/ui/TfrmPictures.h"
+#include "views/ui/TfrmWare_Q.h"
 
 namespace rx::ui {
 namespace {

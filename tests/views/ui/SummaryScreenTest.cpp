@@ -12,12 +12,12 @@
 #include <memory>
 
 #include "app/TfrmMain.h"
-#include "registers/RegisterFixture.h"
+#include "documents/RegisterFixture.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/LookupCombo.h"
 #include "ui/ResultGrid.h"
-#include "views/TfrmSummaries.h"
+#include "views/ui/TfrmSummaries.h"
 
 namespace rx::ui {
 namespace {

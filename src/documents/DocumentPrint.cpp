@@ -1,0 +1,448 @@
+#include "documents/DocumentPrint.h"
+
+#include <algorithm>
+
+namespace rx::report {
+
+namespace {
+
+using docs::Kind;
+
+// The frame every document form shares (millimetres on A4 portrait).
+constexpr double kMargin = 10;
+constexpr double kWidth = kA4WidthMm - 2 * kMargin;  // 190
+constexpr double kBottom = kA4HeightMm - kMargin;    // 287
+constexpr double kRow = 5;                           // one line of the table
+constexpr double kTitleHeight = 9;
+constexpr double kNumberWidth = 50;  // "编号：" + ten digits, right-aligned
+const Font kText{pointsFromPixels96(12), false};
+const Font kTitle{pointsFromPixels96(21), true};
+const Font kLabelFont{pointsFromPixels96(13), false};
+
+// Whether a form prints 单价 and 金额. Where it does, 金额 is always the line's own price × its
+// quantity, so 单价 × 数量 = 金额 on paper even after the article's price was changed.
+enum class Amount {
+  LinePrice,
+  None,  // the return receipt prints neither
+};
+
+struct Field {
+  const char* label;
+  const char* column;
+};
+
+struct Layout {
+  Kind kind;
+  const char* headerSql;
+  const char* lineSql;
+  std::vector<Field> row10;  // header data 10 mm below the top of the page header
+  std::vector<Field> row15;  // and 15 mm below; empty when the column titles stand there
+  std::vector<const char*> signatures;
+  Amount amount;
+  const char* priceColumn;  // the line's price column as the statement returns it
+};
+
+// The print statements, with ? where the document number goes. Suppliers, storages and articles
+// may be deleted while documents that name them stay: every master is joined from the document
+// outwards (LEFT JOIN), so a stored document always prints all its lines and totals, with an
+// empty text where its master is gone.
+const std::vector<Layout>& layouts() {
+  static const std::vector<Layout> l{
+      {Kind::Request,
+       "select * from USQ Where theNum=?",
+       "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+       "USQ_Bill.APrice, USQ_Bill.theCount, USQ_Bill.Remark, myID, UArticle.theNum as ANum "
+       " from USQ_Bill LEFT JOIN UArticle ON USQ_Bill.AID=UArticle.ID "
+       "Where USQ_Bill.theNum=? AND theDel=0 order by myID",
+       {{"申请日期：", "myDate"}, {"申请人：", "theSQPro"}, {"经办人：", "theBGPro"}},
+       {},
+       {"申请人签字：", "审批人签字：", "经办人签字："},
+       Amount::LinePrice,
+       "APrice"},
+      {Kind::Purchase,
+       "select UIn_CG.ID, UIn_CG.theNum, UIn_CG.theCGPro, UIn_CG.theBGPro, UMerchant.MName, "
+       "SStorage.SName, UIn_CG.theUser, UIn_CG.myDate, UIn_CG.Remark, UIn_CG.theDel, "
+       "UIn_CG.theDate FROM UIn_CG LEFT JOIN UMerchant ON UMerchant.ID = UIn_CG.MID "
+       "LEFT JOIN SStorage ON SStorage.ID = UIn_CG.SID Where UIn_CG.theNum=?",
+       "select UIn_CG_Bill.ID, UIn_CG_Bill.theNum, UArticle.AName, UArticle.AStandard, "
+       " UArticle.AUnit, UIn_CG_Bill.APrice, UIn_CG_Bill.theCount, "
+       "UIn_CG_Bill.theDel, UIn_CG_Bill.AID, UIn_CG_Bill.SID, UIn_CG_Bill.Remark, "
+       "UIn_CG_Bill.APrice*UIn_CG_Bill.theCount AS theSum, UIn_CG_Bill.myID, "
+       "UArticle.theNum as ANum "
+       " from UIn_CG_Bill LEFT JOIN UArticle ON UIn_CG_Bill.AID = UArticle.ID Where "
+       "UIn_CG_Bill.theNum=? AND theDel=0 order by myID",
+       {{"商家名称：", "MName"}},
+       {},
+       {"采购人签字：", "经办人签字："},
+       Amount::LinePrice,
+       "APrice"},
+      {Kind::Requisition,
+       "select * from UOut_LY Where theNum=?",
+       "select UOut_LY_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+       "SStorage.SName, UArticle.APrice, UOut_LY_Bill.thePrice*UOut_LY_Bill.theCount AS theSum, "
+       "UOut_LY.theLYPro, SStorage.thePY, UArticle.theNum as ANum "
+       " from UOut_LY_Bill INNER JOIN UOut_LY ON UOut_LY_Bill.theNum = UOut_LY.theNum "
+       " LEFT JOIN UArticle ON UArticle.ID = UOut_LY_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UOut_LY_Bill.SID "
+       " Where UOut_LY_Bill.theNum=? AND UOut_LY.theDel=0 AND UOut_LY_Bill.theDel=0 order by myID",
+       {{"领用日期：", "myDate"}},
+       {{"出库仓库：", "SName"}, {"领用人：", "theLYPro"}, {"经办人：", "theBGPro"}},
+       {"领用人签字：", "经办人签字：", "审批人签字："},
+       Amount::LinePrice,
+       "thePrice"},
+      {Kind::Loan,
+       "select * from UOut_JC Where theNum=?",
+       "select UOut_JC_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+       "SStorage.SName, UArticle.thePY, UOut_JC.theLYPro, UArticle.APrice, "
+       "UOut_JC_Bill.thePrice*UOut_JC_Bill.theCount AS theSum, UArticle.theNum as ANum "
+       "from UOut_JC_Bill INNER JOIN UOut_JC ON UOut_JC.theNum = UOut_JC_Bill.theNum "
+       " LEFT JOIN UArticle ON UArticle.ID = UOut_JC_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UOut_JC_Bill.SID "
+       " Where UOut_JC_Bill.theNum=? AND UOut_JC.theDel=0 and UOut_JC_Bill.theDel=0  order by myID",
+       {{"借用日期：", "myDate"}, {"出库仓库：", "SName"}},
+       {{"借用人：", "theLYPro"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
+       {"借用人签字：", "审批人签字：", "经办人签字："},
+       Amount::LinePrice,
+       "thePrice"},
+      {Kind::Return,
+       "select * from UIn_GH Where theNum=?",
+       "select UIn_GH_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+       "SStorage.SName, UArticle.theNum as ANum "
+       " from UIn_GH_Bill LEFT JOIN UArticle ON UArticle.ID = UIn_GH_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UIn_GH_Bill.SID Where UIn_GH_Bill.theNum=? AND "
+       "theDel=0 order by myID",
+       {{"归还日期：", "myDate"}, {"归还人：", "theGHPro"}, {"经办人：", "theBGPro"}},
+       {},
+       {"归还人签字：", "经办人签字："},
+       Amount::None,
+       ""},
+      {Kind::Transfer,
+       "select * from UDB Where theNum=?",
+       "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+       "thePrice, theCount, UDB_Bill.Remark, myID, UArticle.theNum as ANum"
+       " from UDB_Bill LEFT JOIN UArticle ON UDB_Bill.AID=UArticle.ID "
+       "Where UDB_Bill.theNum=? AND theDel=0 order by myID",
+       {{"调拨日期：", "myDate"}},
+       {{"调拨仓库：", "DBName"}, {"入库仓库：", "RKName"}, {"经办人：", "theBGPro"}},
+       {"申请人签字：", "经办人签字："},
+       Amount::LinePrice,
+       "thePrice"},
+      {Kind::WriteOff,
+       "select * from UOut_BS Where theNum=?",
+       "select UOut_BS_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+       "SStorage.SName, UArticle.APrice, UOut_BS_Bill.thePrice*UOut_BS_Bill.theCount AS theSum, "
+       "UArticle.theNum as ANum "
+       " from UOut_BS_Bill LEFT JOIN UArticle ON UArticle.ID = UOut_BS_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UOut_BS_Bill.SID "
+       " Where UOut_BS_Bill.theNum=? AND UOut_BS_Bill.theDel=0 order by myID",
+       {{"报损日期：", "myDate"}},
+       {{"出库仓库：", "SName"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
+       {"审批人签字：", "经办人签字："},
+       Amount::LinePrice,
+       "thePrice"},
+      {Kind::Surplus,
+       "select * from UIn_BY Where theNum=?",
+       "select UIn_BY_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+       "SStorage.SName, UArticle.APrice, UIn_BY_Bill.thePrice*UIn_BY_Bill.theCount AS theSum, "
+       "UArticle.theNum as ANum "
+       " from UIn_BY_Bill LEFT JOIN UArticle ON UArticle.ID = UIn_BY_Bill.AID "
+       " LEFT JOIN SStorage ON SStorage.ID = UIn_BY_Bill.SID "
+       " Where UIn_BY_Bill.theNum=? AND UIn_BY_Bill.theDel=0 order by myID",
+       {{"报溢日期：", "myDate"}},
+       {{"入库仓库：", "SName"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
+       {"审批人签字：", "经办人签字："},
+       Amount::LinePrice,
+       "thePrice"},
+  };
+  return l;
+}
+
+struct Column {
+  const char* title;
+  double width;
+  Qt::Alignment align;
+};
+
+const std::vector<Column>& priceColumns() {
+  static const std::vector<Column> c{
+      {"序号", 10, Qt::AlignHCenter},  {"物品编码", 25, Qt::AlignHCenter},
+      {"物品名称", 50, Qt::AlignLeft}, {"规格", 20, Qt::AlignLeft},
+      {"单位", 10, Qt::AlignHCenter},  {"单价", 20, Qt::AlignRight},
+      {"数量", 15, Qt::AlignRight},    {"金额", 20, Qt::AlignRight},
+      {"备注", 20, Qt::AlignLeft}};
+  return c;
+}
+
+const std::vector<Column>& returnColumns() {
+  static const std::vector<Column> c{
+      {"序号", 10, Qt::AlignHCenter},  {"物品编码", 25, Qt::AlignHCenter},
+      {"物品名称", 50, Qt::AlignLeft}, {"规格", 20, Qt::AlignLeft},
+      {"单位", 10, Qt::AlignHCenter},  {"数量", 15, Qt::AlignRight},
+      {"入库仓库", 25, Qt::AlignLeft}, {"备注", 35, Qt::AlignLeft}};
+  return c;
+}
+
+const Layout& layoutOf(Kind kind) {
+  for (const Layout& l : layouts())
+    if (l.kind == kind) return l;
+  throw std::logic_error("no print layout for a document kind");
+}
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// Lays out the pages of one document form.
+class FormBuilder {
+ public:
+  FormBuilder(const Layout& layout, QString title, const ResultSet& header, const ResultSet& lines)
+      : layout_(layout),
+        title_(std::move(title)),
+        header_(header),
+        lines_(lines),
+        columns_(layout.amount == Amount::None ? returnColumns() : priceColumns()) {}
+
+  std::vector<Page> build() {
+    startPage();
+    double quantity = 0, amount = 0;
+    for (int r = 0; r < lines_.size(); ++r) {
+      if (y_ + kRow > kBottom) startPage();
+      const std::vector<QString> cells = lineCells(r, &quantity, &amount);
+      tableRow(cells, false);
+    }
+    const double footer = footerHeight();
+    if (y_ + footer > kBottom) startPage();
+    footerRows(quantity, amount);
+    numberPages();
+    return std::move(pages_);
+  }
+
+ private:
+  QString headerValue(const char* column) const {
+    return header_.empty() ? QString() : header_.text(0, u(column));
+  }
+
+  Page& page() { return pages_.back(); }
+
+  void text(const QRectF& mm, const QString& s, const Font& f = kText,
+            Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
+    page().texts.push_back(Text{mm, s, f, a});
+  }
+  void rule(double x1, double y1, double x2, double y2) {
+    page().rules.push_back(Rule{QLineF(x1, y1, x2, y2), 0.2});
+  }
+
+  // The page header, repeated on every page: title, header data, column titles.
+  void startPage() {
+    pages_.emplace_back();
+    const double top = kMargin;
+    text(QRectF(kMargin, top, kWidth, kTitleHeight), title_, kTitle, Qt::AlignCenter);
+    const bool twoRows = !layout_.row15.empty();
+    headerRow(top + 10, layout_.row10, !twoRows);
+    if (twoRows) headerRow(top + 15, layout_.row15, true);
+    y_ = top + (twoRows ? 20 : 15);
+    std::vector<QString> titles;
+    for (const Column& c : columns_) titles.push_back(u(c.title));
+    tableRow(titles, true);
+  }
+
+  // Label-and-value texts spread over the width left of the number; the number right-aligned.
+  void headerRow(double y, const std::vector<Field>& fields, bool withNumber) {
+    const double span = withNumber ? kWidth - kNumberWidth : kWidth;
+    const double slot = fields.empty() ? span : span / static_cast<double>(fields.size());
+    double x = kMargin;
+    for (const Field& f : fields) {
+      text(QRectF(x, y, slot - 2, kRow), u(f.label) + headerValue(f.column));
+      x += slot;
+    }
+    if (withNumber)
+      text(QRectF(kMargin + kWidth - kNumberWidth, y, kNumberWidth, kRow),
+           QStringLiteral("编号：") + headerValue("theNum"), kText,
+           Qt::AlignRight | Qt::AlignVCenter);
+  }
+
+  // One ruled row of the table: a rule above (the title row also below), vertical rules
+  // between all columns and at both ends.
+  void tableRow(const std::vector<QString>& cells, bool titleRow) {
+    const double top = y_;
+    const double bottom = y_ + kRow;
+    rule(kMargin, top, kMargin + kWidth, top);
+    rule(kMargin, bottom, kMargin + kWidth, bottom);
+    double x = kMargin;
+    rule(x, top, x, bottom);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const Column& col = columns_[c];
+      const Qt::Alignment a = titleRow ? Qt::AlignHCenter : col.align;
+      if (c < cells.size())
+        text(QRectF(x + 1, top, col.width - 2, kRow), cells[c], kText, a | Qt::AlignVCenter);
+      x += col.width;
+      rule(x, top, x, bottom);
+    }
+    y_ = bottom;
+  }
+
+  std::vector<QString> lineCells(int r, double* quantity, double* amount) const {
+    const double count = lines_.real(r, QStringLiteral("theCount"));
+    *quantity += count;
+    std::vector<QString> cells{
+        lines_.text(r, QStringLiteral("myID")), lines_.text(r, QStringLiteral("ANum")),
+        lines_.text(r, QStringLiteral("AName")), lines_.text(r, QStringLiteral("AStandard")),
+        lines_.text(r, QStringLiteral("AUnit"))};
+    if (layout_.amount == Amount::None) {
+      cells.push_back(numberText(count));
+      cells.push_back(lines_.text(r, QStringLiteral("SName")));
+    } else {
+      const double price = lines_.real(r, u(layout_.priceColumn));
+      const double sum = price * count;
+      *amount += sum;
+      cells.push_back(moneyText(price));
+      cells.push_back(numberText(count));
+      cells.push_back(moneyText(sum));
+    }
+    cells.push_back(lines_.text(r, QStringLiteral("Remark")));
+    return cells;
+  }
+
+  double footerHeight() const { return kRow + (layout_.kind == Kind::Purchase ? 7 : 0) + 7 + 14; }
+
+  // The totals row, the purchase receipt's remaining header data, the remark, the signatures.
+  void footerRows(double quantity, double amount) {
+    std::vector<QString> cells(columns_.size());
+    const auto at = [&](const char* title) {
+      for (std::size_t c = 0; c < columns_.size(); ++c)
+        if (qstrcmp(columns_[c].title, title) == 0) return c;
+      return columns_.size();
+    };
+    cells[at("数量")] = numberText(quantity);
+    if (layout_.amount != Amount::None) cells[at("金额")] = moneyText(amount);
+    const double top = y_;
+    tableRow(cells, false);
+    // "合计" spans 序号 and 物品编码: take the rule between them out again.
+    page().rules.erase(std::remove_if(page().rules.begin(), page().rules.end(),
+                                      [&](const Rule& r) {
+                                        return r.mm.x1() == kMargin + 10 &&
+                                               r.mm.x2() == r.mm.x1() && r.mm.y1() == top;
+                                      }),
+                       page().rules.end());
+    text(QRectF(kMargin, top, 35, kRow), QStringLiteral("合计"), kText, Qt::AlignCenter);
+
+    y_ += 2;
+    if (layout_.kind == Kind::Purchase) {
+      headerRow(y_,
+                {{"采购日期：", "myDate"},
+                 {"采购人：", "theCGPro"},
+                 {"经办人：", "theBGPro"},
+                 {"入库仓库：", "SName"}},
+                false);
+      y_ += 7;
+    }
+    text(QRectF(kMargin, y_, kWidth, kRow), QStringLiteral("备注：") + headerValue("Remark"));
+    y_ += 7 + 5;
+    const double slot = kWidth / static_cast<double>(layout_.signatures.size());
+    double x = kMargin;
+    for (const char* label : layout_.signatures) {
+      text(QRectF(x, y_, slot - 2, kRow), u(label) + QStringLiteral("_____________________"));
+      x += slot;
+    }
+    y_ += kRow;
+  }
+
+  // Forms of more than one page say which page the reader holds.
+  void numberPages() {
+    if (pages_.size() < 2) return;
+    const int n = static_cast<int>(pages_.size());
+    for (int i = 0; i < n; ++i)
+      pages_[static_cast<std::size_t>(i)].texts.push_back(
+          Text{QRectF(kMargin, kBottom + 1, kWidth, 5),
+               QStringLiteral("第 %1 页 共 %2 页").arg(i + 1).arg(n), kText, Qt::AlignCenter});
+  }
+
+  const Layout& layout_;
+  QString title_;
+  const ResultSet& header_;
+  const ResultSet& lines_;
+  const std::vector<Column>& columns_;
+  std::vector<Page> pages_;
+  double y_ = 0;
+};
+
+// "select * from SUnit": the organisation's name printed before every title.
+QString PrintUnit(Db& db) {
+  const ResultSet r = db.query(QStringLiteral("select * from SUnit"));
+  return r.empty() ? QString() : r.text(0, QStringLiteral("UName"));
+}
+
+// "select * from SDJ Where (theT = ?)": the printed title of a kind; empty without its row.
+QString PrintDJ(Db& db, const QString& headerTable) {
+  const ResultSet r = db.query(QStringLiteral("select * from SDJ Where (theT = ?)"), {headerTable});
+  return r.empty() ? QString() : r.text(0, QStringLiteral("theName"));
+}
+
+}  // namespace
+
+Report printDocument(Db& db, Kind kind, const QString& number) {
+  const docs::DocumentKind& k = docs::documentKind(kind);
+  const Layout& layout = layoutOf(kind);
+  Report report;
+  report.name = k.print.reportName;
+  report.number = number;
+  report.title = PrintUnit(db) + PrintDJ(db, k.print.titleKey);
+  const ResultSet header = db.query(u(layout.headerSql), {number});
+  const ResultSet lines = db.query(u(layout.lineSql), {number});
+  report.templateName = k.print.templateName;
+  report.pages = FormBuilder(layout, report.title, header, lines).build();
+  return report;
+}
+
+Report PrintWPTM(Db& db, const QString& condition, const QVariantList& params) {
+  // Ordered by ID so that the sheet comes out the same whatever index the condition uses.
+  const ResultSet articles =
+      db.query(QStringLiteral("select * from  UArticle") + QStringLiteral(" Where (ID>0) ") +
+                   condition + QStringLiteral(" order by ID"),
+               params);
+  Report report;
+  report.name = QStringLiteral("frxR_TM");
+  report.templateName = QStringLiteral("Print/tm.rf3");
+  report.title = QStringLiteral("物品条码");
+
+  // Two columns of 95 mm inside 10 mm margins; labels of 40 mm run down the first column of a
+  // page, then down the second.
+  constexpr double kColumn = 95, kLabel = 40, kPad = 4;
+  const int perColumn = static_cast<int>((kA4HeightMm - 2 * kMargin) / kLabel);
+  const int perPage = 2 * perColumn;
+  for (int i = 0; i < articles.size(); ++i) {
+    if (i % perPage == 0) report.pages.emplace_back();
+    Page& page = report.pages.back();
+    const int slot = i % perPage;
+    const double left = kMargin + (slot / perColumn) * kColumn;
+    const double top = kMargin + (slot % perColumn) * kLabel;
+    // A hairline frame to cut along.
+    for (const QLineF& l : {QLineF(left, top, left + kColumn, top),
+                            QLineF(left, top + kLabel, left + kColumn, top + kLabel),
+                            QLineF(left, top, left, top + kLabel),
+                            QLineF(left + kColumn, top, left + kColumn, top + kLabel)})
+      page.rules.push_back(Rule{l, 0.1});
+    const double x = left + kPad, inner = kColumn - 2 * kPad, half = inner / 2;
+    const auto label = [&](double dx, double dy, double w, const QString& s) {
+      page.texts.push_back(
+          Text{QRectF(x + dx, top + dy, w, 5.5), s, kLabelFont, Qt::AlignLeft | Qt::AlignVCenter});
+    };
+    const QString code = articles.text(i, QStringLiteral("theNum"));
+    label(0, 1.5, 85, QStringLiteral("名称：") + articles.text(i, QStringLiteral("AName")));
+    label(0, 7, half, QStringLiteral("分类：") + articles.text(i, QStringLiteral("AType")));
+    label(half, 7, half, QStringLiteral("单位：") + articles.text(i, QStringLiteral("AUnit")));
+    label(0, 12.5, half, QStringLiteral("规格：") + articles.text(i, QStringLiteral("AStandard")));
+    label(half, 12.5, half,
+          QStringLiteral("单价：") + moneyText(articles.real(i, QStringLiteral("APrice"))));
+    // The bar code stands 19 mm below the top of the label and is 17 mm high with its text.
+    constexpr double kBars = 13, kCodeText = 4;
+    const Barcode bc = code39(code, QPointF(x, top + 19), kBars, inner);
+    page.bars.insert(page.bars.end(), bc.bars.begin(), bc.bars.end());
+    const double textWidth = bc.bars.empty() ? inner : bc.widthMm;
+    page.texts.push_back(Text{QRectF(x, top + 19 + kBars, textWidth, kCodeText),
+                              bc.error.isEmpty() ? code : code + QStringLiteral("（无法生成条码）"),
+                              Font{pointsFromPixels96(12), false}, Qt::AlignCenter});
+  }
+  if (report.pages.empty()) report.pages.emplace_back();
+  return report;
+}
+
+}  // namespace rx::report

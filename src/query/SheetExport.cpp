@@ -1,0 +1,274 @@
+#include "query/SheetExport.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+
+namespace rx::sheet {
+
+namespace {
+
+// A text the spreadsheet would turn into a number when typed: an optional sign, digits and an
+// optional decimal part. Codes with leading zeros reach here only in columns not kept as text.
+bool looksNumeric(const QString& s, double* value) {
+  static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+  if (!number.match(s).hasMatch()) return false;
+  bool ok = false;
+  *value = s.toDouble(&ok);
+  return ok;
+}
+
+// A text the spreadsheet would turn into a date when typed: yyyy-mm-dd.
+bool looksLikeDate(const QString& s, lxw_datetime* dt) {
+  if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
+  const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+  if (!d.isValid()) return false;
+  *dt = lxw_datetime{d.year(), d.month(), d.day(), 0, 0, 0};
+  return true;
+}
+
+// Closes a workbook left open by a failure and removes what it wrote.
+struct Workbook {
+  lxw_workbook* wb = nullptr;
+  QString path;
+  ~Workbook() {
+    if (!wb) return;
+    workbook_close(wb);
+    QFile::remove(path);
+  }
+};
+
+class Writer {
+ public:
+  Writer(lxw_workbook* wb, lxw_worksheet* ws, bool titled) : wb_(wb), ws_(ws), titled_(titled) {
+    if (titled_) {
+      body_ = workbook_add_format(wb_);
+      format_set_border(body_, LXW_BORDER_THIN);
+      format_set_font_size(body_, 9);
+      bodyDate_ = workbook_add_format(wb_);
+      format_set_border(bodyDate_, LXW_BORDER_THIN);
+      format_set_font_size(bodyDate_, 9);
+      format_set_num_format(bodyDate_, "yyyy-mm-dd");
+      head_ = workbook_add_format(wb_);
+      format_set_border(head_, LXW_BORDER_THIN);
+      format_set_font_size(head_, 9);
+      format_set_bold(head_);
+      format_set_align(head_, LXW_ALIGN_CENTER);
+      format_set_align(head_, LXW_ALIGN_VERTICAL_CENTER);
+    } else {
+      bodyDate_ = workbook_add_format(wb_);
+      format_set_num_format(bodyDate_, "yyyy-mm-dd");
+    }
+  }
+
+  void text(int row, int col, const QString& s, lxw_format* f = nullptr) {
+    check(worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(col), s.toUtf8().constData(),
+                                 f ? f : body_));
+  }
+  void number(int row, int col, double v) {
+    check(worksheet_write_number(ws_, lxw_row_t(row), lxw_col_t(col), v, body_));
+  }
+  void blank(int row, int col) {
+    if (body_) check(worksheet_write_blank(ws_, lxw_row_t(row), lxw_col_t(col), body_));
+  }
+  // A list value as the list shows it: numbers as numbers; a text kept as text, or written as
+  // the spreadsheet would take it when typed (numbers and dates converted).
+  void value(int row, int col, const QVariant& v, bool keepText) {
+    if (v.isNull()) return blank(row, col);
+    if (isNumberValue(v) && !keepText) return number(row, col, v.toDouble());
+    const QString s = fieldText(v);
+    if (s.isEmpty()) return blank(row, col);
+    if (!keepText) {
+      double d = 0;
+      if (looksNumeric(s, &d)) return number(row, col, d);
+      lxw_datetime dt;
+      if (looksLikeDate(s, &dt))
+        return check(worksheet_write_datetime(ws_, lxw_row_t(row), lxw_col_t(col), &dt, bodyDate_));
+    }
+    text(row, col, s);
+  }
+  lxw_format* head() const { return head_; }
+
+  static void check(lxw_error e) {
+    if (e != LXW_NO_ERROR) throw ExportError(kCannotWrite, QString::fromUtf8(lxw_strerror(e)));
+  }
+
+ private:
+  lxw_workbook* wb_;
+  lxw_worksheet* ws_;
+  bool titled_;
+  lxw_format* body_ = nullptr;
+  lxw_format* bodyDate_ = nullptr;
+  lxw_format* head_ = nullptr;
+};
+
+// A sheet name the spreadsheet accepts: at most 31 characters, none of []:*?/\.
+QString sheetName(const QString& caption) {
+  QString s = caption;
+  static const QRegularExpression bad(QStringLiteral("[\\[\\]:*?/\\\\]"));
+  s.replace(bad, QStringLiteral("_"));
+  s = s.left(31);
+  return s.isEmpty() ? QStringLiteral("Sheet1") : s;
+}
+
+}  // namespace
+
+QString footerText() {
+  return QStringLiteral("榕溪物品管理软件 https://rongxi.example.org/ 共&N页，第&P页");
+}
+
+ExportResult writeSheet(const QString& path, const SheetContent& content,
+                        const Progress& progress) {
+  const ResultModel& model = *content.model;
+  const query::ExportSpec& spec = content.spec;
+  const bool titled = spec.form == query::ExportSpec::Form::Titled;
+  const int columns = static_cast<int>(spec.columns.size()) + 1;  // with 序号
+  std::vector<int> source;
+  for (const query::ExportColumn& c : spec.columns)
+    source.push_back(model.result().column(c.field));
+
+  // The writer's scratch files go beside the export, not into a temporary folder that may live in
+  // memory: a large export would otherwise take its size in RAM.
+  QTemporaryDir scratch(QFileInfo(path).absolutePath() + QStringLiteral("/.export-XXXXXX"));
+  if (!scratch.isValid()) throw ExportError(kCannotWrite, scratch.errorString());
+  QByteArray scratchPath = QDir::toNativeSeparators(scratch.path()).toLocal8Bit();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = scratchPath.data();
+  Workbook book;
+  book.path = path;
+  book.wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+  if (!book.wb) throw ExportError(kCannotWrite, path);
+  const QByteArray caption = spec.caption.toUtf8();
+  lxw_doc_properties props{};
+  props.title = const_cast<char*>(caption.constData());
+  Writer::check(workbook_set_properties(book.wb, &props));
+  lxw_worksheet* ws = workbook_add_worksheet(book.wb, sheetName(spec.caption).toUtf8().constData());
+  if (!ws) throw ExportError(kCannotWrite, path);
+  Writer w(book.wb, ws, titled);
+
+  int row = 0;  // 0-based sheet row being written
+  if (titled) {
+    lxw_format* title = workbook_add_format(book.wb);
+    format_set_font_name(title, "宋体");
+    format_set_font_size(title, 16);
+    format_set_bold(title);
+    format_set_align(title, LXW_ALIGN_CENTER);
+    format_set_align(title, LXW_ALIGN_VERTICAL_CENTER);
+    Writer::check(worksheet_set_column(ws, 0, 0, 4, nullptr));  // 序号
+    for (int c = 1; c < columns; ++c) {
+      const double width = spec.columns[static_cast<std::size_t>(c - 1)].width;
+      if (width > 0)
+        Writer::check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width, nullptr));
+    }
+    worksheet_set_landscape(ws);
+    Writer::check(
+        worksheet_set_footer(ws, (QStringLiteral("&C") + footerText()).toUtf8().constData()));
+    const QString heading = content.organisation + spec.title;
+    if (columns > 1)
+      Writer::check(worksheet_merge_range(ws, 0, 0, 0, lxw_col_t(columns - 1),
+                                          heading.toUtf8().constData(), title));
+    else
+      w.text(0, 0, heading, title);
+    row = 1;
+  }
+  w.text(row, 0, QStringLiteral("序号"), w.head());
+  for (int c = 1; c < columns; ++c) {
+    const query::ExportColumn& col = spec.columns[static_cast<std::size_t>(c - 1)];
+    w.text(row, c, col.title.isEmpty() ? col.field : col.title, w.head());
+  }
+  ++row;
+
+  const qint64 total = model.rowCount();
+  ExportResult result;
+  for (int r = 0; r < model.rowCount(); ++r, ++row) {
+    if (progress && r % 500 == 0 && !progress(r, total)) {
+      result.cancelled = true;
+      break;
+    }
+    w.number(row, 0, r + 1);
+    for (int c = 1; c < columns; ++c) {
+      const int from = source[static_cast<std::size_t>(c - 1)];
+      const query::ExportColumn& col = spec.columns[static_cast<std::size_t>(c - 1)];
+      if (from < 0)
+        w.blank(row, c);
+      else
+        w.value(row, c, model.valueAt(r, from), col.keepText);
+    }
+    ++result.rows;
+  }
+  if (!result.cancelled && content.totals) {
+    w.text(row, 0, QStringLiteral("合计"));
+    for (int c = 1; c < columns; ++c) {
+      const QString& field = spec.columns[static_cast<std::size_t>(c - 1)].field;
+      const auto it = content.totals->values.constFind(field);
+      if (it == content.totals->values.cend())
+        w.blank(row, c);
+      else
+        w.value(row, c, *it, false);
+    }
+    ++row;
+  }
+  lxw_workbook* wb = book.wb;
+  book.wb = nullptr;
+  const lxw_error closed = workbook_close(wb);
+  if (closed != LXW_NO_ERROR) {
+    QFile::remove(path);
+    throw ExportError(kCannotWrite, QString::fromUtf8(lxw_strerror(closed)));
+  }
+  if (result.cancelled) QFile::remove(path);
+  if (progress && !result.cancelled) progress(total, total);
+  return result;
+}
+
+void writeCells(const QString& path, const CellSheet& sheet) {
+  Workbook book;
+  book.path = path;
+  book.wb = workbook_new(QFile::encodeName(path).constData());
+  if (!book.wb) throw ExportError(kCannotWrite, path);
+  const QByteArray caption = sheet.caption.toUtf8();
+  lxw_doc_properties props{};
+  props.title = const_cast<char*>(caption.constData());
+  Writer::check(workbook_set_properties(book.wb, &props));
+  lxw_worksheet* ws =
+      workbook_add_worksheet(book.wb, sheetName(sheet.caption).toUtf8().constData());
+  if (!ws) throw ExportError(kCannotWrite, path);
+  Writer w(book.wb, ws, sheet.framed);
+  for (std::size_t c = 0; c < sheet.widths.size(); ++c)
+    Writer::check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.widths[c], nullptr));
+  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+    const QVariantList& cells = sheet.rows[r];
+    const int n = std::max(static_cast<int>(cells.size()), sheet.framed ? sheet.frameColumns : 0);
+    for (int c = 0; c < n; ++c) {
+      const QVariant v = c < cells.size() ? cells[c] : QVariant();
+      w.value(static_cast<int>(r), c, v, v.typeId() == QMetaType::QString);
+    }
+  }
+  lxw_workbook* wb = book.wb;
+  book.wb = nullptr;
+  if (const lxw_error closed = workbook_close(wb); closed != LXW_NO_ERROR) {
+    QFile::remove(path);
+    throw ExportError(kCannotWrite, QString::fromUtf8(lxw_strerror(closed)));
+  }
+}
+
+QString exportFolder(const QString& home) { return QDir(home).filePath(QStringLiteral("导出")); }
+
+QString exportPath(const QString& home, const QString& caption, const QDateTime& when) {
+  return QDir(exportFolder(home))
+      .filePath(sheetName(caption) + QLatin1Char('_') +
+                when.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".xlsx"));
+}
+
+QString newExportPath(const QString& home, const QString& caption) {
+  QDir().mkpath(exportFolder(home));
+  return exportPath(home, caption, QDateTime::currentDateTime());
+}
+
+}  // namespace rx::sheet
