@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
   rx::ui::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
   QApplication::setWindowIcon(rx::ui::programIcon());  // message boxes and choosers too
+  // The installed desktop entry (packaging/): the desktop shows its name and icon for the windows.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.rongxi.Rongxi"));
   const QStringList args = QApplication::arguments();
   const rx::Home home = rx::Home::resolve(args, QApplication::applicationDirPath());
 

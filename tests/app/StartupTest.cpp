@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/Config.h"
@@ -22,16 +24,31 @@ struct ProgramRun {
   QString err;
 };
 
+// lockDir: the runtime folder (empty: none is set). account: the system account the program runs
+// as (only the superuser can start it as another); -1: this test's own.
 QProcess* start(const QString& home, const QString& lockDir, const QStringList& extra,
-                const QString& tempDir = QString()) {
+                const QString& tempDir = QString(), int account = -1) {
   auto* p = new QProcess;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("RONGXI_NONINTERACTIVE", "1");
   // The runtime folder stands for the person; the temporary folder is the machine's, shared.
-  env.insert("XDG_RUNTIME_DIR", lockDir);
+  if (lockDir.isEmpty()) {
+    env.remove("XDG_RUNTIME_DIR");
+  } else {
+    env.insert("XDG_RUNTIME_DIR", lockDir);
+  }
   env.insert("TMPDIR", tempDir.isEmpty() ? lockDir : tempDir);
   env.remove("RONGXI_DB_KEY");
+  if (account >= 0) {
+    // Another account's session: its own home, none of this account's folders.
+    env.insert("HOME", home);
+    for (const char* v : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) env.remove(v);
+    p->setChildProcessModifier([account] {
+      const auto id = static_cast<uid_t>(account);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(127);
+    });
+  }
   p->setProcessEnvironment(env);
   p->start(RONGXI_BINARY, QStringList{"--home", home} + extra);
   return p;
@@ -251,6 +268,37 @@ TEST(Startup, EachPersonRunsTheirOwnCopy) {
       finish(start(homeA.path(), runtimeA.path(), {"--quit-after-start"}, machineTemp.path()));
   EXPECT_TRUE(again.err.contains("[警告] 榕溪物品管理软件 已经打开了！"))
       << again.err.toStdString();
+  EXPECT_EQ(first->state(), QProcess::Running);
+  first->terminate();
+  finish(first);
+}
+
+// Two system accounts on one machine, neither with a runtime folder set: each copy keeps its lock
+// in a folder of its own account in the shared temporary folder, so both run at once.
+TEST(Startup, TwoAccountsRunAtOnceWithoutRuntimeFolders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can start a copy as another account";
+  constexpr int kOther = 65534;  // nobody
+  QTemporaryDir machineTemp, homeA, homeB;
+  // The machine's temporary folder: everyone may add to it, nobody remove another's files.
+  ASSERT_EQ(::chmod(QFile::encodeName(machineTemp.path()).constData(), 01777), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(homeB.path()).constData(), kOther, kOther), 0);
+  QProcess* first = start(homeA.path(), QString(), {}, machineTemp.path());
+  for (int i = 0; i < 300 && !QFile::exists(homeA.path() + "/Data/db.edb"); ++i)
+    first->waitForFinished(100);
+  ASSERT_EQ(first->state(), QProcess::Running);
+  first->waitForFinished(500);
+
+  const ProgramRun other =
+      finish(start(homeB.path(), QString(), {"--quit-after-start"}, machineTemp.path(), kOther));
+  EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
+  EXPECT_FALSE(other.err.contains("已经打开了")) << other.err.toStdString();
+  EXPECT_TRUE(QFile::exists(homeB.path() + "/Data/db.edb"));
+  for (const int uid : {0, kOther}) {
+    const QString own = machineTemp.path() + QStringLiteral("/rongxi-%1").arg(uid);
+    EXPECT_EQ(QFileInfo(own).ownerId(), uint(uid)) << own.toStdString();
+    EXPECT_TRUE(ownerOnly(own)) << own.toStdString();
+    EXPECT_TRUE(QFile::exists(own + "/Article.lock")) << own.toStdString();
+  }
   EXPECT_EQ(first->state(), QProcess::Running);
   first->terminate();
   finish(first);
