@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "data/Database.h"
+#include "data/FileDb.h"
 #include "data/Schema.h"
 #include "data/ServerCopy.h"
 #include "data/ServerDb.h"
@@ -194,7 +195,7 @@ void RawCopy(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     createTables(*server);
-    const qint64 rows = rawCopy(file.handle(), conn);
+    const qint64 rows = rawCopy(file.file()->handle(), conn);
     createIndexes(*server);
     server->exec(QStringLiteral("ANALYZE"));
     const double s = timer.nsecsElapsed() / 1e9;

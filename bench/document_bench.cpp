@@ -19,6 +19,7 @@
 #include <map>
 
 #include "data/Database.h"
+#include "data/FileDb.h"
 #include "documents/DocumentSave.h"
 #include "support/DemoData.h"
 #include "support/DemoEntries.h"
@@ -99,7 +100,7 @@ Bed& bed() {
     b->documents.push_back(std::move(d));
     b->lines.push_back(std::move(typed));
   }
-  sqlite3* h = b->db->handle();
+  sqlite3* h = b->db->file()->handle();
   b->count = std::make_unique<RawStatement>(h, "select count(*) from UOut_LY Where theDate=?");
   b->ly = std::make_unique<RawStatement>(
       h,
@@ -185,7 +186,7 @@ void move(Bed& b, const QByteArray& text, const QByteArray& number, qint64 stora
 }
 
 void raw(Bed& b, docs::Kind kind) {
-  sqlite3* h = b.db->handle();
+  sqlite3* h = b.db->file()->handle();
   sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   const QByteArray day = b.session->myLoginDate.toUtf8();
   const std::vector<Line>& lines = b.documents[b.next++ % kPool];

@@ -21,6 +21,7 @@
 
 #include "data/Config.h"
 #include "data/Database.h"
+#include "data/FileDb.h"
 #include "exchange/Import.h"
 #include "exchange/SheetReader.h"
 #include "support/RawStatement.h"
@@ -157,7 +158,7 @@ void ImportArticles10kRaw(benchmark::State& state) {
     state.PauseTiming();
     auto db = freshDatabase(b, ++n);
     state.ResumeTiming();
-    sqlite3* h = db->handle();
+    sqlite3* h = db->file()->handle();
     RawStatement type(h,
                       "insert into UAType(theName,Remark,YJMin,YJMax,YJMid,theYJ) "
                       "values(?,'',1,99,50,'否')");

@@ -20,6 +20,7 @@
 #include <map>
 
 #include "data/Database.h"
+#include "data/FileDb.h"
 #include "documents/LineModel.h"
 #include "documents/PurchaseReceipt.h"
 #include "support/DemoData.h"
@@ -100,7 +101,7 @@ Bed& bed() {
     b->receipts.push_back(std::move(r));
     b->grids.push_back(std::move(grid));
   }
-  sqlite3* h = b->db->handle();
+  sqlite3* h = b->db->file()->handle();
   b->count = std::make_unique<RawStatement>(h, "select count(*) from UIn_CG Where theDate=?");
   b->header = std::make_unique<RawStatement>(
       h,
@@ -152,7 +153,7 @@ void PurchaseSave99(benchmark::State& st) {
 
 // The statements of one receipt, bound and stepped directly.
 void rawReceipt(Bed& b, bool transaction) {
-  sqlite3* h = b.db->handle();
+  sqlite3* h = b.db->file()->handle();
   if (transaction) sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   const QByteArray day = b.session->myLoginDate.toUtf8();
   sqlite3_bind_text(**b.count, 1, day.constData(), -1, SQLITE_TRANSIENT);

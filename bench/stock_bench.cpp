@@ -13,6 +13,7 @@
 
 #include "data/Config.h"
 #include "data/Database.h"
+#include "data/FileDb.h"
 #include "data/Movements.h"
 #include "data/StockBook.h"
 #include "support/DemoData.h"
@@ -75,7 +76,7 @@ Bed& bed(int full) {
     p.articleText = QString::number(p.article);
     p.storageText = QString::number(p.storage);
   }
-  sqlite3* h = b->db->handle();
+  sqlite3* h = b->db->file()->handle();
   b->count = std::make_unique<RawStatement>(h, "select count(*) from UIn_CG Where theDate=?");
   b->findWare = std::make_unique<RawStatement>(h, "select ID from UWare where AID=? AND SID=?");
   b->updateWare =

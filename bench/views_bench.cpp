@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "data/FileDb.h"
 #include "data/ResultModel.h"
 #include "support/DemoData.h"
 #include "support/RawStatement.h"
@@ -115,7 +116,7 @@ void printPlans() {
 
 // The raw baseline: the same text stepped on the connection, every column of every row read.
 void rawRun(const query::BoundStatement& b, benchmark::State& state) {
-  RawStatement st(bed().db->handle(), b.sql);
+  RawStatement st(bed().db->file()->handle(), b.sql);
   for (auto _ : state) {
     for (int i = 0; i < b.params.size(); ++i) {
       const QVariant& p = b.params[i];

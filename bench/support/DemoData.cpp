@@ -17,6 +17,7 @@
 
 #include "data/Config.h"
 #include "data/Database.h"
+#include "data/FileDb.h"
 #include "data/Movements.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
@@ -240,7 +241,7 @@ void generateDemoData(Db& db, const DemoSize& demoSize,
   };
   QElapsedTimer clock;
   clock.start();
-  sqlite3* h = db.handle();
+  sqlite3* h = db.file()->handle();
   db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
   db.exec(QStringLiteral("PRAGMA cache_size=-400000"));
   db.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));

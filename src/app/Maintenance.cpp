@@ -10,6 +10,7 @@
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/Db.h"
+#include "data/FileDb.h"
 #include "data/LedgerCheck.h"
 #include "data/SchemaUpgrade.h"
 #include "data/ServerCopy.h"
@@ -57,7 +58,14 @@ bool readSecretLine(std::string& line) {
 // Reads the new key from standard input, re-keys the database file and stores the key in the
 // settings file. The key never appears on the command line or the screen, where others could see
 // it; typed at a terminal it is asked twice, since a slip would go unseen.
-int rekey(const Home& home, Db& db) {
+int rekey(const Home& home, Db& database) {
+  if (!database.file()) {
+    std::fprintf(stderr,
+                 "网络版的数据库在服务器上：更换数据库密码只用于单机版的数据库文件。"
+                 "服务器上的数据库请由服务器管理员用数据库自带的工具维护。\n");
+    return 2;
+  }
+  DbFile& db = *database.file();
   Config config(home.settingsFile());
   if (config.keyFromEnvironment()) {
     std::fprintf(stderr,

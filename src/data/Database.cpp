@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include "data/FileDb.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,7 +126,7 @@ void requireProgramTables(Db& db) {
                     .arg(db.location())
               : QStringLiteral(
                     "无法打开数据库文件“%1”：数据库密码错误，或者该文件不是本软件的数据库。")
-                    .arg(QFileInfo(db.path()).absoluteFilePath()),
+                    .arg(QFileInfo(db.file()->path()).absoluteFilePath()),
           DbOpenError::Reason::NotOurs);
   }
 }

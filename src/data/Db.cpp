@@ -197,19 +197,6 @@ void Db::lockStock(std::vector<std::pair<qint64, qint64>>) {}
 void Db::lockRow(const QString&, qint64) {}
 void Db::lockMaster(const QString&, qint64) {}
 
-void Db::fileOnly() const {
-  throw Error(
-      QStringLiteral("网络版的数据库在服务器上：这项操作只用于单机版的数据库文件。"
-                     "服务器上的数据库请由服务器管理员用数据库自带的工具维护。"));
-}
-
-const QString& Db::path() const { fileOnly(); }
-const QByteArray& Db::key() const { fileOnly(); }
-QString Db::cipherVersion() { fileOnly(); }
-void Db::rekey(const QByteArray&) { fileOnly(); }
-void Db::backupTo(const QString&, const QByteArray&) { fileOnly(); }
-void Db::replaceFile(const QString&) { fileOnly(); }
-
 void Db::notifyWaiting(int waitedMs, bool noAnswer) {
   const auto& tell =
       noAnswer && busyWatcher_.noAnswer ? busyWatcher_.noAnswer : busyWatcher_.waiting;

@@ -91,6 +91,32 @@ class ResultSet {
   bool boolean(int row, const QString& name) const { return fieldBool(value(row, name)); }
 };
 
+// What only the embedded file can do: a server database has no path or key of ours, and is backed
+// up, re-keyed and replaced by its administrator with the server's own tools. Db::file() offers it.
+class DbFile {
+ public:
+  virtual const QString& path() const = 0;
+  // The key this connection opened the file with: backups are keyed with it, and a restored file
+  // must open with it.
+  virtual const QByteArray& key() const = 0;
+  virtual QString cipherVersion() = 0;
+  virtual void rekey(const QByteArray& newKey) = 0;
+  // Writes a keyed copy of the whole database to another file (for backups).
+  virtual void backupTo(const QString& target, const QByteArray& key) = 0;
+  // Puts another database file in the place of this connection's file and reopens the connection
+  // on it with the same key (a restore); the caller has checked the file. The connection is
+  // closed first, so no statement of the old file survives. The old file is kept beside as
+  // path() + ".old" until the new one is open, then removed; when the new one does not open, the
+  // old one is put back and reopened, the replacement goes back to its own name, and the reason
+  // is thrown (Error). Refused inside a transaction.
+  virtual void replaceFile(const QString& replacement) = 0;
+  // The engine's handle, for benchmarks that time raw statements.
+  virtual sqlite3* handle() const = 0;
+
+ protected:
+  ~DbFile() = default;
+};
+
 // One connection to the program's database, whichever engine holds it: the embedded file
 // (单机版) or a PostgreSQL server (网络版). Statements are written once, in the plain SQL both
 // engines speak, with ? for every value; what the engines do differently (the parameter markers,
@@ -150,24 +176,10 @@ class Db {
   // new ones out until the deletion ends.
   virtual void lockMaster(const QString& table, qint64 id);
 
-  // The file only (a server has its own tools for these; they throw Error there).
-  virtual const QString& path() const;
-  // The key this connection opened the file with: backups are keyed with it, and a restored file
-  // must open with it.
-  virtual const QByteArray& key() const;
-  virtual QString cipherVersion();
-  virtual void rekey(const QByteArray& newKey);
-  // Writes a keyed copy of the whole database to another file (for backups).
-  virtual void backupTo(const QString& target, const QByteArray& key);
-  // Puts another database file in the place of this connection's file and reopens the connection
-  // on it with the same key (a restore); the caller has checked the file. The connection is
-  // closed first, so no statement of the old file survives. The old file is kept beside as
-  // path() + ".old" until the new one is open, then removed; when the new one does not open, the
-  // old one is put back and reopened, the replacement goes back to its own name, and the reason
-  // is thrown (Error). Refused inside a transaction.
-  virtual void replaceFile(const QString& replacement);
-  // The file's engine handle, for benchmarks that time raw statements; null on a server.
-  virtual sqlite3* handle() const { return nullptr; }
+  // The embedded file's own abilities (see DbFile): null on a server, which has its own tools for
+  // these.
+  virtual DbFile* file() { return nullptr; }
+  const DbFile* file() const { return const_cast<Db*>(this)->file(); }
 
   // How long a statement waits for another program's lock before it gives up with a busy
   // DbError (15 s unless set).
@@ -194,7 +206,6 @@ class Db {
   virtual void beginTransaction() = 0;
   virtual void rollbackQuietly(const QByteArray& sql) noexcept = 0;
   virtual void transactionEnded() {}
-  [[noreturn]] void fileOnly() const;
   // Tells the watcher how long the current statement has waited, unless a statement is already
   // inside it; a watcher that throws is ignored.
   void notifyWaiting(int waitedMs, bool noAnswer = false);

@@ -5,7 +5,7 @@
 
 namespace rx {
 
-class FileDb final : public Db {
+class FileDb final : public Db, public DbFile {
  public:
   // Opens the file with the key and proves the key right before returning; throws DbOpenError.
   static std::unique_ptr<FileDb> open(const QString& path, const QByteArray& key,
@@ -23,6 +23,7 @@ class FileDb final : public Db {
   QStringList columnNames(const QString& table) override;
   QStringList indexNames() override;
 
+  DbFile* file() override { return this; }
   const QString& path() const override { return path_; }
   const QByteArray& key() const override { return key_; }
   QString cipherVersion() override;

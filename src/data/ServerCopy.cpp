@@ -256,7 +256,8 @@ ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progre
   const auto say = [&](const QString& line) {
     if (progress) progress(line);
   };
-  if (file.onServer()) throw Error(QStringLiteral("复制的来源必须是数据库文件。"));
+  if (!file.file()) throw Error(QStringLiteral("复制的来源必须是数据库文件。"));
+  DbFile& disk = *file.file();
   chunkRows = std::max(chunkRows, 1);
   // A quick answer before any work: the check is made again under the lock below.
   requireEmpty(server);
@@ -268,16 +269,16 @@ ServerCopyReport copyToServer(Db& file, ServerDb& server, const Progress& progre
   // An older layout is upgraded exactly as --upgrade-db would upgrade it (with the values its new
   // columns get there, and the document titles), but on a temporary copy: the file stays as it is.
   Db* from = &file;
-  QTemporaryFile temporary(file.path() + QStringLiteral(".to-server-XXXXXX"));
+  QTemporaryFile temporary(disk.path() + QStringLiteral(".to-server-XXXXXX"));
   std::unique_ptr<Db> upgraded;  // closed before its file is removed
   if (!isCurrentLayout(source)) {
     say(QStringLiteral("数据库文件的结构较旧：在临时副本上升级后复制（原文件不改动）。"));
     if (!temporary.open())
       throw Error(QStringLiteral("无法在“%1”中建立临时副本：%2")
-                      .arg(QFileInfo(file.path()).absolutePath(), temporary.errorString()));
+                      .arg(QFileInfo(disk.path()).absolutePath(), temporary.errorString()));
     temporary.close();
-    file.backupTo(temporary.fileName(), file.key());
-    upgraded = Db::open(temporary.fileName(), file.key());
+    disk.backupTo(temporary.fileName(), disk.key());
+    upgraded = Db::open(temporary.fileName(), disk.key());
     const QStringList changes = SchemaUpgrade(*upgraded).myUpdate();
     report.notes << QStringLiteral(
         "数据库文件的结构较旧，已在临时副本上升级后复制（原文件未改动）：");

@@ -53,10 +53,12 @@ Session::Session(Db& db, QString appPath)
 
 void Session::readSettings() { settings = SettingsRecord::fromRow(readSettingsRow(*db_), 0); }
 
-void Session::readUnitName() {
-  const ResultSet rs = db_->query(QStringLiteral("select UName from SUnit"));
-  myUnitName = rs.empty() ? QString() : rs.text(0, QStringLiteral("UName"));
+QString storedUnitName(Db& db) {
+  const ResultSet rs = db.query(QStringLiteral("select UName from SUnit"));
+  return rs.empty() ? QString() : rs.text(0, QStringLiteral("UName"));
 }
+
+void Session::readUnitName() { myUnitName = storedUnitName(*db_); }
 
 void Session::logIn(const QString& userName, qint64 userId) {
   myUserName = userName;

@@ -43,6 +43,9 @@ ResultSet readSettingsRow(Db& db);
 // transaction. Throws DbError when the row is missing.
 void writeSettingsRow(Db& db, const SettingsRecord& s);
 
+// The organisation's name: the first SUnit row's name, empty when the table is empty.
+QString storedUnitName(Db& db);
+
 class Session {
  public:
   Session(Db& db, QString appPath);
@@ -64,7 +67,7 @@ class Session {
 
   // Reads the settings record with its one statement; throws DbError when the row is missing.
   void readSettings();
-  // myUnitName := the first SUnit row's name (empty when the table is empty).
+  // myUnitName := storedUnitName(db()).
   void readUnitName();
   // Records the login: the account, its name and the login day from the clock. Without an id
   // the first account of that name is taken.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "data/Database.h"
+#include "data/FileDb.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 
@@ -187,7 +188,7 @@ std::unique_ptr<Db> openChecked(const QString& path, const QByteArray& key) {
 }  // namespace
 
 QString backupRefusal(const Db& live) {
-  if (!live.onServer()) return {};
+  if (live.file()) return {};
   return QStringLiteral(
       "网络版的数据保存在数据库服务器上，本软件的数据备份和数据恢复只用于单机版的数据库文件。\n"
       "服务器上的数据库由服务器管理员用服务器自己的工具备份和恢复（例如 pg_dump 和 "
@@ -200,8 +201,9 @@ QString backupPath(const QString& folder, const QString& loginDate) {
   return QDir::toNativeSeparators(QDir::cleanPath(file));
 }
 
-void backupDatabase(Db& live, const QString& target) {
-  if (const QString why = backupRefusal(live); !why.isEmpty()) throw Error(why);
+void backupDatabase(Db& db, const QString& target) {
+  if (const QString why = backupRefusal(db); !why.isEmpty()) throw Error(why);
+  DbFile& live = *db.file();
   const QByteArray& key = live.key();
   const QString path = QDir::fromNativeSeparators(target);
   if (sameFile(path, live.path()))
@@ -224,8 +226,9 @@ void backupDatabase(Db& live, const QString& target) {
   }
 }
 
-void restoreDatabase(Db& live, const QString& chosen) {
-  if (const QString why = backupRefusal(live); !why.isEmpty()) throw Error(why);
+void restoreDatabase(Db& db, const QString& chosen) {
+  if (const QString why = backupRefusal(db); !why.isEmpty()) throw Error(why);
+  DbFile& live = *db.file();
   const QByteArray key = live.key();
   const QString path = QDir::fromNativeSeparators(chosen);
   const QFileInfo info(path);

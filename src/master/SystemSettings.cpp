@@ -20,11 +20,6 @@ struct Threshold {
 
 }  // namespace
 
-QString unitName(Db& db) {
-  const ResultSet rs = db.query(QStringLiteral("select UName from SUnit"));
-  return rs.empty() ? QString() : rs.text(0, QStringLiteral("UName"));
-}
-
 Check saveUnitName(Db& db, const QString& name) {
   if (name.isEmpty()) return Check{QStringLiteral("单位名称 不能为空！"), QStringLiteral("Edit1")};
   if (name.size() > kUnitNameLength)

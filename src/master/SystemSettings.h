@@ -13,8 +13,6 @@ namespace rx::master {
 // The longest organisation name the column and the box take.
 inline constexpr int kUnitNameLength = 40;
 
-// The first SUnit row's name, empty when there is none.
-QString unitName(Db& db);
 // Writes the name into SUnit in one transaction (every row; the table holds one). Refuses, with
 // nothing written, an empty name ("单位名称 不能为空！", focus Edit1) and a name longer than the
 // column (pasted text the box did not limit).

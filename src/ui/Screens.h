@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "data/ArticleCondition.h"
@@ -26,6 +27,13 @@ class ListScreen {
   virtual void refreshList() = 0;
 };
 
+// What a screen opened by another one is to work on, beyond an article: a struct of the opened
+// screen's own (declared beside it, e.g. the line a quantity correction changes) deriving from
+// this, which the screen's factory reads back with ScreenIntent::details<T>().
+struct IntentDetails {
+  virtual ~IntentDetails() = default;
+};
+
 // What a screen is opened for, beyond its class. Empty for a screen opened from the menu.
 struct ScreenIntent {
   // A request number to take over into the new document (the request register opening an entry
@@ -41,6 +49,13 @@ struct ScreenIntent {
   bool overdueLoans = false;
   // The articles a page of them shows (the thumbnail page of a query's rows); none: all articles.
   std::optional<ArticleCondition> articles;
+  // The opened screen's own details; null when it needs none.
+  std::shared_ptr<const IntentDetails> detail;
+  // The details as the type the opened screen expects, or null.
+  template <typename T>
+  const T* details() const {
+    return dynamic_cast<const T*>(detail.get());
+  }
 };
 
 struct ScreenContext {

@@ -7,6 +7,7 @@
 
 #include "data/Config.h"
 #include "data/Database.h"
+#include "data/FileDb.h"
 #include "support/ReadOnly.h"
 #include "support/TestDb.h"
 
@@ -157,14 +158,14 @@ TEST_F(Maintenance, InterruptedRekeyIsSettledAtTheNextStart) {
   for (const bool fileRekeyed : {false, true}) {
     SCOPED_TRACE(fileRekeyed ? "after the re-key" : "before the re-key");
     ASSERT_TRUE(Config(ini).stageNewDatabaseKey(newKey));
-    if (fileRekeyed) Db::open(file, Config(ini).databaseKey())->rekey(newKey);
+    if (fileRekeyed) FileDb::open(file, Config(ini).databaseKey())->rekey(newKey);
     const CommandRun r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const Config settled(ini);
     EXPECT_TRUE(settled.pendingDatabaseKey().isEmpty());
     EXPECT_EQ(settled.databaseKey(), fileRekeyed ? newKey : test::kKey);
     EXPECT_NO_THROW(Db::open(file, settled.databaseKey()));
-    if (fileRekeyed) Db::open(file, newKey)->rekey(test::kKey);
+    if (fileRekeyed) FileDb::open(file, newKey)->rekey(test::kKey);
     QFile::remove(ini);
   }
 }

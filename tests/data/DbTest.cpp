@@ -8,6 +8,7 @@
 
 #include "data/Database.h"
 #include "data/Db.h"
+#include "data/FileDb.h"
 #include "support/TestDb.h"
 
 namespace rx {
@@ -227,7 +228,7 @@ TEST(Db, KeyedBackupCopyOpensOnlyWithItsKey) {
   test::TestDb t;
   QTemporaryDir dir;
   const QString copy = dir.path() + "/copy.edb";
-  t.db().backupTo(copy, "another-key");
+  t.db().file()->backupTo(copy, "another-key");
   EXPECT_THROW(Db::open(copy, test::kKey), DbOpenError);
   auto db = Db::open(copy, "another-key");
   EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(), 61);

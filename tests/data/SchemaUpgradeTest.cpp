@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "data/FileDb.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 #include "data/ServerDb.h"
@@ -107,9 +108,10 @@ std::map<QString, QStringList> layout(Db& db) {
         const char* collation = nullptr;
         int notNull = 0, key = 0, increment = 0;
         const QByteArray c = column.toUtf8();
-        EXPECT_EQ(sqlite3_table_column_metadata(db.handle(), "main", t.constData(), c.constData(),
-                                                &type, &collation, &notNull, &key, &increment),
-                  SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_table_column_metadata(db.file()->handle(), "main", t.constData(), c.constData(),
+                                          &type, &collation, &notNull, &key, &increment),
+            SQLITE_OK);
         lines << QString("column %1 %2 %3 default %4 null %5 key %6 %7")
                      .arg(column, type, collation, info.text(i, "dflt_value"))
                      .arg(notNull)

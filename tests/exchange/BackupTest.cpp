@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "data/Database.h"
+#include "data/FileDb.h"
 #include "data/TextValues.h"
 #include "documents/DocFixtures.h"
 #include "documents/DocumentKinds.h"
@@ -180,7 +181,7 @@ TEST_F(Backup, RefusesTheLiveFileAndAMissingFolderAndLeavesNothingBehind) {
 
 // The live connection, except that each backup it writes is damaged in its middle afterwards, as
 // by a disk that fails while the copy is written.
-class DamagingBackups : public Db {
+class DamagingBackups : public Db, public DbFile {
  public:
   explicit DamagingBackups(Db& live) : live_(live) {}
   Engine engine() const override { return live_.engine(); }
@@ -195,10 +196,15 @@ class DamagingBackups : public Db {
   QStringList tableNames() override { return live_.tableNames(); }
   QStringList columnNames(const QString& table) override { return live_.columnNames(table); }
   QStringList indexNames() override { return live_.indexNames(); }
-  const QString& path() const override { return live_.path(); }
-  const QByteArray& key() const override { return live_.key(); }
+  DbFile* file() override { return this; }
+  const QString& path() const override { return live_.file()->path(); }
+  const QByteArray& key() const override { return live_.file()->key(); }
+  QString cipherVersion() override { return live_.file()->cipherVersion(); }
+  void rekey(const QByteArray& newKey) override { live_.file()->rekey(newKey); }
+  void replaceFile(const QString& replacement) override { live_.file()->replaceFile(replacement); }
+  sqlite3* handle() const override { return live_.file()->handle(); }
   void backupTo(const QString& target, const QByteArray& key) override {
-    live_.backupTo(target, key);
+    live_.file()->backupTo(target, key);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.seek(f.size() / 2);
@@ -291,7 +297,7 @@ TEST_F(Backup, ARefusedRestoreSaysWhyAndLeavesTheLiveDatabaseUntouched) {
     return path;
   };
   const QString otherKey = out.filePath("other-key.edb");
-  db().backupTo(otherKey, "another-key");
+  db().file()->backupTo(otherKey, "another-key");
   const QString foreign = out.filePath("foreign.edb");
   {
     auto f = Db::open(foreign, test::kKey, Db::Open::CreateIfMissing);
@@ -395,7 +401,7 @@ TEST_F(Backup, AReplacementThatCannotTakeThePlaceLeavesTheLiveFileOpen) {
   }
   for (const QString& replacement : {t.home() + "Data/missing.edb", garbage}) {
     SCOPED_TRACE(replacement.toStdString());
-    EXPECT_THROW(db().replaceFile(replacement), Error);
+    EXPECT_THROW(db().file()->replaceFile(replacement), Error);
     EXPECT_EQ(fileHash(t.dbPath()), liveBytes);
     EXPECT_EQ(dump(db()), live);
     EXPECT_FALSE(QFile::exists(t.dbPath() + ".old"));
@@ -403,7 +409,7 @@ TEST_F(Backup, AReplacementThatCannotTakeThePlaceLeavesTheLiveFileOpen) {
   EXPECT_TRUE(QFile::exists(garbage));  // back under its own name
   {
     Transaction tx(db());
-    EXPECT_THROW(db().replaceFile(garbage), Error);  // not in the middle of a save
+    EXPECT_THROW(db().file()->replaceFile(garbage), Error);  // not in the middle of a save
   }
   test::addStorage(db(), "丁仓库");
   EXPECT_EQ(test::count(db(), "SStorage"), 4);

@@ -28,19 +28,19 @@ class SystemSettings : public ::testing::Test {
 };
 
 TEST_F(SystemSettings, UnitNameIsSavedBoundAndRefusedWhenEmptyOrTooLong) {
-  EXPECT_EQ(unitName(db), "我的单位");
+  EXPECT_EQ(storedUnitName(db), "我的单位");
   const QString forty(kUnitNameLength, QChar(0x6995));  // 榕 × 40
   ASSERT_FALSE(saveUnitName(db, forty).failed());
-  EXPECT_EQ(unitName(db), forty);
+  EXPECT_EQ(storedUnitName(db), forty);
   const auto empty = saveUnitName(db, "");
   ASSERT_TRUE(empty.failed());
   EXPECT_EQ(empty.message, "单位名称 不能为空！");
   EXPECT_EQ(empty.focus, "Edit1");
   EXPECT_TRUE(saveUnitName(db, forty + "溪").failed());
-  EXPECT_EQ(unitName(db), forty);
+  EXPECT_EQ(storedUnitName(db), forty);
   // A quote is part of the name, not of the statement.
   ASSERT_FALSE(saveUnitName(db, "O'Brien 贸易'; drop table SUnit; --").failed());
-  EXPECT_EQ(unitName(db), "O'Brien 贸易'; drop table SUnit; --");
+  EXPECT_EQ(storedUnitName(db), "O'Brien 贸易'; drop table SUnit; --");
   EXPECT_EQ(test::count(db, "SUnit"), 1);
   t.session().readUnitName();
   EXPECT_EQ(t.session().myUnitName, "O'Brien 贸易'; drop table SUnit; --");

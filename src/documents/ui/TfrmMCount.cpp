@@ -80,13 +80,21 @@ bool TfrmMCount::eventFilter(QObject* watched, QEvent* event) {
 namespace rx::ui {
 void openQuantityCorrection(const ScreenContext& context, const registers::CorrectionTarget& target,
                             QWidget* caller) {
-  ScreenContext c = context;
-  c.intent = {};
-  c.intent.caller = caller;
-  TfrmMCount dialog(c, caller);
-  dialog.setTarget(target);
-  Prompt::get().exec(&dialog);
+  ScreenIntent intent;
+  intent.caller = caller;
+  auto details = std::make_shared<CorrectionIntent>();
+  details->target = target;
+  intent.detail = std::move(details);
+  context.openScreen(QStringLiteral("TfrmMCount"), intent);
 }
 }  // namespace rx::ui
 
-RX_REGISTER_SCREEN(TfrmMCount);
+// Opened for a line or a stock row (the intent's CorrectionIntent); nothing to correct without one.
+static const bool rxRegisteredMCount = rx::ui::registerScreen(
+    "TfrmMCount", [](const rx::ui::ScreenContext& c, QWidget* p) -> QWidget* {
+      const auto* details = c.intent.details<rx::ui::CorrectionIntent>();
+      if (!details) return nullptr;
+      auto* dialog = new TfrmMCount(c, p);
+      dialog->setTarget(details->target);
+      return dialog;
+    });

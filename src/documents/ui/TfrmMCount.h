@@ -36,6 +36,10 @@ class TfrmMCount : public QDialog {
 };
 
 namespace rx::ui {
+// What the dialog is opened for: the line or stock row to correct.
+struct CorrectionIntent : IntentDetails {
+  registers::CorrectionTarget target;
+};
 // Opens the dialog modally for a line or a stock row, as the registers and the stock list do; the
 // caller (a list screen) is refreshed after a save, else the frame's open list screen.
 void openQuantityCorrection(const ScreenContext& context, const registers::CorrectionTarget& target,

@@ -49,7 +49,7 @@ TfrmDept::TfrmDept(const ui::ScreenContext& context, QWidget* parent)
 }
 
 void TfrmDept::FormCreate() {
-  Edit1->setText(master::unitName(context_.s().db()));
+  Edit1->setText(storedUnitName(context_.s().db()));
   Edit1->selectAll();
 }
 

@@ -48,20 +48,15 @@ TfrmMYJ::TfrmMYJ(const ui::ScreenContext& context, QWidget* parent)
 
 void TfrmMYJ::edit(const ui::ScreenContext& context, QWidget* parent, const QString& mode,
                    const QString& key, const QString& name, const master::Record& row) {
-  if (!context.s().settings.theYJ) {
-    ui::Prompt::get().message(parent, QStringLiteral("请在 基础设置 菜单 里 默认项 启用库存预警！"),
-                              QString(), ui::Prompt::Icon::Information);
-    return;
-  }
-  TfrmMYJ dialog(context, context.frame ? context.frame : parent);
-  dialog.mode = mode;
-  dialog.key = key;
-  dialog.setWindowTitle(name + QStringLiteral(" 修改库存预警"));
-  dialog.CheckBox1->setChecked(row.value(QStringLiteral("库存预警")) == QStringLiteral("是"));
-  dialog.Edit1->setText(row.value(master::kMin));
-  dialog.Edit2->setText(row.value(master::kMid));
-  dialog.Edit3->setText(row.value(master::kMax));
-  ui::Prompt::get().exec(&dialog);
+  ui::ScreenIntent intent;
+  intent.caller = parent;
+  auto details = std::make_shared<ThresholdIntent>();
+  details->mode = mode;
+  details->key = key;
+  details->name = name;
+  details->row = row;
+  intent.detail = std::move(details);
+  context.openScreen(QStringLiteral("TfrmMYJ"), intent);
 }
 
 void TfrmMYJ::BitBtn1Click() {
@@ -80,5 +75,29 @@ void TfrmMYJ::BitBtn1Click() {
   context_.refreshOpenList(master::thresholdCaller(mode));
   accept();
 }
+
+// Opened for one row (the intent's ThresholdIntent); with stock warnings off the settings' hint is
+// shown instead.
+static const bool rxRegisteredMYJ = ui::registerScreen(
+    "TfrmMYJ", [](const ui::ScreenContext& context, QWidget* parent) -> QWidget* {
+      const auto* d = context.intent.details<ThresholdIntent>();
+      if (!d) return nullptr;
+      if (!context.s().settings.theYJ) {
+        ui::Prompt::get().message(context.intent.caller ? context.intent.caller.data() : parent,
+                                  QStringLiteral("请在 基础设置 菜单 里 默认项 启用库存预警！"),
+                                  QString(), ui::Prompt::Icon::Information);
+        return nullptr;
+      }
+      auto* dialog = new TfrmMYJ(context, parent);
+      dialog->mode = d->mode;
+      dialog->key = d->key;
+      dialog->setWindowTitle(d->name + QStringLiteral(" 修改库存预警"));
+      dialog->CheckBox1->setChecked(d->row.value(QStringLiteral("库存预警")) ==
+                                    QStringLiteral("是"));
+      dialog->Edit1->setText(d->row.value(master::kMin));
+      dialog->Edit2->setText(d->row.value(master::kMid));
+      dialog->Edit3->setText(d->row.value(master::kMax));
+      return dialog;
+    });
 
 }  // namespace rx

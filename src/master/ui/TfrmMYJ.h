@@ -14,6 +14,14 @@ class QPushButton;
 
 namespace rx {
 
+// What the dialog is opened for: the row whose thresholds change (see TfrmMYJ::edit).
+struct ThresholdIntent : ui::IntentDetails {
+  QString mode;
+  QString key;
+  QString name;
+  master::Record row;
+};
+
 class TfrmMYJ : public QDialog {
   Q_OBJECT
  public:
@@ -23,6 +31,7 @@ class TfrmMYJ : public QDialog {
   // warnings are not in use, otherwise shows the dialog for the row. mode is "AType" (key: the
   // type name), "UArticle" or "UWare" (key: the article ID); row gives the current 库存预警,
   // 最低库存, 安全库存 and 最高库存.
+  // It opens through the screen registry (class TfrmMYJ with a ThresholdIntent).
   static void edit(const ui::ScreenContext& context, QWidget* parent, const QString& mode,
                    const QString& key, const QString& name, const master::Record& row);
 

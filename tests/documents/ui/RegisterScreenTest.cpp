@@ -11,6 +11,7 @@
 #include "documents/RegisterFixture.h"
 #include "documents/ui/TfrmMCount.h"
 #include "documents/ui/TfrmRegisters.h"
+#include "support/ui/FrameOpener.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/DatePicker.h"
@@ -27,8 +28,9 @@ class RegisterScreenTest : public ::testing::Test, public test::RegisterBed {
     ScreenContext context;
     context.session = &session();
     context.mayOpen = [this](const QString& c) { return allowed.contains(c); };
-    context.opener = [this](const QString& c, const ScreenIntent& i) {
+    context.opener = [this, context](const QString& c, const ScreenIntent& i) {
       opened.push_back({c, i.sourceRequest});
+      test::openDialogAsTheFrameDoes(context, c, i, nullptr);
     };
     auto factory = findScreen(className);
     EXPECT_TRUE(factory) << className.toStdString();

@@ -12,6 +12,7 @@
 
 #include "app/TfrmLogin.h"
 #include "app/TfrmMain.h"
+#include "data/FileDb.h"
 #include "data/MenuTable.h"
 #include "documents/DocFixtures.h"
 #include "exchange/ui/TfrmBackup.h"
@@ -80,7 +81,7 @@ TEST_F(BackupScreens, RestoreAsksFirstRefusesABadFileAndRefreshesTheFrame) {
   t.db().exec("insert into SUser(UName, UPass) values('王五', '')");
   const qint64 wang = t.db().lastInsertId();
   const QString backup = out.filePath("2024-03-15.edb");
-  t.db().backupTo(backup, test::kKey);
+  t.db().file()->backupTo(backup, test::kKey);
   // Since then 王五 left and 赵六, who is logged in, took over his row number.
   t.db().exec("delete from SUser where ID=?", {wang});
   t.db().exec("insert into SUser(ID, UName, UPass) values(?, '赵六', '')", {wang});

@@ -1,9 +1,9 @@
 #include "master/ui/MaintenanceScreenTest.h"
+#include "support/ui/FrameOpener.h"
 #include "ui/TextLimit.h"
 
 #include <QApplication>
 #include <QBrush>
-#include <QDialog>
 #include <QFont>
 #include <QHeaderView>
 
@@ -16,12 +16,7 @@ ScreenFixture::ScreenFixture() {
   context.openListScreen = [this] { return static_cast<QWidget*>(screen.data()); };
   // Dialogs another screen asks for open as the frame opens them: through the registry, modally.
   context.opener = [this](const QString& className, const ui::ScreenIntent& intent) {
-    const ui::ScreenFactory make = ui::findScreen(className);
-    ASSERT_TRUE(make) << className.toStdString();
-    ui::ScreenContext c = context;
-    c.intent = intent;
-    std::unique_ptr<QWidget> dialog(make(c, screen.data()));
-    if (auto* d = qobject_cast<QDialog*>(dialog.get())) ui::Prompt::get().exec(d);
+    openDialogAsTheFrameDoes(context, className, intent, screen.data());
   };
   t.session().settings.theYJ = true;
   t.session().settings.YJMin = 1;

@@ -70,7 +70,7 @@ TEST_F(SettingsScreens, UnitNameSavedFromTheMenuEndsTheProgramAfterSayingSo) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(prompt.lastMessage(), "单位名称 保存成功，请重新登录！");
   EXPECT_TRUE(frame.programEnded());
-  EXPECT_EQ(master::unitName(t.db()), "榕溪贸易有限公司");
+  EXPECT_EQ(storedUnitName(t.db()), "榕溪贸易有限公司");
 }
 
 TEST_F(SettingsScreens, DefaultsShowWhatIsStoredRefuseWhatCannotBeSavedAndEndTheProgram) {

@@ -15,6 +15,7 @@
 
 #include "documents/RegisterFixture.h"
 #include "documents/ui/TfrmMCount.h"
+#include "support/ui/FrameOpener.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/ResultGrid.h"
@@ -31,8 +32,9 @@ class StockListScreenTest : public ::testing::Test, public test::RegisterBed {
     session().settings.theYJ = warnings;
     ScreenContext context;
     context.session = &session();
-    context.opener = [this](const QString& c, const ScreenIntent& i) {
+    context.opener = [this, context](const QString& c, const ScreenIntent& i) {
       opened.push_back({c, i.articleId});
+      test::openDialogAsTheFrameDoes(context, c, i, nullptr);
     };
     auto factory = findScreen("TfrmWare_Q");
     EXPECT_TRUE(factory);
@@ -166,6 +168,7 @@ TEST_F(StockListScreenTest, StockListDrivenByKeyboard) {
   });
   action(s.get(), "V1")->trigger();
   EXPECT_TRUE(prompt.dialogs.empty());
+  opened.clear();  // the dialogs above opened through the registry too
   action(s.get(), "A1")->trigger();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].first, "TfrmA_M");
