@@ -60,16 +60,22 @@ CommandLine CommandLine::parse(const QStringList& args) {
       continue;
     }
     if (a == QLatin1String("--quit-after-start")) continue;
-    if (a == QLatin1String("--home") || qtOption(a) == QtOption::WithValue) {
+    if (a == QLatin1String("--home") || a == QLatin1String("--demo") ||
+        qtOption(a) == QtOption::WithValue) {
       if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
         line.action = Action::Refused;
         line.refusal = QStringLiteral("选项“%1”后面缺少它的值。").arg(a);
         return line;
       }
+      if (a == QLatin1String("--demo")) line.demoFolder = args[i + 1];
       ++i;
       continue;
     }
     if (a.startsWith(QLatin1String("--home=")) && a.size() > 7) continue;
+    if (a.startsWith(QLatin1String("--demo=")) && a.size() > 7) {
+      line.demoFolder = a.mid(7);
+      continue;
+    }
     if (qtOption(a) == QtOption::Flag) continue;
     line.action = Action::Refused;
     line.refusal = a.startsWith(QLatin1Char('-'))
@@ -77,7 +83,14 @@ CommandLine CommandLine::parse(const QStringList& args) {
                        : QStringLiteral("多余的参数“%1”：本程序不打开命令行上给出的文件。").arg(a);
     return line;
   }
-  line.action = maintain ? Action::Maintain : Action::Start;
+  if (!line.demoFolder.isEmpty() && maintain) {
+    line.action = Action::Refused;
+    line.refusal = QStringLiteral("“--demo”不能与维护命令一起使用。");
+    return line;
+  }
+  line.action = !line.demoFolder.isEmpty() ? Action::Demo
+                : maintain                 ? Action::Maintain
+                                           : Action::Start;
   return line;
 }
 
@@ -93,9 +106,14 @@ QString CommandLine::usage() {
              "\n"
              "选项：\n"
              "  --home 文件夹       "
-             "数据库（Data/db.edb）、图片、附件和设置文件（rongxi.ini）所在的\n"
-             "                      文件夹；也可用环境变量 RONGXI_HOME "
-             "指定，默认为程序所在的文件夹\n"
+             "数据库（Data/db.edb）、图片、附件和设置文件（rongxi.ini）都在这个\n"
+             "                      文件夹中；也可用环境变量 RONGXI_HOME 指定。不指定时，数据在\n"
+             "                      $XDG_DATA_HOME/rongxi（默认 "
+             "~/.local/share/rongxi），设置文件是\n"
+             "                      $XDG_CONFIG_HOME/rongxi/rongxi.ini"
+             "（默认 ~/.config/rongxi/rongxi.ini）\n"
+             "  --demo 文件夹       在该文件夹中建立一个示例单位（仓库、部门、人员、商家、200 个\n"
+             "                      物品和一个月的单据）后退出；用 rongxi --home 文件夹 打开它\n"
              "  --quit-after-start  打开数据库和主窗口（以管理员身份，不显示登录）后立即退出，\n"
              "                      用来检查程序能否启动\n"
              "  -h, --help          显示本说明后退出\n"

@@ -12,12 +12,14 @@ struct CommandLine {
   enum class Action {
     Start,     // open the windows (the login)
     Maintain,  // run the maintenance commands named on the line, no windows
+    Demo,      // create the demo organisation in demoFolder, no windows
     Help,      // print the usage, exit 0
     Version,   // print the program's name and version, exit 0
     Refused,   // print why and the usage on standard error, exit 2
   };
   Action action = Action::Start;
-  QString refusal;  // why the line was refused
+  QString refusal;     // why the line was refused
+  QString demoFolder;  // --demo DIR
 
   // args as the program received them: the program's own name first.
   static CommandLine parse(const QStringList& args);

@@ -224,8 +224,8 @@ int runMaintenance(const QStringList& args, const Home& home) {
       return 2;
     }
     auto db = openInstallationDatabase(home.databaseFile(), config);
-    if (args.contains(QStringLiteral("--rekey"))) return rekey(home, *db);
     print(db->location());
+    if (args.contains(QStringLiteral("--rekey"))) return rekey(home, *db);
     if (args.contains(QStringLiteral("--check-ledger"))) return checkLedgerCommand(*db);
     if (args.contains(QStringLiteral("--upgrade-db"))) {
       const QStringList changes = SchemaUpgrade(*db).myUpdate();

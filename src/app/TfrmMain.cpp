@@ -148,7 +148,7 @@ QString entryObjectName(const menu::TopMenu& top, int pos) {
 }  // namespace
 
 TfrmMain::TfrmMain(Session& session, QWidget* parent)
-    : QMainWindow(parent), session_(session), home_(session.myAppPath) {
+    : QMainWindow(parent), session_(session), home_(Home::of(session.myAppPath)) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("榕溪物品管理软件"));
   setWindowIcon(ui::programIcon());  // also the icon of the list windows inside

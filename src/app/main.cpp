@@ -3,6 +3,7 @@
 // single-instance guard, the database (created on the first run), the session, the hidden frame,
 // and the login dialog.
 #include <QApplication>
+#include <QDate>
 #include <QTimer>
 #include <cstdio>
 
@@ -17,10 +18,45 @@
 #include "data/Home.h"
 #include "data/MenuTable.h"
 #include "data/Session.h"
+#include "exchange/Demo.h"
 #include "ui/BusyNotice.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompt.h"
 #include "ui/ToolIcons.h"
+
+namespace {
+
+// rongxi --demo DIR: no windows and no display; the pictures are drawn without any text.
+int runDemo(int argc, char** argv, const QString& folder) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
+  const rx::Home home(folder);
+  try {
+    const rx::exchange::DemoSummary made = rx::exchange::createDemo(home, QDate::currentDate());
+    const QString password = rx::Config(home.settingsFile()).initialPassword();
+    std::printf(
+        "%s\n",
+        qUtf8Printable(QStringLiteral("示例单位已建立在 %1：数据库 %2，%3 个物品，%4 张单据。\n"
+                                      "启动：rongxi --home %1\n"
+                                      "登录：用户 %5，密码 %6")
+                           .arg(home.path(), made.databaseFile)
+                           .arg(made.articles)
+                           .arg(made.documents)
+                           .arg(QString::fromUtf8(rx::kAdministratorName),
+                                password == QLatin1String(rx::Config::kDefaultInitialPassword)
+                                    ? password
+                                    : QStringLiteral("为设置文件中的初始密码"))));
+    return 0;
+  } catch (const rx::exchange::DemoRefused& e) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(e.message()));
+    return 2;
+  } catch (const rx::Error& e) {
+    std::fprintf(stderr, "示例单位没有建成：%s\n", qUtf8Printable(e.message()));
+    return 1;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QStringList line;
@@ -37,6 +73,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "rongxi：%s\n\n%s", qUtf8Printable(command.refusal),
                    qUtf8Printable(rx::CommandLine::usage()));
       return 2;
+    case rx::CommandLine::Action::Demo:
+      return runDemo(argc, argv, command.demoFolder);
     case rx::CommandLine::Action::Maintain:
     case rx::CommandLine::Action::Start:
       break;
@@ -46,8 +84,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
     const QStringList args = QCoreApplication::arguments();
-    return rx::runMaintenance(args,
-                              rx::Home::resolve(args, QCoreApplication::applicationDirPath()));
+    return rx::runMaintenance(args, rx::Home::resolve(args));
   }
 
   rx::ui::Application app(argc, argv);
@@ -56,7 +93,7 @@ int main(int argc, char** argv) {
   // The installed desktop entry (packaging/): the desktop shows its name and icon for the windows.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.rongxi.Rongxi"));
   const QStringList args = QApplication::arguments();
-  const rx::Home home = rx::Home::resolve(args, QApplication::applicationDirPath());
+  const rx::Home home = rx::Home::resolve(args);
 
   rx::setUpLanguageAndFonts(app);
   rx::ui::StderrPrompt quietPrompt;

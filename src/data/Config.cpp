@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "data/Db.h"
+#include "data/Home.h"
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -72,7 +73,9 @@ bool Config::write(const QList<std::pair<QString, QString>>& entries, QString* e
   // takes the permissions of the file it replaces.
   if (!QFileInfo::exists(file_)) {
     QFile f(file_);
-    if (!f.open(QIODevice::WriteOnly)) return failed(QStringLiteral("所在文件夹不能写入。"));
+    if (!makeOwnerOnlyPath(QFileInfo(file_).absolutePath()) ||
+        !f.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
+      return failed(QStringLiteral("所在文件夹不能写入。"));
     f.close();
   }
   if (!QFileInfo(file_).isWritable() ||

@@ -10,6 +10,7 @@
 #include "data/Config.h"
 
 #include "data/DocumentTitles.h"
+#include "data/Home.h"
 #include "data/MenuTable.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
@@ -65,7 +66,7 @@ std::unique_ptr<Db> openOrCreateDatabase(const QString& path, const QByteArray& 
   if (created) *created = false;
   if (QFileInfo::exists(path)) return Db::open(path, key);
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+  if (!makeOwnerOnlyPath(QFileInfo(path).absolutePath()))
     throw DbOpenError(QStringLiteral("无法建立数据文件夹“%1”，请确认其上一级文件夹可以写入。")
                           .arg(QFileInfo(path).absolutePath()),
                       DbOpenError::Reason::ReadOnly);
@@ -75,6 +76,10 @@ std::unique_ptr<Db> openOrCreateDatabase(const QString& path, const QByteArray& 
     auto db = Db::open(temp, key, Db::Open::CreateIfMissing);
     createSchema(*db);
     seedNewDatabase(*db, administratorPassword);
+    // Only its owner may read the new file (the engine makes it as the umask allows); its
+    // journals take the same permissions.
+    if (!QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner))
+      throw DbOpenError(QStringLiteral("无法设置文件的权限。"));
   } catch (const std::exception& e) {
     // The half-made file is of no use to anyone; the message speaks of the file the user knows.
     QFile::remove(temp);

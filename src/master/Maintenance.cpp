@@ -103,7 +103,7 @@ QString heldText(const QStringList& held) {
 }
 
 QString initialPassword(const Session& s) {
-  return Config(Home(s.myAppPath).settingsFile()).initialPassword();
+  return Config(Home::of(s.myAppPath).settingsFile()).initialPassword();
 }
 
 namespace {

@@ -258,17 +258,9 @@ void writeCells(const QString& path, const CellSheet& sheet) {
   }
 }
 
-QString exportFolder(const QString& home) { return QDir(home).filePath(QStringLiteral("导出")); }
-
-QString exportPath(const QString& home, const QString& caption, const QDateTime& when) {
-  return QDir(exportFolder(home))
-      .filePath(sheetName(caption) + QLatin1Char('_') +
-                when.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".xlsx"));
-}
-
-QString newExportPath(const QString& home, const QString& caption) {
-  QDir().mkpath(exportFolder(home));
-  return exportPath(home, caption, QDateTime::currentDateTime());
+QString exportFileName(const QString& caption, const QDateTime& when) {
+  return sheetName(caption) + QLatin1Char('_') + when.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+         QStringLiteral(".xlsx");
 }
 
 }  // namespace rx::sheet

@@ -69,11 +69,8 @@ struct CellSheet {
 // Writes the workbook; throws ExportError as writeSheet does.
 void writeCells(const QString& path, const CellSheet& sheet);
 
-// Where exports go: the folder "导出" in the program's home folder, created on demand, and a file
-// name made of the caption and the moment (采购表_20240315_143005.xlsx).
-QString exportFolder(const QString& home);
-QString exportPath(const QString& home, const QString& caption, const QDateTime& when);
-// The path for an export made now, its folder created.
-QString newExportPath(const QString& home, const QString& caption);
+// The name proposed for an export: its caption and the moment (采购表_20240315_143005.xlsx). The
+// clerk chooses the folder (ui::chooseExportFile).
+QString exportFileName(const QString& caption, const QDateTime& when);
 
 }  // namespace rx::sheet

@@ -92,16 +92,6 @@ qint64 copyFile(const QString& source, const QString& path) {
   return total;
 }
 
-QByteArray encodeJpeg(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter w(&buffer, "jpeg");
-  w.setQuality(100);
-  if (!w.write(image)) throw Error(QStringLiteral("图片不能编码为 JPEG！"), w.errorString());
-  return bytes;
-}
-
 QImage decodeJpegBytes(const QByteArray& bytes, const QString& path) {
   QBuffer buffer;
   buffer.setData(bytes);
@@ -112,14 +102,23 @@ QImage decodeJpegBytes(const QByteArray& bytes, const QString& path) {
   // A JPEG starts with the SOI marker; the plugin would otherwise try to read anything.
   if (bytes.startsWith("\xFF\xD8")) image = r.read();
   if (image.isNull())
-    throw Error(QStringLiteral("文件 %1 不是有效的 JPEG 图片！").arg(shown(path)),
-                r.errorString());
+    throw Error(QStringLiteral("文件 %1 不是有效的 JPEG 图片！").arg(shown(path)), r.errorString());
   return image;
 }
 
 QString temporaryName(const QString& path) { return path + QStringLiteral(".new"); }
 
 }  // namespace
+
+QByteArray encodeJpeg(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter w(&buffer, "jpeg");
+  w.setQuality(100);
+  if (!w.write(image)) throw Error(QStringLiteral("图片不能编码为 JPEG！"), w.errorString());
+  return bytes;
+}
 
 QString picturePath(const QString& appPath, qint64 id) {
   return QDir(appPath).filePath(QStringLiteral("Image/%1.jpg").arg(id));
@@ -180,8 +179,7 @@ void uploadPicture(const QString& appPath, qint64 id, const QString& source) {
 QSize shrinkPicture(const QString& picture, int percent) {
   const QImage image = decodeJpeg(picture);
   const QSize size = shrunkSize(image.size(), percent);
-  if (size.isEmpty())
-    throw Error(QStringLiteral("压缩比例 %1% 太小，图片没有改变！").arg(percent));
+  if (size.isEmpty()) throw Error(QStringLiteral("压缩比例 %1% 太小，图片没有改变！").arg(percent));
   const QByteArray bytes =
       encodeJpeg(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   const QString tmp = temporaryName(picture);
@@ -214,10 +212,8 @@ QString storedFilePath(const QString& appPath, const QString& storedName) {
   const bool unsafe = storedName.isEmpty() || storedName.contains(QLatin1Char('/')) ||
                       storedName.contains(QLatin1Char('\\')) ||
                       storedName.contains(QLatin1Char(':')) ||
-                      storedName.contains(QStringLiteral("..")) ||
-                      storedName.contains(QChar(0));
-  if (unsafe)
-    throw Error(QStringLiteral("文件名 %1 不合法，不能使用！").arg(storedName));
+                      storedName.contains(QStringLiteral("..")) || storedName.contains(QChar(0));
+  if (unsafe) throw Error(QStringLiteral("文件名 %1 不合法，不能使用！").arg(storedName));
   return QDir(appPath).filePath(QStringLiteral("Files/") + storedName);
 }
 
@@ -230,8 +226,8 @@ void attachFile(Db& db, const QString& appPath, qint64 id, const QString& source
   const qint64 bytes = copyFile(source, tmp);
   try {
     Transaction tx(db);
-    const ResultSet rs = db.query(
-        QStringLiteral("SELECT AID, FType, FSize FROM UAFiles WHERE (AID = ?)"), {id});
+    const ResultSet rs =
+        db.query(QStringLiteral("SELECT AID, FType, FSize FROM UAFiles WHERE (AID = ?)"), {id});
     const double size = megabytes(bytes);
     if (!rs.empty())
       db.exec(QStringLiteral("UPDATE UAFiles SET FType = ?, FSize = ? WHERE (AID = ?)"),

@@ -23,6 +23,8 @@ QString thumbnailPath(const QString& picture);  // picture + "_YS.jpg"
 // Decodes a JPEG file; throws rx::Error with a message naming the file when it is missing, not a
 // JPEG or corrupt.
 QImage decodeJpeg(const QString& path);
+// The image as a JPEG file's bytes, at full quality. Throws rx::Error when it cannot be encoded.
+QByteArray encodeJpeg(const QImage& image);
 // The picture stretched into side × side (the aspect ratio is not kept).
 QImage thumbnailOf(const QImage& picture, int side = kThumbnailSide);
 // p percent of each side, remainders dropped.

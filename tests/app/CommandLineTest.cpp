@@ -33,6 +33,7 @@ const QStringList kEveryOption = {
     "--home",    "--quit-after-start", "--help",
     "--version", "--upgrade-db",       "--rebuild-menu",
     "--rekey",   "--check-ledger",     "--copy-to-server",
+    "--demo",
 };
 
 TEST(CommandLine, HelpVersionAndRefusalsNeedNoDisplay) {
@@ -51,6 +52,8 @@ TEST(CommandLine, HelpVersionAndRefusalsNeedNoDisplay) {
       // A mistyped maintenance command opens no window and changes nothing.
       {{"--upgrade-dbs"}, 2, false, {"“--upgrade-dbs”"}},
       {{"--home"}, 2, false, {"“--home”后面缺少"}},
+      {{"--demo"}, 2, false, {"“--demo”后面缺少"}},
+      {{"--demo", "/no/such/folder", "--upgrade-db"}, 2, false, {"“--demo”不能与维护命令"}},
       {{"somefile.edb"}, 2, false, {"“somefile.edb”"}},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -19,17 +20,20 @@ struct CommandRun {
   QString out, err;
 };
 
+// An empty home runs the command without --home, in the person's own folders that env names.
 CommandRun runProgram(const QString& home, const QString& lockDir, const QStringList& args,
-                      const QByteArray& input = {}) {
+                      const QByteArray& input = {}, const QMap<QString, QString>& extraEnv = {}) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("RONGXI_HOME");
+  for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it) env.insert(it.key(), it.value());
   env.remove("DISPLAY");  // the commands need no display
   env.remove("QT_QPA_PLATFORM");
   env.remove("RONGXI_DB_KEY");
   env.insert("XDG_RUNTIME_DIR", lockDir);
   env.insert("TMPDIR", lockDir);
   p.setProcessEnvironment(env);
-  p.start(RONGXI_BINARY, QStringList{"--home", home} + args);
+  p.start(RONGXI_BINARY, (home.isEmpty() ? QStringList() : QStringList{"--home", home}) + args);
   p.write(input);
   p.closeWriteChannel();
   p.waitForFinished(60000);
@@ -70,6 +74,36 @@ TEST_F(Maintenance, UpgradeAndRebuildReportTheirChangesOnce) {
   auto db = Db::open(home.path() + "/Data/db.edb", test::kKey);
   EXPECT_EQ(db->scalar("select count(*) from SDJ").toInt(), 8);
   EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(), 61);
+}
+
+// Without --home the commands act on the database the program itself opens, in the person's own
+// data folder, and say so; a key change writes the person's own settings file, readable by them
+// alone. Nothing is made beside the program.
+TEST(MaintenanceDefault, ActsOnThePersonsOwnDatabase) {
+  QTemporaryDir dataHome, configHome, locks;
+  const QMap<QString, QString> env{{"XDG_DATA_HOME", dataHome.path()},
+                                   {"XDG_CONFIG_HOME", configHome.path()}};
+  const QString file = dataHome.path() + "/rongxi/Data/db.edb";
+  CommandRun r = runProgram({}, locks.path(), {"--check-ledger"}, {}, env);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains(file)) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(file));
+
+  openOrCreateDatabase(file, test::kKey, test::kAdminPassword);
+  r = runProgram({}, locks.path(), {"--check-ledger"}, {}, env);
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.section('\n', 0, 0).contains(file)) << r.out.toStdString();
+
+  r = runProgram({}, locks.path(), {"--rekey"}, "another key\n", env);
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.section('\n', 0, 0).contains(file)) << r.out.toStdString();
+  const QString ini = configHome.path() + "/rongxi/rongxi.ini";
+  EXPECT_TRUE(r.err.contains(ini)) << r.err.toStdString();
+  const auto group = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                     QFile::WriteOther | QFile::ExeOther;
+  EXPECT_EQ(QFile::permissions(ini) & group, 0);
+  EXPECT_EQ(QFile::permissions(configHome.path() + "/rongxi") & group, 0);
+  EXPECT_NO_THROW(Db::open(file, "another key"));
 }
 
 TEST_F(Maintenance, RefusedWhileTheProgramRuns) {

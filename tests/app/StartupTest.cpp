@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,12 +25,21 @@ struct ProgramRun {
   QString err;
 };
 
-// lockDir: the runtime folder (empty: none is set). account: the system account the program runs
-// as (only the superuser can start it as another); -1: this test's own.
+// lockDir: the runtime folder (empty: none is set). An empty home starts the program without
+// --home; extraEnv adds to (or, empty, removes from) the environment. account: the system account
+// the program runs as (only the superuser can start it as another); -1: this test's own.
 QProcess* start(const QString& home, const QString& lockDir, const QStringList& extra,
-                const QString& tempDir = QString(), int account = -1) {
+                const QString& tempDir = QString(), const QMap<QString, QString>& extraEnv = {},
+                int account = -1) {
   auto* p = new QProcess;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("RONGXI_HOME");
+  for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it) {
+    if (it.value().isEmpty())
+      env.remove(it.key());
+    else
+      env.insert(it.key(), it.value());
+  }
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("RONGXI_NONINTERACTIVE", "1");
   // The runtime folder stands for the person; the temporary folder is the machine's, shared.
@@ -50,7 +60,7 @@ QProcess* start(const QString& home, const QString& lockDir, const QStringList& 
     });
   }
   p->setProcessEnvironment(env);
-  p->start(RONGXI_BINARY, QStringList{"--home", home} + extra);
+  p->start(RONGXI_BINARY, (home.isEmpty() ? QStringList() : QStringList{"--home", home}) + extra);
   return p;
 }
 
@@ -104,6 +114,60 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
+}
+
+QFile::Permissions modeOf(const QString& path) {
+  return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerOnlyFolder = kOwnerOnlyFile | QFile::ExeOwner;
+
+// Installed, each person's database is in their own data folder and their settings in their own
+// configuration folder, readable by them alone; --home or RONGXI_HOME keep everything in one
+// folder, the settings file included.
+TEST(Startup, TheHomeFolderIsThePersonsOwnUnlessOneIsGiven) {
+  struct Case {
+    const char* name;
+    bool viaEnvironment;  // RONGXI_HOME names the home folder
+    bool viaOption;       // --home names it
+  };
+  const Case cases[] = {{"the person's own folders", false, false},
+                        {"RONGXI_HOME", true, false},
+                        {"--home", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dataHome, configHome, given, locks;
+    QMap<QString, QString> env{{"XDG_DATA_HOME", dataHome.path()},
+                               {"XDG_CONFIG_HOME", configHome.path()}};
+    // --home wins over RONGXI_HOME: the environment then names a folder that must stay empty.
+    QTemporaryDir ignored;
+    if (c.viaEnvironment) env["RONGXI_HOME"] = c.viaOption ? ignored.path() : given.path();
+    const QString home = c.viaEnvironment ? given.path() : dataHome.path() + "/rongxi";
+    const QString settings =
+        c.viaEnvironment ? given.path() + "/rongxi.ini" : configHome.path() + "/rongxi/rongxi.ini";
+    const ProgramRun r = finish(start(c.viaOption ? given.path() : QString(), locks.path(),
+                                      {"--quit-after-start"}, {}, env));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString db = home + "/Data/db.edb";
+    ASSERT_TRUE(QFile::exists(db));
+    EXPECT_EQ(modeOf(db), kOwnerOnlyFile) << std::oct << int(QFile::permissions(db));
+    EXPECT_EQ(modeOf(home + "/Data"), kOwnerOnlyFolder);
+    if (!c.viaEnvironment) {
+      EXPECT_EQ(modeOf(home), kOwnerOnlyFolder);
+    }
+    EXPECT_TRUE(QDir(ignored.path()).isEmpty());
+    if (c.viaEnvironment) {
+      EXPECT_FALSE(QFile::exists(dataHome.path() + "/rongxi"));
+    }
+
+    // The settings file the start reads is the one of this home.
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    writeFile(settings, "[accounts]\ninitial_password=\n");
+    const ProgramRun refused = finish(start(c.viaOption ? given.path() : QString(), locks.path(),
+                                            {"--quit-after-start"}, {}, env));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(settings)) << refused.err.toStdString();
+  }
 }
 
 // A start that cannot work says why and what to do, in Chinese, before the clerk types anything.
@@ -289,7 +353,7 @@ TEST(Startup, TwoAccountsRunAtOnceWithoutRuntimeFolders) {
   first->waitForFinished(500);
 
   const ProgramRun other =
-      finish(start(homeB.path(), QString(), {"--quit-after-start"}, machineTemp.path(), kOther));
+      finish(start(homeB.path(), QString(), {"--quit-after-start"}, machineTemp.path(), {}, kOther));
   EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
   EXPECT_FALSE(other.err.contains("已经打开了")) << other.err.toStdString();
   EXPECT_TRUE(QFile::exists(homeB.path() + "/Data/db.edb"));

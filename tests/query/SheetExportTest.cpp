@@ -228,9 +228,9 @@ TEST_F(SheetExportTest, ACancelledExportRemovesItsFile) {
       QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
 }
 
-TEST(SheetExportNames, ExportsGoToTheHomeFoldersExportFolder) {
-  EXPECT_EQ(exportPath("/home/x/", "采购表", QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5))),
-            "/home/x/导出/采购表_20240315_143005.xlsx");
+TEST(SheetExportNames, TheProposedNameIsTheCaptionAndTheMoment) {
+  EXPECT_EQ(exportFileName("采购表", QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5))),
+            "采购表_20240315_143005.xlsx");
 }
 
 }  // namespace

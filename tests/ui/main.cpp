@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "app/Startup.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The person's own folders (the remembered export folder among them) are the test run's.
+  QTemporaryDir person;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(person.path() + "/config"));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(person.path() + "/data"));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
   rx::setUpLanguageAndFonts(app);

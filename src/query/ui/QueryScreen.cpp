@@ -23,6 +23,7 @@
 #include "data/Lookups.h"
 #include "ui/DatePicker.h"
 #include "ui/ErrorBox.h"
+#include "ui/ExportFile.h"
 #include "ui/Keyboard.h"
 #include "ui/LookupCombo.h"
 #include "ui/Prompt.h"
@@ -360,7 +361,9 @@ void QueryScreen::BitBtn1Click() {
 }
 
 void QueryScreen::BitBtn2Click() {
-  const QString path = sheet::newExportPath(session().myAppPath, descriptor_.exportSpec.caption);
+  const QString path = chooseExportFile(
+      this, sheet::exportFileName(descriptor_.exportSpec.caption, QDateTime::currentDateTime()));
+  if (path.isEmpty()) return;
   sheet::SheetContent content{grid_->resultModel(), descriptor_.exportSpec, session().myUnitName,
                               exportTotals()};
   std::unique_ptr<QProgressDialog> progress;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/ErrorBox.h"
+#include "ui/ExportFile.h"
 #include "ui/Prompt.h"
 #include "ui/ResultGrid.h"
 
@@ -112,7 +113,9 @@ void NotUsedDialog::refresh() {
 }
 
 void NotUsedDialog::BitBtn1Click() {
-  const QString path = sheet::newExportPath(context_.s().myAppPath, list_.exportSpec.caption);
+  const QString path = chooseExportFile(
+      this, sheet::exportFileName(list_.exportSpec.caption, QDateTime::currentDateTime()));
+  if (path.isEmpty()) return;
   sheet::writeSheet(path, {grid_->resultModel(), list_.exportSpec, context_.s().myUnitName, {}});
   lastExport_ = path;
   openExport(this, path);

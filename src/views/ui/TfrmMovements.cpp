@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/ErrorBox.h"
+#include "ui/ExportFile.h"
 #include "ui/Keyboard.h"
 #include "ui/Prompt.h"
 #include "ui/ResultGrid.h"
@@ -20,9 +21,12 @@ using rx::ui::Prompt;
 
 namespace {
 
-// Writes a cell sheet into the export folder and opens it; returns the path.
-QString exportCells(QWidget* parent, const rx::Session& s, const rx::sheet::CellSheet& sheet) {
-  const QString path = rx::sheet::newExportPath(s.myAppPath, sheet.caption);
+// Writes a cell sheet where the clerk chooses and opens it; returns the path, empty when the
+// clerk cancelled.
+QString exportCells(QWidget* parent, const rx::sheet::CellSheet& sheet) {
+  const QString path = rx::ui::chooseExportFile(
+      parent, rx::sheet::exportFileName(sheet.caption, QDateTime::currentDateTime()));
+  if (path.isEmpty()) return {};
   rx::sheet::writeCells(path, sheet);
   rx::ui::openExport(parent, path);
   return path;
@@ -62,8 +66,8 @@ void TfrmWList::show(const QString& article, const QString& storage) {
 }
 
 void TfrmWList::EXCELE1Click() {
-  lastExport_ = exportCells(
-      this, context_.s(), rx::views::ledgerSheet(windowTitle(), DBGrid1->resultModel()->result()));
+  lastExport_ =
+      exportCells(this, rx::views::ledgerSheet(windowTitle(), DBGrid1->resultModel()->result()));
 }
 
 TfrmLDJL::TfrmLDJL(const rx::ui::ScreenContext& context, QWidget* parent)
@@ -185,8 +189,7 @@ void TfrmLDJL::BitBtn2Click() {
     }
     shown.sections[i] = std::move(rs);
   }
-  lastExport_ =
-      exportCells(this, context_.s(), rx::views::historySheet(shown, Edit6->text(), Edit7->text()));
+  lastExport_ = exportCells(this, rx::views::historySheet(shown, Edit6->text(), Edit7->text()));
 }
 
 RX_REGISTER_SCREEN(TfrmLDJL);

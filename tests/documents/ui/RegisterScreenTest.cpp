@@ -6,8 +6,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <memory>
 
+#include "data/Home.h"
 #include "documents/RegisterFixture.h"
 #include "documents/ui/TfrmMCount.h"
 #include "documents/ui/TfrmRegisters.h"
@@ -204,13 +208,39 @@ TEST_F(RegisterScreenTest, PrintAndExportTheDocumentList) {
   action(s.get(), "P1")->trigger();
   ASSERT_EQ(prompt.reports.size(), 1u);
   EXPECT_EQ(s->currentNumber(), n);
+
+  // The export asks where to save it: in the person's documents folder at first, under a name
+  // made of the list's caption and the moment. Cancelled, nothing is written.
+  QFile::remove(Home::personal().settingsFile());
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  child<QPushButton>(s.get(), "BitBtn2")->click();
+  ASSERT_EQ(prompt.proposed.size(), 1);
+  const QRegularExpression name("^" + QRegularExpression::escape(documents) +
+                                "/领用表_\\d{8}_\\d{6}\\.xlsx$");
+  EXPECT_TRUE(name.match(prompt.proposed[0]).hasMatch()) << prompt.proposed[0].toStdString();
+  EXPECT_TRUE(prompt.opened.isEmpty());
+  EXPECT_FALSE(QFile::exists(prompt.proposed[0]));
+  EXPECT_TRUE(s->lastExport().isEmpty());
+
+  // Saved where the clerk chose (a name typed without its extension gets it), then opened.
+  QTemporaryDir chosen;
+  prompt.files.push_back(chosen.path() + "/三月领用");
   child<QPushButton>(s.get(), "BitBtn2")->click();
   ASSERT_EQ(prompt.opened.size(), 1);
-  EXPECT_TRUE(prompt.opened[0].toLocalFile().startsWith(t.home() + "导出/领用表_"));
+  EXPECT_EQ(prompt.opened[0].toLocalFile(), chosen.path() + "/三月领用.xlsx");
   EXPECT_TRUE(QFile::exists(prompt.opened[0].toLocalFile()));
-  // No application to open it: the clerk is told where the file is.
+
+  // The next export starts in the folder chosen last, also on a screen opened afterwards. No
+  // application to open it: the clerk is told where the file is.
+  auto other = open("TfrmOut_LY_Q");
+  other->BitBtn1Click();
+  prompt.files.push_back(chosen.path() + "/again.xlsx");
   prompt.browserWorks = false;
-  child<QPushButton>(s.get(), "BitBtn2")->click();
+  child<QPushButton>(other.get(), "BitBtn2")->click();
+  ASSERT_EQ(prompt.proposed.size(), 3);
+  EXPECT_TRUE(prompt.proposed[2].startsWith(chosen.path() + "/领用表_"))
+      << prompt.proposed[2].toStdString();
+  EXPECT_TRUE(QFile::exists(chosen.path() + "/again.xlsx"));
   EXPECT_TRUE(prompt.lastMessage().startsWith("已导出到 "));
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -131,8 +132,11 @@ TEST_F(QueryScreenTest, CriteriaTickThemselvesEnterRunsTheQueryAndTheExportHasIt
   grid->horizontalHeader()->sectionClicked(grid->resultModel()->result().column("物品名称"));
   EXPECT_EQ(grid->resultModel()->text(0, "物品名称"), "复印纸");  // F before Z
 
+  QTemporaryDir chosen;
+  prompt.files.push_back(chosen.path() + "/stock.xlsx");
   screen->BitBtn2Click();
   ASSERT_EQ(prompt.opened.size(), 1);
+  EXPECT_EQ(screen->lastExport(), chosen.path() + "/stock.xlsx");
   EXPECT_TRUE(QFile::exists(screen->lastExport()));
   EXPECT_EQ(grid->currentRowIndex(), 2);  // the list stands on its last row after the export
 }
@@ -151,6 +155,8 @@ TEST_F(QueryScreenTest, AltLettersAndEnterOnAButtonRunTheCommands) {
   // A button's mnemonic presses it a moment later, as a click shows.
   test::alt(name, Qt::Key_Q);
   EXPECT_TRUE(QTest::qWaitFor([&] { return grid->resultModel()->rowCount() == 2; }, 2000));
+  QTemporaryDir chosen;
+  prompt.files.push_back(chosen.path() + "/stock.xlsx");
   test::alt(QApplication::focusWidget(), Qt::Key_E);
   ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.opened.size() == 1; }, 2000));
   EXPECT_EQ(prompt.opened[0].toLocalFile(), screen->lastExport());

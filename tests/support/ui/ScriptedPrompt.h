@@ -24,7 +24,8 @@ class ScriptedPrompt : public ui::Prompt {
   // chooseFolder() answers (nullopt: cancelled) and the title of each chooser shown.
   std::deque<std::optional<QString>> folders;
   QStringList folderTitles;
-  std::deque<QString> files;
+  std::deque<QString> files;  // openFile() and saveFile() answers; empty: cancelled
+  QStringList proposed;       // the path each save dialog proposed
   // Called with each dialog passed to exec(); its return value is exec()'s. Without a handler
   // the dialog is rejected.
   std::deque<std::function<int(QDialog*)>> dialogs;
@@ -59,7 +60,8 @@ class ScriptedPrompt : public ui::Prompt {
     return f;
   }
   QString openFile(QWidget*, const QString&, const QString&) override { return nextFile(); }
-  QString saveFile(QWidget*, const QString&, const QString&, const QString&) override {
+  QString saveFile(QWidget*, const QString&, const QString& suggested, const QString&) override {
+    proposed << suggested;
     return nextFile();
   }
   int exec(QDialog* dialog) override {

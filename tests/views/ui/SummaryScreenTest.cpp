@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "app/TfrmMain.h"
@@ -125,6 +126,8 @@ TEST_F(SummaryScreenTest, TheLoanListDrivenByKeyboard) {
 
   // The export: title, headers, the rows, and under them the totals row with the sums in the
   // columns of their fields (借用数量 in M … 未还数量 in P).
+  QTemporaryDir chosen;
+  prompt.files.push_back(chosen.path() + "/loans.xlsx");
   child<QPushButton>(s.get(), "BitBtn2")->click();
   ASSERT_FALSE(s->lastExport().isEmpty());
   const QStringList rows = sheetRows(s->lastExport());
