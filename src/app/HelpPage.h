@@ -1,6 +1,5 @@
-// Where the help page is opened from: the address in the settings file ([links] help) when one is
-// set; else docs/help.html beside the program (an installation may ship its own page); else the
-// page built into the program, written out into the user's cache folder.
+// The help page an installation set in the settings file ([links] help). Without one, the help
+// built into the program opens in its own window (TfrmHelp).
 #pragma once
 
 #include <QUrl>
@@ -9,6 +8,7 @@
 
 namespace rx {
 
-QUrl helpPageUrl(const Home& home);
+// The configured address, or an empty one.
+QUrl configuredHelpPage(const Home& home);
 
 }  // namespace rx

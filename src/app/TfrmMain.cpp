@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "app/HelpPage.h"
+#include "app/TfrmHelp.h"
 #include "data/Config.h"
 #include "data/MenuTable.h"
 #include "ui/ErrorBox.h"
@@ -128,6 +129,46 @@ class ListAccelerators : public QObject {
   TfrmMain* frame_;
 };
 
+// F1 anywhere opens the help at the section of the screen the clerk is in: the nearest widget,
+// from the one that has the key up through its parents and owners, that names a section — a
+// screen by the class the frame opened it under, any other window (the login, the print preview)
+// by its own class — else the list screen open in the frame, else the contents.
+class HelpKey : public QObject {
+ public:
+  explicit HelpKey(TfrmMain* frame) : QObject(frame), frame_(frame) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || QApplication::activePopupWidget()) return false;
+    if (qobject_cast<TfrmHelp*>(target->window())) return true;  // already in the help
+    const QStringList anchors = TfrmHelp::anchors();
+    QString anchor;
+    for (QWidget* w = target; w && anchor.isEmpty(); w = w->parentWidget()) {
+      QString name = w->property("screenClass").toString();
+      if (name.isEmpty() && w->isWindow()) name = unqualified(w);
+      if (anchors.contains(name)) anchor = name;
+    }
+    if (anchor.isEmpty() && frame_->openListScreen())
+      anchor = frame_->openListScreen()->property("screenClass").toString();
+    // A modal dialog blocks every window but its own: the help opens as one of the window the
+    // key was pressed in.
+    TfrmHelp::showAt(target->window(), anchor);
+    return true;
+  }
+
+ private:
+  static QString unqualified(const QWidget* w) {
+    const QString name = QString::fromLatin1(w->metaObject()->className());
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+  }
+
+  TfrmMain* frame_;
+};
+
 const char* const kTopMenuNames[] = {"menuFile", "menuArticle", "menuQuery",
                                      "menuStat", "menuBase",    "menuHelp"};
 
@@ -169,6 +210,7 @@ TfrmMain::TfrmMain(Session& session, QWidget* parent)
   buildToolbar();
   buildStatusBar();
   qApp->installEventFilter(new ListAccelerators(this));
+  qApp->installEventFilter(new HelpKey(this));
   // The picture of the window design, until FormShow looks for bj.jpg.
   image1_->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
 }
@@ -417,7 +459,10 @@ QWidget* TfrmMain::createScreen(const QString& className, const ui::ScreenIntent
   if (!factory) return nullptr;  // every screen a menu entry or another screen names is built
   ui::ScreenContext c = context();
   c.intent = intent;
-  return factory(c, this);
+  QWidget* screen = factory(c, this);
+  // The help finds the screen's section by the class it was opened under.
+  if (screen) screen->setProperty("screenClass", className);
+  return screen;
 }
 
 void TfrmMain::openChild(const QString& className, const ui::ScreenIntent& intent) {
@@ -494,7 +539,12 @@ void TfrmMain::openOverdueLoans() {
   openScreen(QStringLiteral("TfrmYLB_JC"), overdue);
 }
 
-void TfrmMain::openHelp() { openInBrowser(helpPageUrl(home_)); }
+void TfrmMain::openHelp() {
+  // An installation that set its own page in the settings file has it opened in the browser.
+  const QUrl configured = configuredHelpPage(home_);
+  if (!configured.isEmpty()) return openInBrowser(configured);
+  TfrmHelp::showAt(this, QString());
+}
 
 void TfrmMain::openWebsite() { openInBrowser(QUrl(Config(home_.settingsFile()).websiteAddress())); }
 

@@ -18,7 +18,7 @@ enum class Kind {
   Child,    // a list screen inside the frame; one at a time
   Modal,    // a dialog above the frame
   Exit,     // closes the frame (after the exit question)
-  Help,     // the local help page in the browser
+  Help,     // the built-in help in the program's help window
   Website,  // the project page in the browser
 };
 

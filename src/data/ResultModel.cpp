@@ -4,10 +4,13 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 #include <numeric>
 #include <optional>
 
+#include "data/Contrast.h"
 #include "data/Pinyin.h"
 
 namespace rx {
@@ -67,7 +70,9 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
   if (role == Qt::DisplayRole) return rs_.columns[section];
   if (section == sortColumn_) {
     if (role == Qt::ForegroundRole)
-      return QBrush(order_ == Qt::AscendingOrder ? Qt::red : Qt::blue);
+      // Red ascending, blue descending, each lightened where the theme's titles are dark.
+      return QBrush(contrasting(order_ == Qt::AscendingOrder ? Qt::red : Qt::blue,
+                                QGuiApplication::palette().color(QPalette::Button)));
     if (role == Qt::FontRole) {
       QFont f;
       f.setBold(true);

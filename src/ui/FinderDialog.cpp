@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "data/Contrast.h"
 #include "ui/TableFit.h"
 
 namespace rx::ui {
@@ -23,7 +24,7 @@ class AlternateRows : public QStyledItemDelegate {
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->backgroundBrush = FinderDialog::rowColour(index.row());
+    option->backgroundBrush = FinderDialog::rowColour(index.row(), option->palette);
   }
 };
 
@@ -52,8 +53,11 @@ FinderDialog::FinderDialog(QWidget* parent, const QString& caption, bool titleSo
   resize(760, 420);
 }
 
-QColor FinderDialog::rowColour(int row) {
-  return row % 2 == 0 ? QColor(191, 255, 223) : QToolTip::palette().color(QPalette::ToolTipBase);
+QColor FinderDialog::rowColour(int row, const QPalette& palette) {
+  const QColor wanted =
+      row % 2 == 0 ? QColor(191, 255, 223) : QToolTip::palette().color(QPalette::ToolTipBase);
+  // Under a dark theme the rows' text is light: the row colours darken beneath it.
+  return contrasting(wanted, palette.color(QPalette::Text));
 }
 
 void FinderDialog::setRows(ResultSet rows, const QStringList& hidden,

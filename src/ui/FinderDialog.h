@@ -36,8 +36,8 @@ class FinderDialog : public QDialog {
   void myLoad();
 
   // The row colour: odd record numbers (the first row is record 1) pale green, even ones the
-  // tooltip background.
-  static QColor rowColour(int row);
+  // tooltip background; both darkened where the palette's text is light (a dark theme).
+  static QColor rowColour(int row, const QPalette& palette);
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow: the focus goes into the grid

@@ -1,5 +1,9 @@
 #include "ui/LookupCombo.h"
 
+#include <QKeyEvent>
+
+#include "ui/Keyboard.h"
+
 namespace rx::ui {
 
 LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {
@@ -8,6 +12,16 @@ LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   connect(this, &QComboBox::currentIndexChanged, this,
           [this](int) { emit keyValueChanged(keyValue()); });
+}
+
+void LookupCombo::keyPressEvent(QKeyEvent* event) {
+  // Some desktop themes (GTK's) make Enter open a drop-down box's list. A clerk walks a form with
+  // Enter, so it goes on to the form as under every other theme; Space, F4 and Alt+↓ open the list.
+  if (isEnterKey(*event) && !isEditable()) {
+    event->ignore();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
 }
 
 void LookupCombo::setLookup(const LookupList& list) {

@@ -30,6 +30,9 @@ class LookupCombo : public QComboBox {
   // The chosen row changed, by the user or by setKeyValue/setLookup.
   void keyValueChanged(const QString& key);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   LookupList list_;
 };

@@ -19,6 +19,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/LookupCombo.h"
 #include "ui/Prompt.h"
+#include "ui/TextColour.h"
 #include "ui/TextLimit.h"
 
 namespace rx::ui {
@@ -73,9 +74,7 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
                  this);
   commonHint->setObjectName(QStringLiteral("Label18"));
   for (QLabel* hint : {hintLine, commonHint}) {
-    QPalette p = hint->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 160));
-    hint->setPalette(p);
+    ui::setTextColour(hint, kHintColour);
     layout->addWidget(hint);
   }
 

@@ -11,6 +11,7 @@
 #include "ui/DatePicker.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompt.h"
+#include "ui/TextColour.h"
 #include "ui/TextLimit.h"
 
 using rx::docs::documentKind;
@@ -54,7 +55,7 @@ TfrmIN_CG::TfrmIN_CG(const rx::ui::ScreenContext& context, QWidget* parent)
   LabJSSID->setObjectName(QStringLiteral("LabJSSID"));
   LabJSSID->hide();
   auto* hint = new QLabel(QStringLiteral("录入商家名称或拼音首字母按回车..."), supplier);
-  hint->setStyleSheet(QStringLiteral("color: #0000a0;"));
+  rx::ui::setTextColour(hint, rx::ui::kHintColour);
   s->addWidget(caption(supplier, QStringLiteral("商家名称：")), 0, 0);
   s->addWidget(Edit1, 0, 1);
   s->addWidget(hint, 0, 2);

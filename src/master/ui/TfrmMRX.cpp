@@ -15,6 +15,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/NumberKeys.h"
 #include "ui/Prompt.h"
+#include "ui/TextColour.h"
 
 namespace rx {
 
@@ -22,7 +23,7 @@ namespace {
 
 QLabel* note(const char* text, QWidget* parent) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->setStyleSheet(QStringLiteral("color: #606060;"));
+  ui::setTextColour(l, QColor(0x60, 0x60, 0x60));
   return l;
 }
 

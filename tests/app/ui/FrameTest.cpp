@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -23,6 +24,7 @@
 
 #include "app/TfrmAbout.h"
 #include "app/TfrmMain.h"
+#include "data/Home.h"
 #include "data/MenuTable.h"
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
@@ -559,23 +561,19 @@ TEST_F(Frame, AMenuDialogOpenedByAScreenOpensAboveItWithTheIntent) {
 }
 
 TEST_F(Frame, HelpWebsiteAndAbout) {
-  QTemporaryDir cache;
-  qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
   frame->show();
+  // The help opens in the program's own window (HelpTest); only the website needs the browser,
+  // and a help page an installation configured.
   action("mnuHelpPage")->trigger();
   button("SpeedButton11")->click();
   action("mnuWebsite")->trigger();
-  ASSERT_EQ(prompt.opened.size(), 3);
-  EXPECT_TRUE(prompt.opened[0].isLocalFile());
-  EXPECT_TRUE(prompt.opened[0].toLocalFile().endsWith("/help.html"));
-  QFile page(prompt.opened[0].toLocalFile());
-  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains("榕溪物品管理软件"));
-  // The pictures the page shows are written out beside it.
-  EXPECT_TRUE(QFile::exists(QFileInfo(page).absolutePath() + "/frame.png"));
-  EXPECT_EQ(prompt.opened[1], prompt.opened[0]);
-  EXPECT_EQ(prompt.opened[2].scheme(), "https");
-  qunsetenv("XDG_CACHE_HOME");
+  ASSERT_EQ(prompt.opened.size(), 1);
+  EXPECT_EQ(prompt.opened[0].scheme(), "https");
+  QSettings(Home(t.session().myAppPath).settingsFile(), QSettings::IniFormat)
+      .setValue("links/help", "https://example.org/rongxi/help.html");
+  button("SpeedButton11")->click();
+  ASSERT_EQ(prompt.opened.size(), 2);
+  EXPECT_EQ(prompt.opened[1], QUrl("https://example.org/rongxi/help.html"));
 
   QStringList about;
   prompt.dialogs.push_back([&](QDialog* d) {
@@ -589,16 +587,16 @@ TEST_F(Frame, HelpWebsiteAndAbout) {
 }
 
 TEST_F(Frame, WithoutABrowserTheClerkIsToldWhereThePageIs) {
-  QTemporaryDir cache;
-  qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
   prompt.browserWorks = false;
+  QSettings(Home(t.session().myAppPath).settingsFile(), QSettings::IniFormat)
+      .setValue("links/help", "/srv/rongxi/help.html");
   frame->show();
   button("SpeedButton11")->click();
   action("mnuWebsite")->trigger();
-  qunsetenv("XDG_CACHE_HOME");
   ASSERT_EQ(prompt.opened.size(), 2);
   ASSERT_EQ(prompt.messages.size(), 2u);
   EXPECT_TRUE(prompt.messages[0].text.startsWith("无法打开浏览器，请在浏览器中打开："));
+  EXPECT_TRUE(prompt.opened[0].isLocalFile());
   EXPECT_TRUE(prompt.messages[0].text.endsWith(prompt.opened[0].toLocalFile()));
   EXPECT_TRUE(prompt.messages[1].text.endsWith(prompt.opened[1].toString()));
 }

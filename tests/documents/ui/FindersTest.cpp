@@ -78,9 +78,10 @@ TEST_F(FindersTest, EnterOrDoubleClickPicksEscClosesOtherKeysDoNothing) {
 TEST_F(FindersTest, RowsAlternatePaleGreenAndTooltipColourSelectionKeepsItsOwn) {
   auto f = articles();
   f->DBGrid1->selectRow(0);
-  EXPECT_EQ(pixel(*f, 2), QColor(191, 255, 223));           // record 3
-  EXPECT_EQ(pixel(*f, 1), ui::FinderDialog::rowColour(1));  // record 2
-  EXPECT_NE(ui::FinderDialog::rowColour(1), QColor(191, 255, 223));
+  EXPECT_EQ(pixel(*f, 2), QColor(191, 255, 223));  // record 3
+  const QPalette grid = f->DBGrid1->palette();
+  EXPECT_EQ(pixel(*f, 1), ui::FinderDialog::rowColour(1, grid));  // record 2
+  EXPECT_NE(ui::FinderDialog::rowColour(1, grid), QColor(191, 255, 223));
   EXPECT_NE(pixel(*f, 0), QColor(191, 255, 223));  // selected
 }
 
