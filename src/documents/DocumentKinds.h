@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <memory>
 #include <utility>
@@ -22,6 +23,7 @@
 namespace rx::docs {
 
 class DocumentPart;
+struct DocumentLine;
 
 // One stock movement a document line makes, as the stock book's movement table (data/Movements.h)
 // declares it: the movement text written to UWList.theType, the line column that holds the
@@ -122,6 +124,13 @@ struct SavePart {
   QString stockVerb{};
   // The 数量-not-positive message names the article after its code (all but the transfer).
   bool quantityMessageNamesArticle = true;
+  // A quantity of 0 is saved (a counted figure may be nothing); below 0 is always refused.
+  bool zeroQuantityAllowed = false;
+  // Hooks, nullptr where the kind needs none. The quantity a line books in the stock book (the
+  // line's 数量 without one), and the value of a line column the shared save does not know or
+  // that the kind fills otherwise (an invalid QVariant: the shared value).
+  double (*bookedQuantity)(const DocumentLine& line) = nullptr;
+  QVariant (*lineValue)(const DocumentLine& line, const QString& column) = nullptr;
 };
 
 // Printing: every name follows from the header table U<side>_<XX>: Print<side>_<XX>, frxR_<XX>,
