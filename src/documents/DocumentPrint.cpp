@@ -6,8 +6,6 @@ namespace rx::report {
 
 namespace {
 
-using docs::Kind;
-
 // The frame every document form shares (millimetres on A4 portrait).
 constexpr double kMargin = 10;
 constexpr double kWidth = kA4WidthMm - 2 * kMargin;  // 190
@@ -32,7 +30,7 @@ struct Field {
 };
 
 struct Layout {
-  Kind kind;
+  const char* headerTable;  // the kind it prints
   const char* headerSql;
   const char* lineSql;
   std::vector<Field> row10;  // header data 10 mm below the top of the page header
@@ -48,7 +46,7 @@ struct Layout {
 // empty text where its master is gone.
 const std::vector<Layout>& layouts() {
   static const std::vector<Layout> l{
-      {Kind::Request,
+      {"USQ",
        "select * from USQ Where theNum=?",
        "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "USQ_Bill.APrice, USQ_Bill.theCount, USQ_Bill.Remark, myID, UArticle.theNum as ANum "
@@ -59,7 +57,7 @@ const std::vector<Layout>& layouts() {
        {"申请人签字：", "审批人签字：", "经办人签字："},
        Amount::LinePrice,
        "APrice"},
-      {Kind::Purchase,
+      {"UIn_CG",
        "select UIn_CG.ID, UIn_CG.theNum, UIn_CG.theCGPro, UIn_CG.theBGPro, UMerchant.MName, "
        "SStorage.SName, UIn_CG.theUser, UIn_CG.myDate, UIn_CG.Remark, UIn_CG.theDel, "
        "UIn_CG.theDate FROM UIn_CG LEFT JOIN UMerchant ON UMerchant.ID = UIn_CG.MID "
@@ -76,7 +74,7 @@ const std::vector<Layout>& layouts() {
        {"采购人签字：", "经办人签字："},
        Amount::LinePrice,
        "APrice"},
-      {Kind::Requisition,
+      {"UOut_LY",
        "select * from UOut_LY Where theNum=?",
        "select UOut_LY_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "SStorage.SName, UArticle.APrice, UOut_LY_Bill.thePrice*UOut_LY_Bill.theCount AS theSum, "
@@ -90,7 +88,7 @@ const std::vector<Layout>& layouts() {
        {"领用人签字：", "经办人签字：", "审批人签字："},
        Amount::LinePrice,
        "thePrice"},
-      {Kind::Loan,
+      {"UOut_JC",
        "select * from UOut_JC Where theNum=?",
        "select UOut_JC_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "SStorage.SName, UArticle.thePY, UOut_JC.theLYPro, UArticle.APrice, "
@@ -104,7 +102,7 @@ const std::vector<Layout>& layouts() {
        {"借用人签字：", "审批人签字：", "经办人签字："},
        Amount::LinePrice,
        "thePrice"},
-      {Kind::Return,
+      {"UIn_GH",
        "select * from UIn_GH Where theNum=?",
        "select UIn_GH_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "SStorage.SName, UArticle.theNum as ANum "
@@ -116,7 +114,7 @@ const std::vector<Layout>& layouts() {
        {"归还人签字：", "经办人签字："},
        Amount::None,
        ""},
-      {Kind::Transfer,
+      {"UDB",
        "select * from UDB Where theNum=?",
        "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "thePrice, theCount, UDB_Bill.Remark, myID, UArticle.theNum as ANum"
@@ -127,7 +125,7 @@ const std::vector<Layout>& layouts() {
        {"申请人签字：", "经办人签字："},
        Amount::LinePrice,
        "thePrice"},
-      {Kind::WriteOff,
+      {"UOut_BS",
        "select * from UOut_BS Where theNum=?",
        "select UOut_BS_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "SStorage.SName, UArticle.APrice, UOut_BS_Bill.thePrice*UOut_BS_Bill.theCount AS theSum, "
@@ -140,7 +138,7 @@ const std::vector<Layout>& layouts() {
        {"审批人签字：", "经办人签字："},
        Amount::LinePrice,
        "thePrice"},
-      {Kind::Surplus,
+      {"UIn_BY",
        "select * from UIn_BY Where theNum=?",
        "select UIn_BY_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
        "SStorage.SName, UArticle.APrice, UIn_BY_Bill.thePrice*UIn_BY_Bill.theCount AS theSum, "
@@ -182,9 +180,9 @@ const std::vector<Column>& returnColumns() {
   return c;
 }
 
-const Layout& layoutOf(Kind kind) {
+const Layout& layoutOf(const docs::DocumentKind& kind) {
   for (const Layout& l : layouts())
-    if (l.kind == kind) return l;
+    if (kind.headerTable == QLatin1String(l.headerTable)) return l;
   throw std::logic_error("no print layout for a document kind");
 }
 
@@ -199,6 +197,9 @@ class FormBuilder {
         header_(header),
         lines_(lines),
         columns_(layout.amount == Amount::None ? returnColumns() : priceColumns()) {}
+
+  // The purchase receipt's form repeats its header values under the totals.
+  bool purchase() const { return QLatin1String(layout_.headerTable) == QLatin1String("UIn_CG"); }
 
   std::vector<Page> build() {
     startPage();
@@ -301,7 +302,7 @@ class FormBuilder {
     return cells;
   }
 
-  double footerHeight() const { return kRow + (layout_.kind == Kind::Purchase ? 7 : 0) + 7 + 14; }
+  double footerHeight() const { return kRow + (purchase() ? 7 : 0) + 7 + 14; }
 
   // The totals row, the purchase receipt's remaining header data, the remark, the signatures.
   void footerRows(double quantity, double amount) {
@@ -325,7 +326,7 @@ class FormBuilder {
     text(QRectF(kMargin, top, 35, kRow), QStringLiteral("合计"), kText, Qt::AlignCenter);
 
     y_ += 2;
-    if (layout_.kind == Kind::Purchase) {
+    if (purchase()) {
       headerRow(y_,
                 {{"采购日期：", "myDate"},
                  {"采购人：", "theCGPro"},
@@ -378,9 +379,8 @@ QString PrintDJ(Db& db, const QString& headerTable) {
 
 }  // namespace
 
-Report printDocument(Db& db, Kind kind, const QString& number) {
-  const docs::DocumentKind& k = docs::documentKind(kind);
-  const Layout& layout = layoutOf(kind);
+Report printDocument(Db& db, const docs::DocumentKind& k, const QString& number) {
+  const Layout& layout = layoutOf(k);
   Report report;
   report.name = k.print.reportName;
   report.number = number;

@@ -35,7 +35,7 @@ Check checkLineValues(const DocumentKind& kind, const std::vector<DocumentLine>&
     if (!l.count)
       return lineCheck(notANumberMessage(l.line, l.code, QStringLiteral("数量"), l.countText), l,
                        ColCount);
-    if (*l.count <= 0) {
+    if (*l.count < 0 || (*l.count == 0 && !kind.save.zeroQuantityAllowed)) {
       const QString who =
           kind.save.quantityMessageNamesArticle ? l.code + QLatin1Char(' ') + l.name : l.code;
       return lineCheck(who + QStringLiteral(" 数量不能小于或等于0！"), l, ColCount);
@@ -101,7 +101,7 @@ std::vector<DocumentLine> readLines(const LineModel& model) {
       l.returnDaysText = model.cell(line, ColReturnDays);
       l.returnDays = keyValue(l.returnDaysText.trimmed());
     }
-    if (kind.entry.finderClass == QLatin1String("TfrmFindArticle4")) {
+    if (kind.entry.finder == Finder::LoanLines) {
       l.loanStorage = model.cell(line, ColLoanStorage);
       l.loanTable = model.cell(line, ColLoanTable);
       l.loanLine = model.cell(line, ColLoanLine);
@@ -251,7 +251,8 @@ SaveResult DocumentSave::save(const DocumentHeader& header,
     const qint64 article = part_->article(ctx, l);
     const LineStock stock{ctx.number, QString::number(article), lineStorage(l, header),
                           header.storageId, header.destinationId};
-    applySave(book, kind_->headerTable, stock, *l.count);
+    applySave(book, kind_->headerTable, stock,
+              kind_->save.bookedQuantity ? kind_->save.bookedQuantity(l) : *l.count);
     ++lineNumber;
     QVariantList values;
     for (const QString& column : lineColumns)
@@ -340,6 +341,10 @@ QVariant DocumentSave::headerValue(const SaveContext& ctx, const QString& column
 
 QVariant DocumentSave::lineValue(const SaveContext& ctx, const DocumentLine& l,
                                  const QString& column, qint64 article, int lineNumber) const {
+  if (kind_->save.lineValue) {
+    const QVariant v = kind_->save.lineValue(l, column);
+    if (v.isValid()) return v;
+  }
   if (column == QLatin1String("theNum")) return ctx.number;
   if (column == QLatin1String("AID")) return article;
   if (column == QLatin1String("theCount")) return *l.count;

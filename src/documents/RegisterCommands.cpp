@@ -1,5 +1,7 @@
 #include "documents/RegisterCommands.h"
 
+#include <algorithm>
+
 #include <map>
 
 #include "data/Movements.h"
@@ -25,10 +27,12 @@ struct StoredLine {
 };
 
 StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) {
-  const bool transfer = k.kind == docs::Kind::Transfer;
-  const bool loan = k.kind == docs::Kind::Loan;
-  const bool request = k.kind == docs::Kind::Request;
-  const bool giveBack = k.kind == docs::Kind::Return;
+  const bool transfer =
+      std::any_of(k.saveMovements.begin(), k.saveMovements.end(),
+                  [](const docs::Movement& m) { return m.storageColumn != "SID"; });
+  const bool loan = k.lentOut;
+  const bool request = !docs::movesStock(k);
+  const bool giveBack = k.entry.finder == docs::Finder::LoanLines;
   const QString storages = transfer  ? QStringLiteral("L.DBID, L.RKID")
                            : request ? QStringLiteral("0 as SID")
                                      : QStringLiteral("L.SID");

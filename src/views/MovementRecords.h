@@ -22,7 +22,7 @@ struct HistorySection {
   QString exportTitle;       // the title row of the export: "领用记录", "借出记录", …
   QStringList exportHeader;  // without 序号
   QString select;            // the statement before its condition
-  QString headerTable;       // "UOut_LY": its lines are "UOut_LY_Bill"
+  QString headerTable;       // a kind's header table: its lines are <header>_Bill
 };
 const std::array<HistorySection, 5>& historySections();
 // A section's whole statement: its live lines of one article (the one ?), newest first.

@@ -26,8 +26,8 @@ struct BarItem {
 
 struct SummaryDescriptor {
   ListKind kind = ListKind::Purchase;
-  QString headerTable;  // "UOut_JC"
-  QString lineTable;    // "UOut_JC_Bill"
+  QString headerTable;  // the kind's header table
+  QString lineTable;    // and its line table
   query::QueryDescriptor query;
   query::Statement sums;  // the list's from-part and conditions, no order
   std::vector<BarItem> bar;

@@ -11,6 +11,7 @@
 #include "documents/DocumentParts.h"
 #include "documents/DocumentSave.h"
 #include "documents/PurchaseReceipt.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 
 namespace rx::docs {
@@ -57,7 +58,7 @@ class DocumentSaveTest : public ::testing::Test {
       l.returnDaysText = "7";
       l.returnDays = 7;
     }
-    if (k.kind == Kind::Return) {
+    if (kindOf(k) == Kind::Return) {
       l.loanStorage = QString::number(b);
       l.loanTable = "UOut_JC_Bill";
       l.loanLine = QString::number(loanLine);
@@ -76,6 +77,33 @@ class DocumentSaveTest : public ::testing::Test {
   test::TestDb t;
   qint64 a = 0, b = 0, pen = 0, loanLine = 0;
 };
+
+// A kind's save hooks: the quantity a line books, a line value of its own, and a quantity of 0
+// where the kind accepts it (a count). Without them the same line books its 数量 and 0 is refused.
+TEST_F(DocumentSaveTest, AKindsHooksSetTheBookedQuantityTheLineValuesAndAllowZero) {
+  DocumentKind k = documentKind(Kind::Surplus);
+  k.save.bookedQuantity = [](const DocumentLine& l) { return *l.count * 2; };
+  k.save.lineValue = [](const DocumentLine&, const QString& column) {
+    return column == QLatin1String("Remark") ? QVariant(QStringLiteral("盘点")) : QVariant();
+  };
+  const SaveResult r = DocumentSave(t.session(), k, nullptr).save(header(k), {line(k, 1, "3")});
+  ASSERT_FALSE(r.check.failed()) << r.check.message.toStdString();
+  EXPECT_EQ(stock(a), 16);
+  const ResultSet rs =
+      db().query("select theCount, Remark from " + k.lineTable + " where theNum=?", {r.number});
+  ASSERT_EQ(rs.size(), 1);
+  EXPECT_EQ(rs.real(0, "theCount"), 3);
+  EXPECT_EQ(rs.text(0, "Remark"), "盘点");
+
+  EXPECT_EQ(save(Kind::Surplus, header(k), {line(k, 1, "0")}).check.message,
+            "0001 中性笔 数量不能小于或等于0！");
+  k.save.zeroQuantityAllowed = true;
+  EXPECT_FALSE(
+      DocumentSave(t.session(), k, nullptr).save(header(k), {line(k, 1, "0")}).check.failed());
+  EXPECT_EQ(DocumentSave(t.session(), k, nullptr).save(header(k), {line(k, 1, "-1")}).check.message,
+            "0001 中性笔 数量不能小于或等于0！");
+  EXPECT_EQ(stock(a), 16);
+}
 
 // Every kind books its movements with their sign, storage and ledger column: receipts add,
 // issues take out, the transfer does both, the request moves nothing.
