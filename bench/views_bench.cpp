@@ -76,10 +76,10 @@ query::CriteriaValues dated(const views::SummaryDescriptor& d, int months) {
   return v;
 }
 const views::SummaryDescriptor& monthList() {
-  return views::summaryList(views::ListKind::Requisition);
+  return views::summaryList(docs::documentKind(docs::Kind::Requisition));
 }
 const views::SummaryDescriptor& yearStatistics() {
-  return views::statisticsOf(views::ListKind::Requisition);
+  return views::statisticsOf(docs::documentKind(docs::Kind::Requisition));
 }
 
 void plan(const QString& what, const query::BoundStatement& b) {

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "documents/SummaryParts.h"
 
 namespace rx::docs {
 
@@ -107,14 +110,36 @@ struct SavePart {
   bool quantityMessageNamesArticle = true;
 };
 
+// A label and the header column whose value follows it on the printed form.
+struct PrintField {
+  QString label;   // "领用日期："
+  QString column;  // "myDate"
+};
+
 // Printing: every name follows from the header table (UOut_LY → PrintOut_LY, frxR_LY,
-// Print/ly.rf3, the SDJ title row UOut_LY).
+// Print/ly.rf3, the SDJ title row UOut_LY); the layout is the kind's own.
 struct PrintPart {
   QString printOperation{};
   QString titleKey{};
   QString defaultTitle{};
   QString reportName{};
   QString templateName{};  // names the saved PDF (see Report); no such file is read
+  // The print statements, with ? where the document number goes: the header, and the live lines
+  // in their order with ANum (the article code) and the columns the form prints. Suppliers,
+  // storages and articles may be deleted while documents that name them stay: every master is
+  // joined from the document outwards (LEFT JOIN), so a stored document always prints all its
+  // lines and totals, with an empty text where its master is gone.
+  QString headerSql{};
+  QString lineSql{};
+  std::vector<PrintField> row10{};  // header data 10 mm below the top of the page header
+  std::vector<PrintField> row15{};  // and 15 mm below; empty when the column titles stand there
+  // Header data printed in a row of its own between the totals and the remark.
+  std::vector<PrintField> footer{};
+  QStringList signatures{};
+  // The lines' price column as the line statement returns it. Where there is one the form prints
+  // 单价 and 金额, the line's own price × its quantity, so 单价 × 数量 = 金额 on paper even after
+  // the article's price was changed; without one it prints neither, and the storage instead.
+  QString priceColumn{};
 };
 
 // The register of a kind.
@@ -145,6 +170,23 @@ struct RegisterPart {
   bool rereadDocuments = false;
   // The count and totals bar under the lists (purchase).
   bool totalsBar = false;
+  // What a line deletion or a quantity correction reads beyond the line's storages: the line
+  // column with the quantity already given back (a line cannot be deleted while it has returns,
+  // nor corrected below them) …
+  QString returnedColumn{};
+  // … and, on a line that gave goods back to another document's line, the column naming that
+  // line and the statement that puts the goods out on that line again when this one is deleted
+  // (? the quantity twice, then that line's id).
+  QString givenBackToColumn{};
+  QString undoGiveBackSql{};
+};
+
+// The kind's section in the movement records of one article.
+struct HistoryPart {
+  QString box;               // the group box: "领用记录"
+  QString exportTitle;       // the title row of the export: "领用记录", "借出记录", …
+  QStringList exportHeader;  // without 序号
+  QString select;            // the statement of its live lines before its condition
 };
 
 struct DocumentKind {
@@ -156,6 +198,13 @@ struct DocumentKind {
   SavePart save;
   PrintPart print{};
   RegisterPart reg;
+  // The kinds that move goods in or out to persons have a summary list and statistics.
+  std::optional<SummaryListPart> summary{};
+  std::optional<StatisticsPart> statistics{};
+  std::optional<HistoryPart> history{};
+  // The kind that buys goods tells where an article was bought: myDate, MName and theCGPro of its
+  // live lines of the article (one ?); the first row is shown.
+  QString articleSourceSql{};
 
   // Derived when the table is built.
   QString lineTable{};    // "UIn_CG_Bill"
