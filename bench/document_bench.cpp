@@ -22,6 +22,7 @@
 #include "documents/DocumentSave.h"
 #include "support/DemoData.h"
 #include "support/DemoEntries.h"
+#include "support/KindNames.h"
 #include "support/RawStatement.h"
 
 namespace rx::bench {

@@ -24,6 +24,7 @@
 #include "documents/PurchaseReceipt.h"
 #include "support/DemoData.h"
 #include "support/DemoPurchases.h"
+#include "support/KindNames.h"
 #include "support/RawStatement.h"
 
 namespace rx::bench {

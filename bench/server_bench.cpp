@@ -32,6 +32,7 @@
 #include "data/ServerDb.h"
 #include "documents/DocumentSave.h"
 #include "support/DemoData.h"
+#include "support/KindNames.h"
 #include "support/RawServerStatement.h"
 
 namespace rx::bench {

@@ -18,6 +18,7 @@
 
 #include "data/ResultModel.h"
 #include "support/DemoData.h"
+#include "support/KindNames.h"
 #include "support/RawStatement.h"
 #include "views/MovementRecords.h"
 #include "views/StockList.h"

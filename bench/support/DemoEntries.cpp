@@ -15,7 +15,7 @@ QString saveDemoDocument(Session& session, const DemoDocument& doc) {
 
   docs::DocumentHeader h;
   h.date = doc.dated;
-  const qint64 storage = kind->kind == docs::Kind::Transfer ? doc.source : doc.storage;
+  const qint64 storage = !kind->entry.destinationLabel.isEmpty() ? doc.source : doc.storage;
   if (!kind->entry.storageLabel.isEmpty()) {
     h.storageId = QString::number(storage);
     h.storageName = demoStorageName(storage);
@@ -43,7 +43,7 @@ QString saveDemoDocument(Session& session, const DemoDocument& doc) {
     d.price = l.price;
     d.returnDaysText = QString::number(l.returnDays);
     d.returnDays = l.returnDays;
-    if (kind->kind == docs::Kind::Return) {
+    if (kind->entry.finder == docs::Finder::LoanLines) {
       const ResultSet loan =
           db.query(QStringLiteral("select ID, SID from UOut_JC_Bill order by ID limit 1 offset ?"),
                    {l.loanLine});
@@ -54,7 +54,7 @@ QString saveDemoDocument(Session& session, const DemoDocument& doc) {
     }
     lines.push_back(std::move(d));
   }
-  auto part = docs::makeDocumentPart(kind->kind);
+  auto part = docs::makeDocumentPart(*kind);
   const docs::SaveResult r = docs::DocumentSave(session, *kind, part.get()).save(h, lines);
   if (r.check.failed()) throw DbError(r.check.message, QStringLiteral("demo ") + doc.header);
   return r.number;

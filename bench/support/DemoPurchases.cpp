@@ -1,4 +1,5 @@
 #include "support/DemoPurchases.h"
+#include "support/KindNames.h"
 
 #include <QElapsedTimer>
 

@@ -1,13 +1,31 @@
 #include "data/DocumentTitles.h"
 
+#include <algorithm>
+
 namespace rx {
 
+namespace {
+
+std::vector<DocumentTitle>& contributed() {
+  static std::vector<DocumentTitle> titles;
+  return titles;
+}
+
+}  // namespace
+
+bool contributeDocumentTitle(DocumentTitle title) {
+  contributed().push_back(std::move(title));
+  return true;
+}
+
 const std::vector<DocumentTitle>& documentTitles() {
-  static const std::vector<DocumentTitle> titles{
-      {"USQ", "物品申请单"},         {"UIn_CG", "物品采购入库单"}, {"UOut_LY", "物品领用出库单"},
-      {"UOut_JC", "物品借用出库单"}, {"UIn_GH", "物品归还入库单"}, {"UDB", "物品调拨单"},
-      {"UOut_BS", "物品报损出库单"}, {"UIn_BY", "物品报溢入库单"},
-  };
+  static const std::vector<DocumentTitle> titles = [] {
+    std::vector<DocumentTitle> t = contributed();
+    std::stable_sort(t.begin(), t.end(), [](const DocumentTitle& a, const DocumentTitle& b) {
+      return a.order < b.order;
+    });
+    return t;
+  }();
   return titles;
 }
 

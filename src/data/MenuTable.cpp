@@ -1,12 +1,12 @@
 #include "data/MenuTable.h"
 
 #include <QStringEncoder>
+#include <algorithm>
+#include <utility>
 
 namespace rx::menu {
 
 namespace {
-
-constexpr bool kGated = true;  // the handler does nothing while the entry is hidden
 
 Entry entry(const char* mnum, const char* caption, const char* screen, const char* title, Kind kind,
             bool gated = false) {
@@ -18,15 +18,7 @@ Entry entry(const char* mnum, const char* caption, const char* screen, const cha
                gated,
                false};
 }
-Entry sep(const char* mnum) { return entry(mnum, "-", "", "", Kind::Separator); }
-Entry child(const char* mnum, const char* caption, const char* screen, const char* title,
-            bool gated = false) {
-  return entry(mnum, caption, screen, title, Kind::Child, gated);
-}
-Entry modal(const char* mnum, const char* caption, const char* screen, const char* title,
-            bool gated = false) {
-  return entry(mnum, caption, screen, title, Kind::Modal, gated);
-}
+Entry sep(const char* mnum) { return separator(mnum); }
 // Shown to every user, right or not.
 Entry always(Entry e) {
   e.alwaysVisible = true;
@@ -36,7 +28,7 @@ Entry always(Entry e) {
 // Each entry's number is its own: a new entry takes a number never used before (the next free
 // one of its menu's hundred, e.g. 113 in 物品, wherever it stands in the menu), and the number of
 // an entry taken out moves to retiredNumbers(). Numbers never follow positions.
-std::vector<TopMenu> build() {
+std::vector<TopMenu> ownMenus() {
   // clang-format off
   return {
       {QStringLiteral("文件【&F】"), true, {
@@ -50,21 +42,8 @@ std::vector<TopMenu> build() {
           sep  ("007"),
           always(entry("008", "退出 &X", "", "", Kind::Exit)),
       }},
-      {QStringLiteral("物品【&A】"), true, {
-          modal("100", "物品申请单 &1",      "TfrmSQ_In",      "物品申请单", kGated),
-          sep  ("101"),
-          modal("102", "采购入库单 &2",      "TfrmIN_CG",      "采购入库单", kGated),
-          sep  ("103"),
-          modal("104", "领用出库单 &3",      "TfrmOut_LY",     "领用出库单", kGated),
-          modal("105", "借用出库单 &4",      "TfrmOut_JC",     "借用出库单", kGated),
-          sep  ("106"),
-          modal("107", "归还入库单 &5",      "TfrmIn_GH",      "归还入库单", kGated),
-          sep  ("108"),
-          modal("109", "物品调拨单 &6",      "TfrmDB_In",      "物品调拨单", kGated),
-          sep  ("110"),
-          modal("111", "报损出库单 &7",      "TfrmOut_BS",     "报损出库单", kGated),
-          modal("112", "报溢入库单 &8",      "TfrmIn_BY",      "报溢入库单", kGated),
-      }},
+      // The document kinds contribute their entries.
+      {QStringLiteral("物品【&A】"), true, {}},
       {QStringLiteral("查询【&Q】"), true, {
           child("200", "库存物品一览表 &K",  "TfrmWare_Q",     "库存物品一览表", kGated),
           child("201", "采购物品一览表 &C",  "TfrmYLB_CG",     "采购物品一览表"),
@@ -73,14 +52,7 @@ std::vector<TopMenu> build() {
           child("204", "报损物品一览表 &S",  "TfrmYLB_BS",     "报损物品一览表"),
           child("205", "报溢物品一览表 &Y",  "TfrmYLB_BY",     "报溢一览表"),
           sep  ("206"),
-          child("207", "物品申请查询 &1",    "TfrmSQ_Q",       "物品申请查询", kGated),
-          child("208", "采购入库查询 &2",    "TfrmIn_CG_Q",    "采购入库查询"),
-          child("209", "领用出库查询 &3",    "TfrmOut_LY_Q",   "领用出库查询"),
-          child("210", "借用出库查询 &4",    "TfrmOut_JC_Q",   "借用出库查询"),
-          child("211", "归还入库查询 &5",    "TfrmIn_GH_Q",    "归还入库单查询"),
-          child("212", "物品调拨查询 &6",    "TfrmDB_Q",       "物品调拨查询"),
-          child("213", "报损出库查询 &7",    "TfrmOut_BS_Q",   "报损单查询"),
-          child("214", "报溢入库查询 &8",    "TfrmIn_BY_Q",    "报溢入库查询"),
+          // 207 …: the registers of the document kinds, which contribute them.
       }},
       {QStringLiteral("统计【&S】"), true, {
           child("300", "采购入库统计 &C",    "TfrmTJ_CG",      "采购统计"),
@@ -122,7 +94,66 @@ std::vector<TopMenu> build() {
   // clang-format on
 }
 
+struct ContributedEntry {
+  Top menu;
+  int position;
+  Entry entry;
+};
+
+std::vector<ContributedEntry>& contributedEntries() {
+  static std::vector<ContributedEntry> e;
+  return e;
+}
+
+std::vector<std::pair<int, ToolButton>>& contributedButtons() {
+  static std::vector<std::pair<int, ToolButton>> b;
+  return b;
+}
+
+// An item at a position: the table's own first where a contribution takes the same position.
+template <typename T>
+std::vector<T> merged(std::vector<std::pair<int, T>> items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<T> out;
+  for (auto& item : items) out.push_back(std::move(item.second));
+  return out;
+}
+
+std::vector<TopMenu> build() {
+  std::vector<TopMenu> menus = ownMenus();
+  for (std::size_t m = 0; m < menus.size(); ++m) {
+    std::vector<std::pair<int, Entry>> items;
+    for (std::size_t i = 0; i < menus[m].entries.size(); ++i)
+      items.emplace_back(static_cast<int>(i), menus[m].entries[i]);
+    for (const ContributedEntry& c : contributedEntries())
+      if (static_cast<std::size_t>(c.menu) == m) items.emplace_back(c.position, c.entry);
+    menus[m].entries = merged(std::move(items));
+  }
+  return menus;
+}
+
 }  // namespace
+
+Entry separator(const char* mnum) { return entry(mnum, "-", "", "", Kind::Separator); }
+Entry child(const char* mnum, const char* caption, const char* screen, const char* title,
+            bool gated) {
+  return entry(mnum, caption, screen, title, Kind::Child, gated);
+}
+Entry modal(const char* mnum, const char* caption, const char* screen, const char* title,
+            bool gated) {
+  return entry(mnum, caption, screen, title, Kind::Modal, gated);
+}
+
+bool contributeEntry(Top menu, int position, Entry e) {
+  contributedEntries().push_back({menu, position, std::move(e)});
+  return true;
+}
+
+bool contributeButton(int position, ToolButton button) {
+  contributedButtons().emplace_back(position, std::move(button));
+  return true;
+}
 
 const std::vector<TopMenu>& mainMenu() {
   static const std::vector<TopMenu> m = build();
@@ -130,19 +161,16 @@ const std::vector<TopMenu>& mainMenu() {
 }
 
 const std::vector<ToolButton>& toolbar() {
-  static const std::vector<ToolButton> t{
-      {QStringLiteral("SpeedButton7"), QStringLiteral("申请单"), QStringLiteral("100")},
-      {QStringLiteral("SpeedButton6"), QStringLiteral("采购单"), QStringLiteral("102")},
-      {QStringLiteral("SpeedButton5"), QStringLiteral("领用单"), QStringLiteral("104")},
-      {QStringLiteral("SpeedButton4"), QStringLiteral("借用单"), QStringLiteral("105")},
-      {QStringLiteral("SpeedButton3"), QStringLiteral("归还单"), QStringLiteral("107")},
-      {QStringLiteral("SpeedButton2"), QStringLiteral("调拨单"), QStringLiteral("109")},
-      {QStringLiteral("SpeedButton1"), QStringLiteral("报损单"), QStringLiteral("111")},
-      {QStringLiteral("SpeedButton8"), QStringLiteral("报溢单"), QStringLiteral("112")},
-      {QStringLiteral("SpeedButton10"), QStringLiteral("库存物品"), QStringLiteral("200")},
-      {QStringLiteral("SpeedButton11"), QStringLiteral("帮助"), QStringLiteral("500")},
-      {QStringLiteral("SpeedButton12"), QStringLiteral("退出"), QStringLiteral("008")},
-  };
+  // The document kinds contribute theirs at 0 … 7.
+  static const std::vector<ToolButton> t = [] {
+    std::vector<std::pair<int, ToolButton>> items{
+        {8, {QStringLiteral("SpeedButton10"), QStringLiteral("库存物品"), QStringLiteral("200")}},
+        {9, {QStringLiteral("SpeedButton11"), QStringLiteral("帮助"), QStringLiteral("500")}},
+        {10, {QStringLiteral("SpeedButton12"), QStringLiteral("退出"), QStringLiteral("008")}},
+    };
+    for (const auto& b : contributedButtons()) items.push_back(b);
+    return merged(std::move(items));
+  }();
   return t;
 }
 

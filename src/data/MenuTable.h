@@ -44,6 +44,25 @@ struct ToolButton {
   QString mnum;  // the entry whose handler the button shares
 };
 
+// The top menus, by what they hold.
+enum class Top { File, Articles, Queries, Statistics, Basics, Help };
+
+// Entries and toolbar buttons that modules above the data layer add (a document kind: its entry
+// screen in 物品 and its register in 查询, its toolbar button). Called from a static initialiser;
+// the entry keeps its own number and stands at `position` of its menu (the positions of the
+// menu's own entries are their places in its table), so the menus never depend on the order in
+// which modules start.
+bool contributeEntry(Top menu, int position, Entry entry);
+bool contributeButton(int position, ToolButton button);
+
+// The shapes of the entries, for the table and the contributions.
+inline constexpr bool kGated = true;  // the handler does nothing while the entry is hidden
+Entry separator(const char* mnum);
+Entry child(const char* mnum, const char* caption, const char* screen, const char* title,
+            bool gated = false);
+Entry modal(const char* mnum, const char* caption, const char* screen, const char* title,
+            bool gated = false);
+
 const std::vector<TopMenu>& mainMenu();
 const std::vector<ToolButton>& toolbar();
 // The numbers of entries taken out of the menu. They stay reserved: an older database may still

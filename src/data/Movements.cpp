@@ -2,48 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "data/Schema.h"
 
 namespace rx {
 
 namespace {
 
-using A = MovementAction;
-using P = StockPlace;
-using C = LedgerColumn;
-using Q = MovedQuantity;
-
-std::vector<MovementRow> buildTable() {
-  return {
-      // Saving a document: one row per line, two for a transfer (out of the source first).
-      {"UIn_CG", A::Save, "采购入库", P::Line, +1, C::In, Q::Line},
-      {"UOut_LY", A::Save, "领用出库", P::Line, -1, C::Out, Q::Line},
-      {"UOut_JC", A::Save, "借用出库", P::Line, -1, C::Out, Q::Line},
-      {"UIn_GH", A::Save, "归还入库", P::Line, +1, C::In, Q::Line},
-      {"UDB", A::Save, "调拨出库", P::Source, -1, C::Out, Q::Line},
-      {"UDB", A::Save, "调拨入库", P::Destination, +1, C::In, Q::Line},
-      {"UOut_BS", A::Save, "报损出库", P::Line, -1, C::Out, Q::Line},
-      {"UIn_BY", A::Save, "报溢入库", P::Line, +1, C::In, Q::Line},
-      // Deleting a line in its register reverses the saved movement with the stored quantity;
-      // a transfer takes the goods back out of the destination first.
-      {"UIn_CG", A::Delete, "采购删除", P::Line, -1, C::Out, Q::Line},
-      {"UOut_LY", A::Delete, "领用删除", P::Line, +1, C::In, Q::Line},
-      {"UOut_JC", A::Delete, "借用删除", P::Line, +1, C::In, Q::Line},
-      {"UIn_GH", A::Delete, "归还删除", P::Line, -1, C::Out, Q::Line},
-      {"UDB", A::Delete, "调拨删除", P::Destination, -1, C::Out, Q::Line},
-      {"UDB", A::Delete, "调拨删除", P::Source, +1, C::In, Q::Line},
-      {"UOut_BS", A::Delete, "报损删除", P::Line, +1, C::In, Q::Line},
-      {"UIn_BY", A::Delete, "报溢删除", P::Line, -1, C::Out, Q::Line},
-      // Correcting a line's quantity: full reversal of the old quantity, then the new entry.
-      {"UIn_CG", A::Correct, "采购调整", P::Line, -1, C::Out, Q::Old},
-      {"UIn_CG", A::Correct, "采购调整", P::Line, +1, C::In, Q::New},
-      {"UOut_LY", A::Correct, "领用调整", P::Line, +1, C::In, Q::Old},
-      {"UOut_LY", A::Correct, "领用调整", P::Line, -1, C::Out, Q::New},
-      {"UOut_JC", A::Correct, "借用调整", P::Line, +1, C::In, Q::Old},
-      {"UOut_JC", A::Correct, "借用调整", P::Line, -1, C::Out, Q::New},
-  };
+std::vector<std::pair<int, std::vector<MovementRow>>>& contributed() {
+  static std::vector<std::pair<int, std::vector<MovementRow>>> rows;
+  return rows;
 }
-
-const QString kRequest = QStringLiteral("USQ");
 
 const QString& storageOf(const LineStock& line, StockPlace place) {
   switch (place) {
@@ -70,10 +40,20 @@ QString placeName(StockPlace place) {
 }
 
 void checkKind(const QString& header) {
-  if (header.compare(kRequest, Qt::CaseInsensitive) == 0) return;
-  for (const MovementRow& r : movementTable())
-    if (r.header.compare(header, Qt::CaseInsensitive) == 0) return;
+  if (schema::documentHeaderTables().contains(header, Qt::CaseInsensitive)) return;
   throw StockError(QStringLiteral("“%1”不是单据表。").arg(header));
+}
+
+// wanted - stored as the clerk sees the two quantities: stock built up from fractions (0.1 + 0.2)
+// carries binary noise below the 15 digits any screen shows, and setting the shown 0.3 must not
+// book a movement of 5.55e-17.
+double shownDifference(double wanted, double stored) {
+  const double d = wanted - stored;
+  const double scale = std::max(std::fabs(wanted), std::fabs(stored));
+  if (d == 0 || scale == 0) return d;
+  const double unit = std::pow(10.0, std::floor(std::log10(scale)) - 14);
+  const double rounded = std::round(d / unit) * unit;
+  return rounded == 0 ? 0.0 : rounded;
 }
 
 // Every value is checked before the first statement, so a bad cell writes nothing at all.
@@ -89,6 +69,14 @@ void apply(StockBook& book, const std::vector<MovementRow>& rows, const LineStoc
     const double q = r.quantity == MovedQuantity::Old   ? oldQty
                      : r.quantity == MovedQuantity::New ? newQty
                                                         : lineQty;
+    if (r.rule == MovementRule::SetToCount) {
+      const double difference = shownDifference(q, book.stock(storages[i], article));
+      book.SaveWare(article, difference, storages[i]);
+      if (difference != 0)
+        book.mySaveUWList(r.text, line.number, storages[i], article,
+                          difference > 0 ? difference : 0.0, difference < 0 ? -difference : 0.0);
+      continue;
+    }
     book.SaveWare(article, r.sign * q, storages[i]);
     book.mySaveUWList(r.text, line.number, storages[i], article,
                       r.column == LedgerColumn::In ? q : 0.0,
@@ -96,22 +84,22 @@ void apply(StockBook& book, const std::vector<MovementRow>& rows, const LineStoc
   }
 }
 
-// wanted - stored as the clerk sees the two quantities: stock built up from fractions (0.1 + 0.2)
-// carries binary noise below the 15 digits any screen shows, and setting the shown 0.3 must not
-// book a movement of 5.55e-17.
-double shownDifference(double wanted, double stored) {
-  const double d = wanted - stored;
-  const double scale = std::max(std::fabs(wanted), std::fabs(stored));
-  if (d == 0 || scale == 0) return d;
-  const double unit = std::pow(10.0, std::floor(std::log10(scale)) - 14);
-  const double rounded = std::round(d / unit) * unit;
-  return rounded == 0 ? 0.0 : rounded;
-}
-
 }  // namespace
 
+bool contributeMovements(int order, std::vector<MovementRow> rows) {
+  contributed().emplace_back(order, std::move(rows));
+  return true;
+}
+
 const std::vector<MovementRow>& movementTable() {
-  static const std::vector<MovementRow> t = buildTable();
+  static const std::vector<MovementRow> t = [] {
+    auto kinds = contributed();
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<MovementRow> all;
+    for (const auto& k : kinds) all.insert(all.end(), k.second.begin(), k.second.end());
+    return all;
+  }();
   return t;
 }
 
@@ -124,6 +112,11 @@ std::vector<MovementRow> movementsFor(const QString& header, MovementAction acti
 
 bool kindMovesStock(const QString& header) {
   return !movementsFor(header, MovementAction::Save).empty();
+}
+
+void applyRows(StockBook& book, const std::vector<MovementRow>& rows, const LineStock& line,
+               double quantity) {
+  apply(book, rows, line, quantity, 0, 0);
 }
 
 void applySave(StockBook& book, const QString& header, const LineStock& line,
@@ -165,7 +158,7 @@ void applyCorrection(StockBook& book, const QString& header, const LineStock& li
   checkKind(header);
   const auto rows = movementsFor(header, MovementAction::Correct);
   if (rows.empty()) {
-    if (header.compare(kRequest, Qt::CaseInsensitive) == 0) return;
+    if (!kindMovesStock(header)) return;
     throw StockError(QStringLiteral("“%1”的单据明细不能修改数量。").arg(header));
   }
   apply(book, rows, line, 0, oldQty, newQty);

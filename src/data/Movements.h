@@ -1,7 +1,8 @@
-// Every kind of stock movement, declared once: which ledger text a document line writes when it is
+// The stock movements of the document kinds: which ledger text a document line writes when it is
 // saved, deleted in its register or has its quantity corrected, in which storage, with which sign
-// and in which ledger column. Entry screens, registers and the quantity correction dialog apply
-// movements through the helpers below instead of repeating the rules.
+// and in which ledger column. Each kind declares its rows in its module and contributes them here;
+// entry screens, registers and the quantity correction dialog apply movements through the helpers
+// below instead of repeating the rules.
 #pragma once
 
 #include <QString>
@@ -30,22 +31,33 @@ enum class LedgerColumn { In, Out };  // UWList.theIn or UWList.theOut carries t
 // Which quantity a row moves: the line's quantity, or in a correction the old or the new one.
 enum class MovedQuantity { Line, Old, New };
 
+// How a row changes the stock.
+enum class MovementRule {
+  Signed,      // adds sign × quantity; the ledger column takes the quantity
+  SetToCount,  // the stock becomes the quantity (a counted figure); the ledger books the
+               // difference, in when the count is higher, out when lower, nothing when equal
+};
+
 struct MovementRow {
-  QString header;  // header table of the document kind, e.g. "UIn_CG"
+  QString header;  // header table of the document kind
   MovementAction action;
   QString text;  // UWList.theType, shown as 操作事件
   StockPlace place;
-  int sign;  // +1 into the storage, -1 out of it
+  int sign;  // +1 into the storage, -1 out of it (SetToCount: unused)
   LedgerColumn column;
   MovedQuantity quantity;
+  MovementRule rule = MovementRule::Signed;
 };
 
-// All rows, in the order they are applied within each (kind, action).
+// Called from a static initialiser: keeps one kind's rows (in the order they are applied within
+// each action) until the table is first read. `order` is the kind's place in the menus.
+bool contributeMovements(int order, std::vector<MovementRow> rows);
+// All rows, kind by kind in menu order, in the order they are applied within each (kind, action).
 const std::vector<MovementRow>& movementTable();
 // The rows one line applies for a kind and an action, in order. Empty for requests, which move
 // no stock, and for actions a kind does not offer.
 std::vector<MovementRow> movementsFor(const QString& header, MovementAction action);
-// Whether saving a document of this kind moves stock (false for requests).
+// Whether saving a document of this kind moves stock (false for a kind without save rows).
 bool kindMovesStock(const QString& header);
 
 // The ledger text of direct stock-book corrections from the stock list.
@@ -60,6 +72,11 @@ struct LineStock {
   QString destination;  // transfers: RKID
 };
 
+// Applies the given rows to one line, as applySave applies a kind's save rows: each value is
+// checked before the first statement. Call inside the command's Transaction.
+void applyRows(StockBook& book, const std::vector<MovementRow>& rows, const LineStock& line,
+               double quantity);
+
 // Applies the stock movements and ledger rows of one line, each SaveWare followed by its
 // mySaveUWList. Quantities are texts as typed or stored ("5", "2.5"); they are checked before
 // anything is written (InputError). Call inside the command's Transaction.
@@ -73,8 +90,8 @@ void applyDelete(StockBook& book, const QString& header, const LineStock& line,
 void applyDelete(StockBook& book, const QString& header, const LineStock& line,
                  double storedQuantity);
 // Reverses the old quantity and enters the new one: two ledger rows with the same text, even when
-// the quantity did not change. Only purchase, requisition and loan lines are corrected with stock
-// effect; a request line's correction moves nothing. Other kinds throw StockError.
+// the quantity did not change. Only kinds with correction rows are corrected with stock effect; a
+// line of a kind that moves no stock is corrected without any. Other kinds throw StockError.
 void applyCorrection(StockBook& book, const QString& header, const LineStock& line,
                      const QString& oldQuantity, const QString& newQuantity);
 void applyCorrection(StockBook& book, const QString& header, const LineStock& line, double oldQty,

@@ -1,12 +1,14 @@
 #include "data/Schema.h"
 
+#include <algorithm>
+
 namespace rx::schema {
 
 namespace {
 
 using T = Type;
 
-// Columns shared by the eight document headers, then by the eight line tables.
+// Columns shared by every document header, then by every line table.
 std::vector<Column> header(std::vector<Column> extra) {
   std::vector<Column> c{{"ID", T::Key},       {"theNum", T::Text, 12}, {"theUser", T::Text},
                         {"myDate", T::Date},  {"theBGPro", T::Text},   {"Remark", T::Text},
@@ -23,7 +25,8 @@ std::vector<Column> lines(std::vector<Column> extra) {
   return c;
 }
 
-std::vector<Table> build() {
+// The tables before the document tables, then those after them.
+std::vector<Table> leadingTables() {
   return {
       {"SUnit", {{"ID", T::Key}, {"UName", T::Text, 40}}},
       {"SDepartment",
@@ -52,10 +55,10 @@ std::vector<Table> build() {
        {{"ID", T::Key},
         {"theName", T::Text},
         {"Remark", T::Text},
-        {"theYJ", T::Text, 2},
-        {"YJMin", T::Int},
-        {"YJMid", T::Int},
-        {"YJMax", T::Int}}},
+        {"theYJ", T::Text, 2, "否"},
+        {"YJMin", T::Int, 0, "1"},
+        {"YJMid", T::Int, 0, "500"},
+        {"YJMax", T::Int, 0, "999"}}},
       {"UArticle",
        {{"ID", T::Key},
         {"theNum", T::Text},
@@ -67,10 +70,10 @@ std::vector<Table> build() {
         {"Remark", T::Text},
         {"thePY", T::Text},
         {"theDate", T::Date},
-        {"theYJ", T::Text, 2},
-        {"YJMin", T::Int},
-        {"YJMid", T::Int},
-        {"YJMax", T::Int}}},
+        {"theYJ", T::Text, 2, "否"},
+        {"YJMin", T::Int, 0, "1"},
+        {"YJMid", T::Int, 0, "50"},
+        {"YJMax", T::Int, 0, "99"}}},
       {"UAFiles", {{"ID", T::Key}, {"AID", T::Ref}, {"FType", T::Text, 10}, {"FSize", T::Money}}},
       {"UWare", {{"ID", T::Key}, {"AID", T::Ref}, {"SID", T::Ref}, {"WCount", T::Qty}}},
       {"UWList",
@@ -84,29 +87,11 @@ std::vector<Table> build() {
         {"theDate", T::Date},
         {"UName", T::Text, 20},
         {"KCCount", T::Qty}}},
-      {"USQ", header({{"theSQPro", T::Text}, {"DName", T::Text}})},
-      {"USQ_Bill", lines({{"APrice", T::Amount}})},
-      {"UIn_CG",
-       header({{"theCGPro", T::Text}, {"MID", T::Ref}, {"SID", T::Ref}, {"SName", T::Text, 20}})},
-      {"UIn_CG_Bill", lines({{"APrice", T::Amount}, {"SID", T::Ref}})},
-      {"UOut_LY", header({{"theLYPro", T::Text}, {"DName", T::Text}, {"SName", T::Text, 20}})},
-      {"UOut_LY_Bill", lines({{"SID", T::Ref}, {"thePrice", T::Amount}, {"GHCount", T::Qty}})},
-      {"UOut_JC", header({{"theLYPro", T::Text},
-                          {"thePZPro", T::Text},
-                          {"DName", T::Text},
-                          {"SName", T::Text, 20}})},
-      {"UOut_JC_Bill",
-       lines({{"SID", T::Ref}, {"thePrice", T::Amount}, {"GHCount", T::Qty}, {"theGH", T::Int}})},
-      {"UIn_GH", header({{"theGHPro", T::Text}})},
-      // JCID: the loan line a return line brought back, so that deleting the return line can take
-      // its quantity off the loan line's GHCount again (0 on lines saved before it was kept).
-      {"UIn_GH_Bill", lines({{"SID", T::Ref}, {"JCID", T::Ref}})},
-      {"UDB", header({{"DBName", T::Text}, {"RKName", T::Text}})},
-      {"UDB_Bill", lines({{"thePrice", T::Amount}, {"DBID", T::Ref}, {"RKID", T::Ref}})},
-      {"UOut_BS", header({{"thePZPro", T::Text}, {"SName", T::Text, 20}})},
-      {"UOut_BS_Bill", lines({{"SID", T::Ref}, {"thePrice", T::Amount}})},
-      {"UIn_BY", header({{"thePZPro", T::Text}, {"SName", T::Text, 20}})},
-      {"UIn_BY_Bill", lines({{"SID", T::Ref}, {"thePrice", T::Amount}})},
+  };
+}
+
+std::vector<Table> trailingTables() {
+  return {
       {"SUser",
        {{"ID", T::Key},
         {"UName", T::Text},
@@ -121,14 +106,31 @@ std::vector<Table> build() {
         {"theJBR", T::Text},
         {"theCGR", T::Text},
         {"theFKC", T::YesNo},
-        {"theTX", T::YesNo},
-        {"theYJ", T::Text, 2},
-        {"YJMin", T::Int},
-        {"YJMid", T::Int},
-        {"YJMax", T::Int},
-        {"theGH", T::Int}}},
+        {"theTX", T::YesNo, 0, "0"},
+        {"theYJ", T::Text, 2, "否"},
+        {"YJMin", T::Int, 0, "1"},
+        {"YJMid", T::Int, 0, "50"},
+        {"YJMax", T::Int, 0, "99"},
+        {"theGH", T::Int, 0, "7"}}},
       {"SDJ", {{"ID", T::Key}, {"theT", T::Text, 20}, {"theName", T::Text, 20}}},
   };
+}
+
+std::vector<DocumentTables>& contributed() {
+  static std::vector<DocumentTables> c;
+  return c;
+}
+
+// The contributed tables in their declared order, fixed when the schema is first read.
+const std::vector<DocumentTables>& documentTables() {
+  static const std::vector<DocumentTables> sorted = [] {
+    std::vector<DocumentTables> v = contributed();
+    std::stable_sort(v.begin(), v.end(), [](const DocumentTables& a, const DocumentTables& b) {
+      return a.order < b.order;
+    });
+    return v;
+  }();
+  return sorted;
 }
 
 std::vector<Index> buildIndexes() {
@@ -157,16 +159,19 @@ std::vector<Index> buildIndexes() {
        "login by user name: one account per name, whatever its case"},
       {"SLevel_UID", "SLevel", "UID", false, "the rights of one user at login"},
   };
-  for (const QString& h : documentHeaderTables()) {
-    const QString l = h + QStringLiteral("_Bill");
-    ix.push_back({h + "_theNum", h, "theNum", true, "header of a document by its number"});
-    ix.push_back({h + "_theDate", h, "theDate", false, "numbering counts the documents of a day"});
-    ix.push_back({h + "_myDate", h, "myDate,theDel", false,
-                  "registers, lists and statistics filter live documents by date"});
-    ix.push_back({l + "_theNum", l, "theNum,theDel", false, "the live lines of a document"});
-    ix.push_back({l + "_AID", l, "AID", false, "movements and statistics of one article"});
-  }
+  for (const DocumentTables& d : documentTables())
+    ix.insert(ix.end(), d.indexes.begin(), d.indexes.end());
   return ix;
+}
+
+std::vector<Table> build() {
+  std::vector<Table> t = leadingTables();
+  for (const DocumentTables& d : documentTables()) {
+    t.push_back(d.header);
+    t.push_back(d.lines);
+  }
+  for (Table& trailing : trailingTables()) t.push_back(std::move(trailing));
+  return t;
 }
 
 }  // namespace
@@ -177,9 +182,37 @@ const Column* Table::find(const QString& column) const {
   return nullptr;
 }
 
+bool contributeDocumentTables(DocumentTables tables) {
+  contributed().push_back(std::move(tables));
+  return true;
+}
+
+Table documentHeader(const QString& name, std::vector<Column> extra) {
+  return {name, header(std::move(extra))};
+}
+
+Table documentLines(const QString& name, std::vector<Column> extra) {
+  return {name, lines(std::move(extra))};
+}
+
+std::vector<Index> documentIndexes(const QString& h) {
+  const QString l = h + QStringLiteral("_Bill");
+  return {
+      {h + "_theNum", h, "theNum", true, "header of a document by its number"},
+      {h + "_theDate", h, "theDate", false, "numbering counts the documents of a day"},
+      {h + "_myDate", h, "myDate,theDel", false,
+       "registers, lists and statistics filter live documents by date"},
+      {l + "_theNum", l, "theNum,theDel", false, "the live lines of a document"},
+      {l + "_AID", l, "AID", false, "movements and statistics of one article"},
+  };
+}
+
 const QStringList& documentHeaderTables() {
-  static const QStringList t{"USQ",    "UIn_CG", "UOut_LY", "UOut_JC",
-                             "UIn_GH", "UDB",    "UOut_BS", "UIn_BY"};
+  static const QStringList t = [] {
+    QStringList names;
+    for (const DocumentTables& d : documentTables()) names << d.header.name;
+    return names;
+  }();
   return t;
 }
 

@@ -28,6 +28,9 @@ struct Column {
   QString name;
   Type type;
   int width = 0;
+  // What the rows of an older database get when the upgrade adds the column, where those rows
+  // stand for something other than the column's default; empty: the default.
+  QString existingRows{};
 };
 
 struct Table {
@@ -71,7 +74,24 @@ QString datePattern();
 QString createTableSql(const Table& t, Engine engine = Engine::File);
 QString createIndexSql(const Index& i);
 
-// The header and line tables of the eight document kinds, in the order of the menus.
+// The header and line tables of the document kinds. Each kind declares its own two tables in its
+// module (documents/kinds) and contributes them here at start-up; every reader of the schema (a
+// new database, the upgrade, the tests) sees them among the other tables.
+struct DocumentTables {
+  int order = 0;  // the kind's place in the menus: the order of the tables and of the list below
+  Table header;
+  Table lines;
+  std::vector<Index> indexes;
+};
+// Called from a static initialiser: keeps the tables until the schema is first read.
+bool contributeDocumentTables(DocumentTables tables);
+// A document header or line table: the columns every one has, then the kind's own.
+Table documentHeader(const QString& name, std::vector<Column> extra);
+Table documentLines(const QString& name, std::vector<Column> extra);
+// The indexes every document kind's two tables have: by number, by day and date, by article.
+std::vector<Index> documentIndexes(const QString& headerTable);
+
+// The header tables of the contributed document kinds, in the order of the menus.
 const QStringList& documentHeaderTables();
 
 }  // namespace rx::schema

@@ -122,26 +122,8 @@ QStringList SchemaUpgrade::myUpdate() {
   if (db_.onServer())
     for (const QString& s : ServerDb::helperStatements()) db_.exec(s);
   // Every declared table and column an older layout lacks is added as a new database has it.
-  // Existing rows get the column's default, except where an older program's rows stand for
-  // something else: these values are what those rows meant.
-  struct Fill {
-    const char* table;
-    const char* column;
-    const char* value;
-  };
-  static const Fill kExistingRows[] = {
-      {"UOut_JC_Bill", "theGH", "7"}, {"UAType", "theYJ", "否"},   {"UAType", "YJMin", "1"},
-      {"UAType", "YJMid", "500"},     {"UAType", "YJMax", "999"},  {"UArticle", "theYJ", "否"},
-      {"UArticle", "YJMin", "1"},     {"UArticle", "YJMid", "50"}, {"UArticle", "YJMax", "99"},
-      {"SMRX", "theTX", "0"},         {"SMRX", "theYJ", "否"},     {"SMRX", "YJMin", "1"},
-      {"SMRX", "YJMid", "50"},        {"SMRX", "YJMax", "99"},     {"SMRX", "theGH", "7"},
-  };
-  const auto existingRows = [](const QString& table, const QString& column) {
-    for (const Fill& f : kExistingRows)
-      if (table == QLatin1String(f.table) && column == QLatin1String(f.column))
-        return QString::fromUtf8(f.value);
-    return QString();
-  };
+  // Existing rows get the column's default, except where the declaration says what an older
+  // program's rows meant (Column::existingRows).
   const QStringList present = db_.tableNames();
   for (const schema::Table& t : schema::tables()) {
     const bool isNew = !present.contains(t.name, Qt::CaseInsensitive);
@@ -149,7 +131,7 @@ QStringList SchemaUpgrade::myUpdate() {
     const QStringList columns = db_.columnNames(t.name);
     for (const schema::Column& c : t.columns)
       if (!columns.contains(c.name, Qt::CaseInsensitive))
-        addColumn(c, t.name, isNew ? QString() : existingRows(t.name, c.name));
+        addColumn(c, t.name, isNew ? QString() : c.existingRows);
     // A new title table gets the document titles; one that exists is left as it is.
     if (isNew && t.name == QLatin1String("SDJ"))
       for (const DocumentTitle& d : documentTitles()) mySaveDJ(d.headerTable, d.title);

@@ -30,7 +30,7 @@ double roundedSum(double v);
 
 // The loan lines whose goods are still out, in part or whole: what is left, rounded as sums are,
 // is above zero. Finders, lists and guards all ask this way, so a line is returned for all of them
-// or for none. `table` qualifies the columns when given ("UOut_JC_Bill.").
+// or for none. `table` qualifies the columns when given ("<line table>.").
 inline QString stillOutSql(const QString& table = {}) {
   return roundedSum(table + QStringLiteral("theCount-") + table + QStringLiteral("GHCount")) +
          QStringLiteral(">0");

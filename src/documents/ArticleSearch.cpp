@@ -5,20 +5,13 @@
 
 namespace rx::docs {
 
-namespace {
-
-const QString kFinder6 = QStringLiteral("TfrmFindArticle6");
-const QString kFinder7 = QStringLiteral("TfrmFindArticle7");
-const QString kFinder4 = QStringLiteral("TfrmFindArticle4");
-
-}  // namespace
-
 ResultSet ArticleSearch::search(const QString& text, const SearchHeader& header) const {
   Db& db = session_->db();
   const QStringList inUse = lines_->articleIdsInUse();
-  if (kind().entry.finderClass == kFinder7)
+  if (kind().entry.finder == Finder::Stock)
     return findArticle7(db, text, requireKey(header.storageId, kind().entry.storageLabel), inUse);
-  if (kind().entry.finderClass == kFinder4) return findArticle4(db, text, header.returner, inUse);
+  if (kind().entry.finder == Finder::LoanLines)
+    return findArticle4(db, text, header.returner, inUse);
   return findArticle6(db, text, inUse);
 }
 
@@ -26,12 +19,12 @@ FindOutcome ArticleSearch::myFindWP(int line, const SearchHeader& header) {
   FindOutcome out;
   // Articles in stock are found per storage, loan lines per borrower: without them there is
   // nothing to search in.
-  if (kind().entry.finderClass == kFinder7 && header.storageText.isEmpty()) {
+  if (kind().entry.finder == Finder::Stock && header.storageText.isEmpty()) {
     out.result = FindOutcome::Result::Stopped;
     out.check = Check{kind().entry.searchMessage, QStringLiteral("storage")};
     return out;
   }
-  if (kind().entry.finderClass == kFinder4 && header.returner.isEmpty()) {
+  if (kind().entry.finder == Finder::LoanLines && header.returner.isEmpty()) {
     out.result = FindOutcome::Result::Stopped;
     out.check = Check{kind().entry.searchMessage, QStringLiteral("returner")};
     return out;
@@ -40,7 +33,7 @@ FindOutcome ArticleSearch::myFindWP(int line, const SearchHeader& header) {
 
   out.rows = search(lines_->cell(line, ColCode), header);
   // The return receipt always shows its finder, even empty, so the clerk sees what is on loan.
-  if (kind().entry.finderClass == kFinder4) {
+  if (kind().entry.finder == Finder::LoanLines) {
     out.result = FindOutcome::Result::Choose;
   } else if (out.rows.empty()) {
     out.result = FindOutcome::Result::NotFound;
@@ -72,7 +65,7 @@ void ArticleSearch::pick(int line, const RowFields& field) {
   l.setCell(line, ColUnit, field(QStringLiteral("单位")));
   l.setCell(line, ColPrice, price);
 
-  if (kind().entry.finderClass == kFinder4) {
+  if (kind().entry.finder == Finder::LoanLines) {
     // A return starts with everything still owed on the loan line.
     const QString owed = field(QStringLiteral("SYCount"));
     l.setCell(line, ColCount, owed);
@@ -80,14 +73,14 @@ void ArticleSearch::pick(int line, const RowFields& field) {
     l.setCell(line, kind().grid.articleIdColumn, field(QStringLiteral("AID")));
     l.setCell(line, ColOutstanding, owed);
     l.setCell(line, ColLoanStorage, field(QStringLiteral("SID")));
-    l.setCell(line, ColLoanTable, QStringLiteral("UOut_JC_Bill"));
+    l.setCell(line, ColLoanTable, lentOutKind().lineTable);
     l.setCell(line, ColLoanLine, field(QStringLiteral("ID")));
     return;
   }
 
   l.setCell(line, ColCount, QStringLiteral("1"));
   l.setCell(line, ColAmount, price);
-  if (kind().entry.finderClass == kFinder7) {
+  if (kind().entry.finder == Finder::Stock) {
     l.setCell(line, kind().grid.articleIdColumn, field(QStringLiteral("AID")));
     if (kind().grid.stockColumn >= 0)
       l.setCell(line, kind().grid.stockColumn, field(QStringLiteral("库存数量")));
@@ -99,9 +92,9 @@ void ArticleSearch::pick(int line, const RowFields& field) {
 }
 
 QString ArticleSearch::finderCaption(const SearchHeader& header) const {
-  if (kind().entry.finderClass == kFinder7)
+  if (kind().entry.finder == Finder::Stock)
     return header.storageText + QStringLiteral(" 物品 查找");
-  if (kind().entry.finderClass == kFinder4)
+  if (kind().entry.finder == Finder::LoanLines)
     return header.returner + QStringLiteral(" 借用 物品 查找");
   return QStringLiteral("物品 查找");
 }

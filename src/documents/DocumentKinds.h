@@ -1,6 +1,8 @@
-// The eight document kinds, declared once. Entry screens, the line grid, the finders, the
-// registers, printing, lists and statistics read what differs between the kinds from this table
-// and share everything else.
+// The registry of document kinds. Each kind is one module under documents/kinds/ that builds its
+// DocumentKind and registers it (KindRegistrar); entry screens, the line grid, the finders, the
+// registers, printing, lists and statistics read what differs between the kinds from there and
+// share everything else. Registering a kind also contributes its tables, title, movements and
+// menu entries to the data layer, which knows no kind by itself.
 #pragma once
 
 #include <QChar>
@@ -8,16 +10,20 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "data/MenuTable.h"
+#include "data/Movements.h"
+#include "data/Schema.h"
+#include "data/Session.h"
 #include "documents/SummaryParts.h"
 
 namespace rx::docs {
 
-// In the order of the menus (and of schema::documentHeaderTables()).
-enum class Kind { Request, Purchase, Requisition, Loan, Return, Transfer, WriteOff, Surplus };
+class DocumentPart;
 
 // One stock movement a document line makes, as the stock book's movement table (data/Movements.h)
 // declares it: the movement text written to UWList.theType, the line column that holds the
@@ -51,7 +57,8 @@ struct PersonBox {
   QString headerColumn;  // header column it is saved into, e.g. "theCGPro"
   QString targetKey;     // the person finder's target key, e.g. "frmIN_CG.Edit7.Text"
   QString emptyMessage;  // the save's message when the box is empty
-  QString defaultFrom;   // settings field that gives its default ("theJBR", "theCGR") or empty
+  // The setting that gives its default (the handler, the purchaser), or none.
+  QString SettingsRecord::*defaultFrom = nullptr;
   // The invisible department label a pick fills ("Label3"), and the save's message when it is
   // still empty (the name was typed by hand). Empty on boxes without a department.
   QString departmentLabel;
@@ -60,6 +67,13 @@ struct PersonBox {
 
 // When the entry screen empties all its lines.
 enum class ClearLinesOn { Never, StorageChoice, ReturnerChange };
+
+// The article finder of an entry screen.
+enum class Finder {
+  Articles,   // TfrmFindArticle6: every article (purchase receipt, request)
+  Stock,      // TfrmFindArticle7: articles in the storage, with their stock
+  LoanLines,  // TfrmFindArticle4: the returner's loan lines not yet brought back
+};
 
 // The entry screen of a kind: its header boxes, texts and behaviour.
 struct EntryPart {
@@ -76,8 +90,10 @@ struct EntryPart {
   QString hintLine;            // the "温馨提示：" line under the grid
   QString noLinesMessage;      // "采购入库明细 不能为空！"
   QString successMessage;      // "采购入库单 保存成功！"
-  QString finderClass = QStringLiteral("TfrmFindArticle7");  // 6, 7 or 4
-  bool minMaxButtons = false;     // the title bar also offers minimise and maximise
+  Finder finder = Finder::Stock;
+  bool minMaxButtons = false;   // the title bar also offers minimise and maximise
+  bool remarkInHeader = false;  // the remark box stands in the header group, not "其他信息"
+
   bool takesOverRequest = false;  // can start from a request (FormShow)
   ClearLinesOn clearLinesOn = ClearLinesOn::Never;
   std::vector<PersonBox> persons{};
@@ -116,8 +132,8 @@ struct PrintField {
   QString column;  // "myDate"
 };
 
-// Printing: every name follows from the header table (UOut_LY → PrintOut_LY, frxR_LY,
-// Print/ly.rf3, the SDJ title row UOut_LY); the layout is the kind's own.
+// Printing: every name follows from the header table U<side>_<XX>: Print<side>_<XX>, frxR_<XX>,
+// Print/<xx>.rf3, and the SDJ title row named by the header table; the layout is the kind's own.
 struct PrintPart {
   QString printOperation{};
   QString titleKey{};
@@ -140,6 +156,14 @@ struct PrintPart {
   // 单价 and 金额, the line's own price × its quantity, so 单价 × 数量 = 金额 on paper even after
   // the article's price was changed; without one it prints neither, and the storage instead.
   QString priceColumn{};
+};
+
+// A command of the document list that starts another kind's entry screen from the document
+// (a request taken over by a purchase receipt).
+struct RegisterConversion {
+  QString objectName;  // "C1"
+  QString caption;     // "申请单转采购单 &C"
+  QString entryClass;  // the screen it opens; allowed by that screen's menu right
 };
 
 // The register of a kind.
@@ -179,6 +203,8 @@ struct RegisterPart {
   // (? the quantity twice, then that line's id).
   QString givenBackToColumn{};
   QString undoGiveBackSql{};
+  // The commands that start another kind from the selected document.
+  std::vector<RegisterConversion> conversions{};
 };
 
 // The kind's section in the movement records of one article.
@@ -189,14 +215,34 @@ struct HistoryPart {
   QString select;            // the statement of its live lines before its condition
 };
 
+// The kind's two tables: the columns beyond those every document header and line table has.
+struct TablePart {
+  std::vector<schema::Column> header;
+  std::vector<schema::Column> lines;
+  std::vector<schema::Index> indexes{};  // empty: schema::documentIndexes
+};
+
+// The kind's menu entries (its entry screen, its register, a separator before them) and its
+// toolbar button, each with its permanent number.
+struct MenuPart {
+  struct Placed {
+    menu::Top menu;
+    int position;
+    menu::Entry entry;
+  };
+  std::vector<Placed> entries;
+  int buttonPosition = -1;  // -1: no button
+  menu::ToolButton button{};
+};
+
 struct DocumentKind {
-  Kind kind;
-  QString headerTable;  // "UIn_CG"; the line table, the numbered table and the print names follow
+  int order = 0;        // its place in the menus: the order of every list of kinds
+  QString headerTable;  // the line table, the numbered table and the print names follow
   QString documentName;  // 采购入库单: the kind's name in register menus ("打印" + name + " &P")
   EntryPart entry;
   GridPart grid;
   SavePart save;
-  PrintPart print{};
+  PrintPart print{};  // print.defaultTitle: the printed title a new database stores
   RegisterPart reg;
   // The kinds that move goods in or out to persons have a summary list and statistics.
   std::optional<SummaryListPart> summary{};
@@ -205,9 +251,18 @@ struct DocumentKind {
   // The kind that buys goods tells where an article was bought: myDate, MName and theCGPro of its
   // live lines of the article (one ?); the first row is shown.
   QString articleSourceSql{};
+  TablePart tables{};
+  // Its stock movements, as the stock book applies them (data/Movements.h).
+  std::vector<MovementRow> movements{};
+  MenuPart menu{};
+  // Its lines go out to come back: the return receipt brings its lines back (GHCount).
+  bool lentOut = false;
+  // The part of the shared save the kind adds, or nullptr (the purchase receipt's part is built
+  // from its supplier boxes instead).
+  std::unique_ptr<DocumentPart> (*makePart)() = nullptr;
 
-  // Derived when the table is built.
-  QString lineTable{};    // "UIn_CG_Bill"
+  // Derived when the kind is registered.
+  QString lineTable{};    // header table + "_Bill"
   QString numberTable{};  // the table NewNum counts: the header table
   // From the stock book's movement table (apply them with rx::applySave & co.):
   std::vector<Movement> saveMovements{};    // per saved line, in this order
@@ -217,10 +272,22 @@ struct DocumentKind {
   QString adjustText{};
 };
 
-// All eight, in Kind order.
+// Registers the kind a module builds, and contributes its tables, title, movements and menu
+// entries to the data layer. One static object per kind module; the lists below are made when
+// first read, in the kinds' order, so they never depend on the order in which modules start.
+struct KindRegistrar {
+  explicit KindRegistrar(DocumentKind (*build)());
+};
+
+// Every registered kind, in menu order.
 const std::vector<DocumentKind>& documentKinds();
-const DocumentKind& documentKind(Kind kind);
-// nullptr when the name is not one of the eight header (or line) tables / classes / tags.
+// The kind of an entry screen class; throws for a class that is no entry screen.
+const DocumentKind& kindOfEntry(const QString& entryClass);
+// The kind whose lines the return receipt brings back.
+const DocumentKind& lentOutKind();
+// Whether saving the kind moves stock.
+bool movesStock(const DocumentKind& kind);
+// nullptr when the name is not one of the kinds' header (or line) tables / classes / tags.
 const DocumentKind* findByHeaderTable(const QString& table);
 const DocumentKind* findByLineTable(const QString& table);
 const DocumentKind* findByEntryClass(const QString& className);

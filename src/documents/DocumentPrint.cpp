@@ -6,7 +6,6 @@ namespace rx::report {
 
 namespace {
 
-using docs::Kind;
 using docs::PrintField;
 using docs::PrintPart;
 
@@ -233,8 +232,7 @@ QString PrintDJ(Db& db, const QString& headerTable) {
 
 }  // namespace
 
-Report printDocument(Db& db, Kind kind, const QString& number) {
-  const docs::DocumentKind& k = docs::documentKind(kind);
+Report printDocument(Db& db, const docs::DocumentKind& k, const QString& number) {
   const PrintPart& layout = k.print;
   Report report;
   report.name = k.print.reportName;

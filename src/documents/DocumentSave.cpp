@@ -101,7 +101,7 @@ std::vector<DocumentLine> readLines(const LineModel& model) {
       l.returnDaysText = model.cell(line, ColReturnDays);
       l.returnDays = keyValue(l.returnDaysText.trimmed());
     }
-    if (kind.entry.finderClass == QLatin1String("TfrmFindArticle4")) {
+    if (kind.entry.finder == Finder::LoanLines) {
       l.loanStorage = model.cell(line, ColLoanStorage);
       l.loanTable = model.cell(line, ColLoanTable);
       l.loanLine = model.cell(line, ColLoanLine);

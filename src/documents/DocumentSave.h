@@ -5,8 +5,8 @@
 //   need the stored data as it is now (stock, outstanding loans) → NewNum → header row → for each
 //   filled line: its article, its stock movements from the movement table, its line row → commit.
 //
-// What differs between kinds is data in the kinds table (check messages, the column lists of the
-// two statements, the stock verb) plus a small DocumentPart for the kinds that do more (the
+// What differs between kinds is data in the kind's descriptor (check messages, the column lists of
+// the two statements, the stock verb) plus a small DocumentPart for the kinds that do more (the
 // purchase receipt's supplier and new articles, the return receipt's loan lines). A failed check
 // writes nothing; a database error rolls the whole document back and propagates.
 #pragma once
@@ -105,7 +105,7 @@ Check checkTextWidths(const DocumentKind& kind, const DocumentHeader& header,
 
 class DocumentSave {
  public:
-  // part may be nullptr for kinds that need nothing beyond the kinds table.
+  // part may be nullptr for kinds that need nothing beyond their descriptor.
   DocumentSave(Session& session, const DocumentKind& kind, DocumentPart* part = nullptr);
 
   // Every check that runs before the transaction, in order; the first failure is returned.

@@ -3,6 +3,7 @@
 #include "data/LikePattern.h"
 #include "data/StockBook.h"
 #include "data/TextValues.h"
+#include "documents/DocumentKinds.h"
 
 namespace rx::docs {
 
@@ -41,8 +42,7 @@ ResultSet findArticle6(Db& db, const QString& text, const QStringList& excludedI
                           "from UArticle"
                           " Where ((%1) OR (%2) OR (%3))")
                           .arg(like("AName"), like("thePY"), like("theNum")) +
-                      exclusion(QStringLiteral("ID"), excludedIds, params) +
-                      kArticleOrder;
+                      exclusion(QStringLiteral("ID"), excludedIds, params) + kArticleOrder;
   return db.query(sql, params);
 }
 
@@ -60,8 +60,7 @@ ResultSet findArticle7(Db& db, const QString& text, qint64 storageId,
                           " Where ((%1) OR (%2) OR (%3))"
                           " AND (SID = ?)")
                           .arg(like("AName"), like("thePY"), like("theNum")) +
-                      exclusion(QStringLiteral("AID"), excludedIds, params) +
-                      kArticleOrder;
+                      exclusion(QStringLiteral("AID"), excludedIds, params) + kArticleOrder;
   return db.query(sql, params);
 }
 
@@ -69,8 +68,10 @@ ResultSet findArticle4(Db& db, const QString& text, const QString& person,
                        const QStringList& excludedIds) {
   const QVariant t = likeContainsParameter(text);
   // Each alternative asks for a live loan line of that borrower that still owes something.
+  const QString h = lentOutKind().headerTable;
+  const QString l = lentOutKind().lineTable;
   const QString owed = QStringLiteral(" AND theLYPro=? AND ") + stillOutSql() +
-                       QStringLiteral(" AND UOut_JC_Bill.theDel=0");
+                       QStringLiteral(" AND ") + l + QStringLiteral(".theDel=0");
   QVariantList params{t, person, t, person, t, person};
   const QString sql =
       QStringLiteral(
@@ -80,12 +81,13 @@ ResultSet findArticle4(Db& db, const QString& text, const QString& person,
           "AUnit as 单位, APrice as 单价, "
           "theCount as 借出数量,GHCount as 已归还数,"
           "SStorage.SName as 仓库名称, AID,"
-          "SID,%5 as SYCount,UOut_JC_Bill.ID as ID "
-          "from UOut_JC INNER JOIN (UArticle INNER JOIN "
-          "(SStorage INNER JOIN UOut_JC_Bill ON SStorage.ID = UOut_JC_Bill.SID) "
-          "ON UArticle.ID = UOut_JC_Bill.AID) ON UOut_JC.theNum = UOut_JC_Bill.theNum "
+          "SID,%5 as SYCount,%7.ID as ID "
+          "from %6 INNER JOIN (UArticle INNER JOIN "
+          "(SStorage INNER JOIN %7 ON SStorage.ID = %7.SID) "
+          "ON UArticle.ID = %7.AID) ON %6.theNum = %7.theNum "
           " Where ((%1%4) OR (%2%4) OR (%3%4))")
-          .arg(like("AName"), like("UArticle.thePY"), like("UArticle.theNum"), owed, leftOutSql()) +
+          .arg(like("AName"), like("UArticle.thePY"), like("UArticle.theNum"), owed, leftOutSql(),
+               h, l) +
       exclusion(QStringLiteral("AID"), excludedIds, params) +
       QStringLiteral(
           " order by SStorage.SName COLLATE pinyin,AName COLLATE pinyin,AStandard COLLATE pinyin,"

@@ -12,7 +12,7 @@ namespace rx::docs {
 
 namespace {
 
-const DocumentKind& purchase() { return documentKind(Kind::Purchase); }
+const DocumentKind& purchase() { return kindOfEntry(QStringLiteral("TfrmIN_CG")); }
 
 DocumentHeader documentHeader(const PurchaseHeader& h) {
   DocumentHeader d;

@@ -15,7 +15,7 @@ struct CorrectionTarget {
   QString article;      // AID
   QString oldQuantity;  // as shown; the save reads the stored one again
   QString storage;      // SID ("0" from the request register)
-  QString mode;         // the line table ("UIn_CG_Bill", …) or "UWare"
+  QString mode;         // the kind's line table, or "UWare"
   QString row;          // the line's ID, or the stock row's ID
   QString number;       // the line's document number (empty from the stock list)
 };

@@ -1,5 +1,6 @@
 #include "documents/Registers.h"
 
+#include "data/Error.h"
 #include "data/MenuTable.h"
 
 namespace rx::registers {
@@ -70,11 +71,8 @@ RegisterDescriptor build(const docs::DocumentKind& k) {
         {QStringLiteral("date")},
         {}};
   }
-  if (k.kind == docs::Kind::Request) {
-    r.conversions = {
-        {QStringLiteral("C1"), QStringLiteral("申请单转采购单 &C"), QStringLiteral("TfrmIN_CG")},
-        {QStringLiteral("N3"), QStringLiteral("申请单转领用单 &L"), QStringLiteral("TfrmOut_LY")},
-        {QStringLiteral("J1"), QStringLiteral("申请单转借用单 &J"), QStringLiteral("TfrmOut_JC")}};
+  if (!p.conversions.empty()) {
+    r.conversions = p.conversions;
     u.commands.push_back({{}, {}});
     for (const Conversion& c : r.conversions) u.commands.push_back({c.objectName, c.caption});
   }
@@ -92,8 +90,16 @@ const std::vector<RegisterDescriptor>& registerDescriptors() {
   return all;
 }
 
-const RegisterDescriptor& registerOf(docs::Kind kind) {
-  return registerDescriptors().at(static_cast<std::size_t>(kind));
+const RegisterDescriptor& registerOf(const docs::DocumentKind& kind) {
+  for (const RegisterDescriptor& r : registerDescriptors())
+    if (r.kind == &kind) return r;
+  throw Error(QStringLiteral("单据种类 %1 没有查询。").arg(kind.documentName));
+}
+
+const RegisterDescriptor& registerOfClass(const QString& className) {
+  const RegisterDescriptor* r = findRegister(className);
+  if (!r) throw Error(QStringLiteral("没有查询窗口 %1。").arg(className));
+  return *r;
 }
 
 const RegisterDescriptor* findRegister(const QString& className) {

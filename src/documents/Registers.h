@@ -12,12 +12,9 @@
 
 namespace rx::registers {
 
-// A request taken over into a new document from the request register's menu.
-struct Conversion {
-  QString objectName;  // "C1"
-  QString caption;     // "申请单转采购单 &C"
-  QString entryClass;  // "TfrmIN_CG": its menu entry's right is needed
-};
+// A document taken over into a new document of another kind from its register's menu (the
+// kind's module states them).
+using Conversion = docs::RegisterConversion;
 
 struct RegisterDescriptor {
   const docs::DocumentKind* kind = nullptr;
@@ -26,13 +23,15 @@ struct RegisterDescriptor {
   query::GridLayout lowerLayout;
   std::vector<query::GridCommand> lowerCommands;
   std::optional<query::Statement> totals;  // the purchase register's 数量 / 金额
-  std::vector<Conversion> conversions;     // request register
+  std::vector<Conversion> conversions;     // the kind's reg.conversions
   QString printItem() const { return upper.commands.at(0).objectName; }
 };
 
 const std::vector<RegisterDescriptor>& registerDescriptors();
-const RegisterDescriptor& registerOf(docs::Kind kind);
+const RegisterDescriptor& registerOf(const docs::DocumentKind& kind);
 const RegisterDescriptor* findRegister(const QString& className);
+// The register of a register screen class; throws for a class that is no register.
+const RegisterDescriptor& registerOfClass(const QString& className);
 
 // The lines of one document (the lower list).
 ResultSet lines(Db& db, const RegisterDescriptor& r, const QString& number);

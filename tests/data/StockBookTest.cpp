@@ -363,6 +363,44 @@ TEST_F(StockBookTest, ABadLineInsideADocumentLeavesNothingWritten) {
   EXPECT_EQ(rows(db, "UWList"), 0);
 }
 
+// A counted figure replaces the stock; the ledger books the difference on the side it falls, and
+// nothing where the count finds what the book holds (even when the book carries binary noise).
+TEST_F(StockBookTest, ACountRuleSetsTheStockAndBooksTheDifference) {
+  const std::vector<MovementRow> count{{"", MovementAction::Save, "盘点", StockPlace::Line, 0,
+                                        LedgerColumn::In, MovedQuantity::Line,
+                                        MovementRule::SetToCount}};
+  book.SaveWare("7", "5", "2");
+  struct Case {
+    double counted, in, out;
+    bool booked;
+  };
+  for (const Case& c : {Case{3, 0, 2, true}, Case{8, 5, 0, true}, Case{8, 0, 0, false}}) {
+    SCOPED_TRACE(c.counted);
+    const std::size_t before = ledger(db).size();
+    applyRows(book, count, {"2403150001", "7", "2", "", ""}, c.counted);
+    EXPECT_EQ(book.stock(2, 7), c.counted);
+    const auto l = ledger(db);
+    ASSERT_EQ(l.size(), before + (c.booked ? 1 : 0));
+    if (!c.booked) continue;
+    EXPECT_EQ(l.back().type, "盘点");
+    EXPECT_EQ(l.back().num, "2403150001");
+    EXPECT_EQ(l.back().in, c.in);
+    EXPECT_EQ(l.back().out, c.out);
+    EXPECT_EQ(l.back().kc, c.counted);
+  }
+  // 0.1 + 0.2 in the book, 0.3 counted: the same figure, no movement.
+  book.SaveWare(5, 0.1, 3);
+  book.SaveWare(5, 0.2, 3);
+  const std::size_t before = ledger(db).size();
+  applyRows(book, count, {"2403150002", "5", "3", "", ""}, 0.3);
+  EXPECT_EQ(ledger(db).size(), before);
+  EXPECT_EQ(book.myRetKCCount("3", "5"), "0.3");
+  // A count of a storage with no stock-book row yet makes the row.
+  applyRows(book, count, {"2403150003", "6", "4", "", ""}, 2);
+  EXPECT_EQ(book.stock(4, 6), 2);
+  EXPECT_EQ(ledger(db).back().in, 2);
+}
+
 TEST(MovementTable, EveryRowMovesIntoTheColumnOfItsSign) {
   for (const MovementRow& r : movementTable()) {
     SCOPED_TRACE(r.text.toStdString());

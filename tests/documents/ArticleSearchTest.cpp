@@ -4,6 +4,7 @@
 #include "documents/DocFixtures.h"
 #include "documents/FinderQueries.h"
 #include "documents/RequestTakeover.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 
 namespace rx::docs {

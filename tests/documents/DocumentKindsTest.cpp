@@ -2,8 +2,10 @@
 
 #include <QSet>
 
+#include "data/MenuTable.h"
 #include "data/Schema.h"
 #include "documents/DocumentKinds.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 
 namespace rx::docs {
@@ -16,7 +18,13 @@ TEST(DocumentKinds, EightKindsInMenuOrderEachFoundByItsNames) {
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const DocumentKind& k = kinds[i];
     SCOPED_TRACE(k.headerTable.toStdString());
-    EXPECT_EQ(static_cast<std::size_t>(k.kind), i);
+    // In the order of their entries in 物品, which is the order each kind declares.
+    if (i > 0) {
+      EXPECT_LT(kinds[i - 1].order, k.order);
+    }
+    const menu::Entry* entry = menu::entryOf(k.entry.entryClass);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(menu::placeOf(entry->mnum)->pos, k.order);
     EXPECT_EQ(k.headerTable, schema::documentHeaderTables().at(static_cast<int>(i)));
     EXPECT_EQ(k.lineTable, k.headerTable + "_Bill");
     EXPECT_NE(schema::findTable(k.lineTable), nullptr);
@@ -25,7 +33,7 @@ TEST(DocumentKinds, EightKindsInMenuOrderEachFoundByItsNames) {
     EXPECT_EQ(findByLineTable(k.lineTable), &k);
     EXPECT_EQ(findByEntryClass(k.entry.entryClass), &k);
     EXPECT_EQ(findByPrintOperation(k.print.printOperation), &k);
-    EXPECT_EQ(&documentKind(k.kind), &k);
+    EXPECT_EQ(&documentKind(kindOf(k)), &k);
     EXPECT_EQ(k.print.titleKey, k.headerTable);
     EXPECT_EQ(k.numberTable, k.headerTable);
     // Every column the descriptor names exists in the schema.
@@ -106,7 +114,8 @@ TEST(DocumentKinds, KeyFilters) {
   for (const Case& c : cases) {
     const DocumentKind& k = documentKind(c.kind);
     EXPECT_EQ(keyAccepted(k.grid.keyFilter[c.column], c.c, c.filled), c.accepted)
-        << k.entry.entryClass.toStdString() << " column " << c.column << " char " << int(c.c.unicode());
+        << k.entry.entryClass.toStdString() << " column " << c.column << " char "
+        << int(c.c.unicode());
   }
 }
 

@@ -11,6 +11,7 @@
 #include "documents/DocumentParts.h"
 #include "documents/DocumentSave.h"
 #include "documents/PurchaseReceipt.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 
 namespace rx::docs {
@@ -57,7 +58,7 @@ class DocumentSaveTest : public ::testing::Test {
       l.returnDaysText = "7";
       l.returnDays = 7;
     }
-    if (k.kind == Kind::Return) {
+    if (kindOf(k) == Kind::Return) {
       l.loanStorage = QString::number(b);
       l.loanTable = "UOut_JC_Bill";
       l.loanLine = QString::number(loanLine);

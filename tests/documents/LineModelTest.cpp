@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/LineModel.h"
+#include "support/KindNames.h"
 
 namespace rx::docs {
 namespace {
@@ -72,7 +73,8 @@ TEST(LineModel, KeyFilterFollowsTheScreenAndWhetherTheLineHasAnArticle) {
     LineModel m(kindOf(c.kind));
     if (c.picked) m.setCell(3, m.kind().grid.articleIdColumn, "12");
     EXPECT_EQ(m.acceptsKey(3, c.column, QLatin1Char(c.c)), c.accepted)
-        << m.kind().entry.entryClass.toStdString() << " column " << c.column << " char '" << c.c << "'";
+        << m.kind().entry.entryClass.toStdString() << " column " << c.column << " char '" << c.c
+        << "'";
   }
 }
 

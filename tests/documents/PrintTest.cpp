@@ -13,6 +13,7 @@
 #include "documents/DocumentPrint.h"
 #include "report/PdfTextLayer.h"
 #include "report/Report.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 
 namespace rx::report {

@@ -7,6 +7,7 @@
 #include "data/TextValues.h"
 #include "documents/DocFixtures.h"
 #include "documents/PurchaseReceipt.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 
 namespace rx::docs {

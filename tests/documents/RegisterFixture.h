@@ -11,6 +11,7 @@
 #include "documents/DocumentParts.h"
 #include "documents/DocumentSave.h"
 #include "documents/PurchaseReceipt.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 
 namespace rx::test {

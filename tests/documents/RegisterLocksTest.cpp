@@ -7,6 +7,7 @@
 
 #include "documents/RegisterCommands.h"
 #include "documents/RegisterFixture.h"
+#include "support/KindNames.h"
 
 namespace rx::registers {
 namespace {

@@ -5,6 +5,7 @@
 #include "documents/RegisterCommands.h"
 #include "documents/RegisterFixture.h"
 #include "documents/Registers.h"
+#include "support/KindNames.h"
 #include "support/TestServer.h"
 #include "views/Summaries.h"
 
@@ -197,20 +198,20 @@ TEST_F(RegistersTest, DeletingALineReversesItsStockWithTheKindsLedgerRows) {
 TEST_F(RegistersTest, ADocumentIsDeletedOnlyWithoutLiveLines) {
   for (const docs::DocumentKind& k : docs::documentKinds()) {
     SCOPED_TRACE(k.headerTable.toStdString());
-    const QString number = save(k.kind, 1);
-    RegisterCommands cmd = commands(k.kind);
+    const QString number = save(kindOf(k), 1);
+    RegisterCommands cmd = commands(kindOf(k));
     EXPECT_TRUE(cmd.hasLiveLines(number));
     EXPECT_EQ(cmd.deleteDocument(number).message, k.reg.deleteGuardMessage);
     EXPECT_EQ(
         db().scalar("select theDel from " + k.headerTable + " where theNum=?", {number}).toInt(),
         0);
-    ASSERT_FALSE(cmd.deleteLine(QString::number(lineId(k.kind, number))).failed());
+    ASSERT_FALSE(cmd.deleteLine(QString::number(lineId(kindOf(k), number))).failed());
     EXPECT_FALSE(cmd.hasLiveLines(number));
     EXPECT_FALSE(cmd.deleteDocument(number).failed());
     EXPECT_EQ(
         db().scalar("select theDel from " + k.headerTable + " where theNum=?", {number}).toInt(),
         1);
-    EXPECT_EQ(documents(k.kind, QDate(2024, 1, 1), QDate(2024, 12, 31), number).size(), 0);
+    EXPECT_EQ(documents(kindOf(k), QDate(2024, 1, 1), QDate(2024, 12, 31), number).size(), 0);
   }
 }
 

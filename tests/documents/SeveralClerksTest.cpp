@@ -12,6 +12,7 @@
 #include "data/LedgerCheck.h"
 #include "documents/DocFixtures.h"
 #include "documents/DocumentSave.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 #include "support/Workers.h"
 

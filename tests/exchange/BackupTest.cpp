@@ -19,6 +19,7 @@
 #include "documents/DocumentSave.h"
 #include "documents/PurchaseReceipt.h"
 #include "exchange/Backup.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 
 namespace rx::exchange {

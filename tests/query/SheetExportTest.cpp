@@ -10,6 +10,7 @@
 
 #include "documents/RegisterFixture.h"
 #include "query/SheetExport.h"
+#include "support/KindNames.h"
 #include "views/Summaries.h"
 
 namespace rx::sheet {

@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "documents/DocumentPrint.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"

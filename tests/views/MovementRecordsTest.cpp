@@ -5,6 +5,7 @@
 #include "data/Movements.h"
 #include "documents/RegisterCommands.h"
 #include "documents/RegisterFixture.h"
+#include "support/KindNames.h"
 #include "views/MovementRecords.h"
 
 namespace rx::views {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/RegisterFixture.h"
+#include "support/KindNames.h"
 #include "views/Summaries.h"
 
 namespace rx::views {

@@ -11,6 +11,7 @@
 #include "documents/PurchaseReceipt.h"
 #include "master/Descriptors.h"
 #include "master/Maintenance.h"
+#include "support/KindNames.h"
 
 namespace rx::test {
 

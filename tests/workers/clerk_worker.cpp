@@ -35,6 +35,7 @@
 #include "documents/DocumentSave.h"
 #include "documents/PurchaseReceipt.h"
 #include "documents/RegisterCommands.h"
+#include "support/KindNames.h"
 #include "workers/WorkerDb.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "documents/DocumentKinds.h"
 #include "documents/LineModel.h"
 #include "documents/PurchaseReceipt.h"
+#include "support/KindNames.h"
 
 namespace {
 

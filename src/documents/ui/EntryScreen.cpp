@@ -43,7 +43,7 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
       context_(context),
       kind_(&kind),
       lines_(std::make_unique<docs::LineModel>(kind)),
-      part_(docs::makeDocumentPart(kind.kind)) {
+      part_(docs::makeDocumentPart(kind)) {
   setObjectName(kind.entry.entryForm);
   setWindowTitle(kind.entry.caption);
   Qt::WindowFlags flags =
@@ -164,7 +164,7 @@ void EntryScreen::buildHeader() {
   grid->setColumnStretch(3, 1);
   header_->addWidget(group);
   // The purchase receipt keeps its remark in the header group; the others have "其他信息".
-  if (kind().kind == docs::Kind::Purchase) {
+  if (kind().entry.remarkInHeader) {
     remarkBox->setParent(group);
     const int row = (cell + 1) / 2;
     grid->addWidget(caption(group, QStringLiteral("备        注：")), row, 0);
@@ -198,11 +198,7 @@ void EntryScreen::myStringLoad() {
   if (DBLookupComboBox2) DBLookupComboBox2->setKeyValue(QStringLiteral("0"));
   const SettingsRecord& s = session().settings;
   for (std::size_t i = 0; i < persons_.size(); ++i) {
-    const QString& from = kind().entry.persons[i].defaultFrom;
-    if (from == QLatin1String("theJBR"))
-      persons_[i]->setText(s.theJBR);
-    else if (from == QLatin1String("theCGR"))
-      persons_[i]->setText(s.theCGR);
+    if (const auto from = kind().entry.persons[i].defaultFrom) persons_[i]->setText(s.*from);
   }
 }
 
@@ -238,8 +234,7 @@ void EntryScreen::BitBtn1Click() {
   inform(this, kind().entry.successMessage);
   // The document goes to the preview at once; a failing print does not undo the saved document.
   guarded(this, [&] {
-    Prompt::get().showReport(this,
-                             report::printDocument(session().db(), kind().kind, result.number));
+    Prompt::get().showReport(this, report::printDocument(session().db(), kind(), result.number));
   });
   // The next document starts empty, with the defaults again; the date keeps its value. The
   // department goes with the person box it belongs to.
@@ -309,7 +304,7 @@ void EntryScreen::myFindWP(int line) {
     case R::Choose: {
       // The finder writes its pick into this screen's line, whatever screen opened one last.
       std::unique_ptr<FinderDialog> finder(makeArticleFinder(
-          kind().entry.finderClass, search.finderCaption(header), std::move(out.rows),
+          kind().entry.finder, search.finderCaption(header), std::move(out.rows),
           [&search, line](const FinderDialog::Row& row) { search.pick(line, row); }, this));
       Prompt::get().exec(finder.get());
       break;

@@ -1,9 +1,10 @@
-// The entry screen of a document kind, built from the kind's row of the kinds table: a modal
-// dialog with the kind's caption; the header group (date, storage, destination, person boxes with
-// their finders and department label), the remark; the line grid with its article search
-// (myFindWP) and finders; the two hint lines; and the buttons "保存" and "退出". It runs the save
-// the same way for every kind: the shared document save, then the failed check shown with its
-// focus, or the success message, the printed document and the reset for the next document.
+// The entry screen of a document kind, built from the kind's descriptor (its module under
+// documents/kinds): a modal dialog with the kind's caption; the header group (date, storage,
+// destination, person boxes with their finders and department label), the remark; the line grid
+// with its article search (myFindWP) and finders; the two hint lines; and the buttons "保存" and
+// "退出". It runs the save the same way for every kind: the shared document save, then the failed
+// check shown with its focus, or the success message, the printed document and the reset for the
+// next document.
 //
 // A concrete screen adds only what differs: the purchase receipt its supplier group and its save.
 //

@@ -156,8 +156,7 @@ void RegisterScreen::P1Click() {
   const int row = grid()->currentRowIndex();
   if (grid()->resultModel()->rowCount() == 0 || row < 0) return;
   number_ = grid()->resultModel()->text(row, kNumber);
-  Prompt::get().showReport(this,
-                           report::printDocument(session().db(), register_.kind->kind, number_));
+  Prompt::get().showReport(this, report::printDocument(session().db(), *register_.kind, number_));
 }
 
 void RegisterScreen::D1Click() {
@@ -200,8 +199,9 @@ void RegisterScreen::modifyQuantity() {
   t.quantity = m->text(row, QStringLiteral("数量"));
   t.oldQuantity = t.quantity;
   t.article = m->text(row, QStringLiteral("AID"));
-  t.storage = register_.kind->kind == docs::Kind::Request ? QStringLiteral("0")
-                                                          : m->text(row, QStringLiteral("SID"));
+  // A kind that moves no stock keeps no storage on its lines.
+  t.storage =
+      docs::movesStock(*register_.kind) ? m->text(row, QStringLiteral("SID")) : QStringLiteral("0");
   t.mode = register_.kind->lineTable;
   t.row = m->text(row, QStringLiteral("ID"));
   t.number = m->text(row, kNumber);

@@ -49,12 +49,16 @@ TfrmFindArticle4::TfrmFindArticle4(const QString& caption, ResultSet rows, Pick 
 
 namespace rx::ui {
 
-FinderDialog* makeArticleFinder(const QString& finderClass, const QString& caption, ResultSet rows,
+FinderDialog* makeArticleFinder(docs::Finder finder, const QString& caption, ResultSet rows,
                                 FinderDialog::Pick pick, QWidget* parent) {
-  if (finderClass == QLatin1String("TfrmFindArticle7"))
-    return new TfrmFindArticle7(caption, std::move(rows), std::move(pick), parent);
-  if (finderClass == QLatin1String("TfrmFindArticle4"))
-    return new TfrmFindArticle4(caption, std::move(rows), std::move(pick), parent);
+  switch (finder) {
+    case docs::Finder::Stock:
+      return new TfrmFindArticle7(caption, std::move(rows), std::move(pick), parent);
+    case docs::Finder::LoanLines:
+      return new TfrmFindArticle4(caption, std::move(rows), std::move(pick), parent);
+    case docs::Finder::Articles:
+      break;
+  }
   return new TfrmFindArticle6(std::move(rows), std::move(pick), parent);
 }
 

@@ -3,6 +3,7 @@
 // back to the screen that opened it.
 #pragma once
 
+#include "documents/DocumentKinds.h"
 #include "ui/FinderDialog.h"
 
 // "物品 查找": articles of the article table (purchase receipt, request). ID hidden.
@@ -31,7 +32,7 @@ class TfrmFindArticle4 : public rx::ui::FinderDialog {
 };
 
 namespace rx::ui {
-// The finder for an entry kind's article search (by its finderClass), with the rows to list.
-FinderDialog* makeArticleFinder(const QString& finderClass, const QString& caption, ResultSet rows,
+// The finder for an entry kind's article search, with the rows to list.
+FinderDialog* makeArticleFinder(docs::Finder finder, const QString& caption, ResultSet rows,
                                 FinderDialog::Pick pick, QWidget* parent);
 }  // namespace rx::ui

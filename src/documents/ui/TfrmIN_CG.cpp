@@ -13,8 +13,7 @@
 #include "ui/Prompt.h"
 #include "ui/TextLimit.h"
 
-using rx::docs::documentKind;
-using rx::docs::Kind;
+using rx::docs::kindOfEntry;
 using rx::ui::Prompt;
 
 namespace {
@@ -35,7 +34,7 @@ QLabel* caption(QWidget* parent, const QString& text) {
 }  // namespace
 
 TfrmIN_CG::TfrmIN_CG(const rx::ui::ScreenContext& context, QWidget* parent)
-    : EntryScreen(context, documentKind(Kind::Purchase), parent) {
+    : EntryScreen(context, kindOfEntry(QStringLiteral("TfrmIN_CG")), parent) {
   Edit7 = personBoxes().at(0);
   Edit8 = personBoxes().at(1);
   Edit6 = remarkBox;

@@ -1,14 +1,15 @@
-// The eight document registers. Each is the register screen of its kind exactly as the kinds
-// table and the register descriptors describe it, so each class only names its kind.
+// The eight document registers. Each is the register screen of its kind exactly as the kind's
+// module and the register descriptors describe it, so each class only names itself.
 #pragma once
 
 #include "documents/ui/RegisterScreen.h"
 
-#define RX_REGISTER_CLASS(Class, KindName)                                                        \
-  class Class : public rx::ui::RegisterScreen {                                                   \
-   public:                                                                                        \
-    explicit Class(const rx::ui::ScreenContext& context, QWidget* parent = nullptr)               \
-        : RegisterScreen(context, rx::registers::registerOf(rx::docs::Kind::KindName), parent) {} \
+#define RX_REGISTER_CLASS(Class, KindName)                                                \
+  class Class : public rx::ui::RegisterScreen {                                           \
+   public:                                                                                \
+    explicit Class(const rx::ui::ScreenContext& context, QWidget* parent = nullptr)       \
+        : RegisterScreen(context, rx::registers::registerOfClass(QStringLiteral(#Class)), \
+                         parent) {}                                                       \
   };
 
 RX_REGISTER_CLASS(TfrmSQ_Q, Request)          // 物品申请查询

@@ -5,6 +5,7 @@
 
 #include "documents/DocFixtures.h"
 #include "documents/ui/TfrmDocuments.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
@@ -226,7 +227,7 @@ TEST_F(DocumentScreensTest, RequestWriteOffAndSurplusSaveThroughTheirScreens) {
     SCOPED_TRACE(c.screen.toStdString());
     auto s = open(c.screen);
     pickPerson(*s, c.persons, "zs");
-    pickArticle(*s, s->kind().kind == Kind::Request ? "物品 查找" : "主仓库 物品 查找", 2);
+    pickArticle(*s, kindOf(s->kind()) == Kind::Request ? "物品 查找" : "主仓库 物品 查找", 2);
     typeQuantity(*s, 1, "2");
     save(*s);
     EXPECT_EQ(prompt.lastMessage(), c.success);

@@ -11,6 +11,7 @@
 #include "data/Lookups.h"
 #include "documents/DocFixtures.h"
 #include "documents/ui/EntryScreen.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
@@ -58,7 +59,7 @@ class EntryScreenTest : public ::testing::Test {
 TEST_F(EntryScreenTest, AScreenDeletedWhileVisibleDestroysItsGridBeforeItsLineModel) {
   for (docs::Kind kind : {docs::Kind::Purchase, docs::Kind::Requisition, docs::Kind::Transfer,
                           docs::Kind::Return, docs::Kind::Request}) {
-    SCOPED_TRACE(static_cast<int>(kind));
+    SCOPED_TRACE(kind.headerTable);
     auto* s = new StockScreen(context, kind);
     s->show();
     QApplication::setActiveWindow(s);

@@ -8,6 +8,7 @@
 #include "documents/ui/PersonBoxes.h"
 #include "documents/ui/TfrmFind.h"
 #include "documents/ui/TfrmFindArticle.h"
+#include "support/KindNames.h"
 #include "support/TestDb.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
@@ -28,7 +29,7 @@ class FindersTest : public ::testing::Test {
   // A finder of the purchase receipt with every article, whose pick is recorded.
   std::unique_ptr<ui::FinderDialog> articles() {
     auto f = std::unique_ptr<ui::FinderDialog>(ui::makeArticleFinder(
-        "TfrmFindArticle6", "物品 查找", findArticle6(db(), "", {}),
+        docs::Finder::Articles, "物品 查找", findArticle6(db(), "", {}),
         [this](const ui::FinderDialog::Row& row) { picked << row("物品编码"); }, nullptr));
     f->show();
     QApplication::setActiveWindow(f.get());
@@ -119,14 +120,15 @@ TEST_F(FindersTest, StockAndReturnFindersHideTheirKeysAndSizeTheirColumns) {
   const qint64 store = test::addStorage(db(), "主仓库");
   db().exec("insert into UWare(AID,WCount,SID) select ID, 5, ? from UArticle", {store});
   std::unique_ptr<ui::FinderDialog> stock(ui::makeArticleFinder(
-      "TfrmFindArticle7", "主仓库 物品 查找", findArticle7(db(), "", store, {}), {}, nullptr));
+      docs::Finder::Stock, "主仓库 物品 查找", findArticle7(db(), "", store, {}), {}, nullptr));
   EXPECT_EQ(stock->windowTitle(), "主仓库 物品 查找");
   EXPECT_EQ(stock->DBGrid1->model()->rowCount(), 3);
   EXPECT_TRUE(stock->DBGrid1->isColumnHidden(7));  // AID
   EXPECT_EQ(stock->DBGrid1->columnWidth(6), 80);   // 库存数量
 
-  std::unique_ptr<ui::FinderDialog> loans(ui::makeArticleFinder(
-      "TfrmFindArticle4", "张三 借用 物品 查找", findArticle4(db(), "", "张三", {}), {}, nullptr));
+  std::unique_ptr<ui::FinderDialog> loans(
+      ui::makeArticleFinder(docs::Finder::LoanLines, "张三 借用 物品 查找",
+                            findArticle4(db(), "", "张三", {}), {}, nullptr));
   // At least the set widths, each title whole, and every column in sight on a 1280×800 screen,
   // 仓库名称 and 已归还数 included.
   const QList<int> widths{100, 100, 200, 100, 60, 60, 60, 60, 80};

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 
 #include "documents/ui/LineGrid.h"
+#include "support/KindNames.h"
 #include "support/ui/Keys.h"
 
 namespace rx::ui {

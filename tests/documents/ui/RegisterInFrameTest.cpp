@@ -11,6 +11,7 @@
 #include "documents/RegisterFixture.h"
 #include "documents/ui/TfrmMCount.h"
 #include "documents/ui/TfrmRegisters.h"
+#include "support/KindNames.h"
 #include "support/ui/ScopedScreen.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/ResultGrid.h"

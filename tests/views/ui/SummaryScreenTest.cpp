@@ -13,6 +13,7 @@
 
 #include "app/TfrmMain.h"
 #include "documents/RegisterFixture.h"
+#include "support/KindNames.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/LookupCombo.h"
