@@ -19,6 +19,7 @@
 #include "data/FileDb.h"
 #include "data/ResultModel.h"
 #include "support/DemoData.h"
+#include "support/KindNames.h"
 #include "support/RawStatement.h"
 #include "views/MovementRecords.h"
 #include "views/StockList.h"
@@ -77,10 +78,10 @@ query::CriteriaValues dated(const views::SummaryDescriptor& d, int months) {
   return v;
 }
 const views::SummaryDescriptor& monthList() {
-  return views::summaryList(views::ListKind::Requisition);
+  return views::summaryList(docs::documentKind(docs::Kind::Requisition));
 }
 const views::SummaryDescriptor& yearStatistics() {
-  return views::statisticsOf(views::ListKind::Requisition);
+  return views::statisticsOf(docs::documentKind(docs::Kind::Requisition));
 }
 
 void plan(const QString& what, const query::BoundStatement& b) {

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <array>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "data/Movements.h"
 #include "data/Schema.h"
 #include "data/Session.h"
+#include "documents/SummaryParts.h"
 
 namespace rx::docs {
 
@@ -133,14 +135,36 @@ struct SavePart {
   QVariant (*lineValue)(const DocumentLine& line, const QString& column) = nullptr;
 };
 
+// A label and the header column whose value follows it on the printed form.
+struct PrintField {
+  QString label;   // "领用日期："
+  QString column;  // "myDate"
+};
+
 // Printing: every name follows from the header table U<side>_<XX>: Print<side>_<XX>, frxR_<XX>,
-// Print/<xx>.rf3, and the SDJ title row named by the header table.
+// Print/<xx>.rf3, and the SDJ title row named by the header table; the layout is the kind's own.
 struct PrintPart {
   QString printOperation{};
   QString titleKey{};
   QString defaultTitle{};
   QString reportName{};
   QString templateName{};  // names the saved PDF (see Report); no such file is read
+  // The print statements, with ? where the document number goes: the header, and the live lines
+  // in their order with ANum (the article code) and the columns the form prints. Suppliers,
+  // storages and articles may be deleted while documents that name them stay: every master is
+  // joined from the document outwards (LEFT JOIN), so a stored document always prints all its
+  // lines and totals, with an empty text where its master is gone.
+  QString headerSql{};
+  QString lineSql{};
+  std::vector<PrintField> row10{};  // header data 10 mm below the top of the page header
+  std::vector<PrintField> row15{};  // and 15 mm below; empty when the column titles stand there
+  // Header data printed in a row of its own between the totals and the remark.
+  std::vector<PrintField> footer{};
+  QStringList signatures{};
+  // The lines' price column as the line statement returns it. Where there is one the form prints
+  // 单价 and 金额, the line's own price × its quantity, so 单价 × 数量 = 金额 on paper even after
+  // the article's price was changed; without one it prints neither, and the storage instead.
+  QString priceColumn{};
 };
 
 // A command of the document list that starts another kind's entry screen from the document
@@ -179,8 +203,25 @@ struct RegisterPart {
   bool rereadDocuments = false;
   // The count and totals bar under the lists (purchase).
   bool totalsBar = false;
+  // What a line deletion or a quantity correction reads beyond the line's storages: the line
+  // column with the quantity already given back (a line cannot be deleted while it has returns,
+  // nor corrected below them) …
+  QString returnedColumn{};
+  // … and, on a line that gave goods back to another document's line, the column naming that
+  // line and the statement that puts the goods out on that line again when this one is deleted
+  // (? the quantity twice, then that line's id).
+  QString givenBackToColumn{};
+  QString undoGiveBackSql{};
   // The commands that start another kind from the selected document.
   std::vector<RegisterConversion> conversions{};
+};
+
+// The kind's section in the movement records of one article.
+struct HistoryPart {
+  QString box;               // the group box: "领用记录"
+  QString exportTitle;       // the title row of the export: "领用记录", "借出记录", …
+  QStringList exportHeader;  // without 序号
+  QString select;            // the statement of its live lines before its condition
 };
 
 // The kind's two tables: the columns beyond those every document header and line table has.
@@ -212,6 +253,13 @@ struct DocumentKind {
   SavePart save;
   PrintPart print{};  // print.defaultTitle: the printed title a new database stores
   RegisterPart reg;
+  // The kinds that move goods in or out to persons have a summary list and statistics.
+  std::optional<SummaryListPart> summary{};
+  std::optional<StatisticsPart> statistics{};
+  std::optional<HistoryPart> history{};
+  // The kind that buys goods tells where an article was bought: myDate, MName and theCGPro of its
+  // live lines of the article (one ?); the first row is shown.
+  QString articleSourceSql{};
   TablePart tables{};
   // Its stock movements, as the stock book applies them (data/Movements.h).
   std::vector<MovementRow> movements{};

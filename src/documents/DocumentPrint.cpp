@@ -6,6 +6,9 @@ namespace rx::report {
 
 namespace {
 
+using docs::PrintField;
+using docs::PrintPart;
+
 // The frame every document form shares (millimetres on A4 portrait).
 constexpr double kMargin = 10;
 constexpr double kWidth = kA4WidthMm - 2 * kMargin;  // 190
@@ -16,144 +19,6 @@ constexpr double kNumberWidth = 50;  // "编号：" + ten digits, right-aligned
 const Font kText{pointsFromPixels96(12), false};
 const Font kTitle{pointsFromPixels96(21), true};
 const Font kLabelFont{pointsFromPixels96(13), false};
-
-// Whether a form prints 单价 and 金额. Where it does, 金额 is always the line's own price × its
-// quantity, so 单价 × 数量 = 金额 on paper even after the article's price was changed.
-enum class Amount {
-  LinePrice,
-  None,  // the return receipt prints neither
-};
-
-struct Field {
-  const char* label;
-  const char* column;
-};
-
-struct Layout {
-  const char* headerTable;  // the kind it prints
-  const char* headerSql;
-  const char* lineSql;
-  std::vector<Field> row10;  // header data 10 mm below the top of the page header
-  std::vector<Field> row15;  // and 15 mm below; empty when the column titles stand there
-  std::vector<const char*> signatures;
-  Amount amount;
-  const char* priceColumn;  // the line's price column as the statement returns it
-};
-
-// The print statements, with ? where the document number goes. Suppliers, storages and articles
-// may be deleted while documents that name them stay: every master is joined from the document
-// outwards (LEFT JOIN), so a stored document always prints all its lines and totals, with an
-// empty text where its master is gone.
-const std::vector<Layout>& layouts() {
-  static const std::vector<Layout> l{
-      {"USQ",
-       "select * from USQ Where theNum=?",
-       "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "USQ_Bill.APrice, USQ_Bill.theCount, USQ_Bill.Remark, myID, UArticle.theNum as ANum "
-       " from USQ_Bill LEFT JOIN UArticle ON USQ_Bill.AID=UArticle.ID "
-       "Where USQ_Bill.theNum=? AND theDel=0 order by myID",
-       {{"申请日期：", "myDate"}, {"申请人：", "theSQPro"}, {"经办人：", "theBGPro"}},
-       {},
-       {"申请人签字：", "审批人签字：", "经办人签字："},
-       Amount::LinePrice,
-       "APrice"},
-      {"UIn_CG",
-       "select UIn_CG.ID, UIn_CG.theNum, UIn_CG.theCGPro, UIn_CG.theBGPro, UMerchant.MName, "
-       "SStorage.SName, UIn_CG.theUser, UIn_CG.myDate, UIn_CG.Remark, UIn_CG.theDel, "
-       "UIn_CG.theDate FROM UIn_CG LEFT JOIN UMerchant ON UMerchant.ID = UIn_CG.MID "
-       "LEFT JOIN SStorage ON SStorage.ID = UIn_CG.SID Where UIn_CG.theNum=?",
-       "select UIn_CG_Bill.ID, UIn_CG_Bill.theNum, UArticle.AName, UArticle.AStandard, "
-       " UArticle.AUnit, UIn_CG_Bill.APrice, UIn_CG_Bill.theCount, "
-       "UIn_CG_Bill.theDel, UIn_CG_Bill.AID, UIn_CG_Bill.SID, UIn_CG_Bill.Remark, "
-       "UIn_CG_Bill.APrice*UIn_CG_Bill.theCount AS theSum, UIn_CG_Bill.myID, "
-       "UArticle.theNum as ANum "
-       " from UIn_CG_Bill LEFT JOIN UArticle ON UIn_CG_Bill.AID = UArticle.ID Where "
-       "UIn_CG_Bill.theNum=? AND theDel=0 order by myID",
-       {{"商家名称：", "MName"}},
-       {},
-       {"采购人签字：", "经办人签字："},
-       Amount::LinePrice,
-       "APrice"},
-      {"UOut_LY",
-       "select * from UOut_LY Where theNum=?",
-       "select UOut_LY_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "SStorage.SName, UArticle.APrice, UOut_LY_Bill.thePrice*UOut_LY_Bill.theCount AS theSum, "
-       "UOut_LY.theLYPro, SStorage.thePY, UArticle.theNum as ANum "
-       " from UOut_LY_Bill INNER JOIN UOut_LY ON UOut_LY_Bill.theNum = UOut_LY.theNum "
-       " LEFT JOIN UArticle ON UArticle.ID = UOut_LY_Bill.AID "
-       " LEFT JOIN SStorage ON SStorage.ID = UOut_LY_Bill.SID "
-       " Where UOut_LY_Bill.theNum=? AND UOut_LY.theDel=0 AND UOut_LY_Bill.theDel=0 order by myID",
-       {{"领用日期：", "myDate"}},
-       {{"出库仓库：", "SName"}, {"领用人：", "theLYPro"}, {"经办人：", "theBGPro"}},
-       {"领用人签字：", "经办人签字：", "审批人签字："},
-       Amount::LinePrice,
-       "thePrice"},
-      {"UOut_JC",
-       "select * from UOut_JC Where theNum=?",
-       "select UOut_JC_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "SStorage.SName, UArticle.thePY, UOut_JC.theLYPro, UArticle.APrice, "
-       "UOut_JC_Bill.thePrice*UOut_JC_Bill.theCount AS theSum, UArticle.theNum as ANum "
-       "from UOut_JC_Bill INNER JOIN UOut_JC ON UOut_JC.theNum = UOut_JC_Bill.theNum "
-       " LEFT JOIN UArticle ON UArticle.ID = UOut_JC_Bill.AID "
-       " LEFT JOIN SStorage ON SStorage.ID = UOut_JC_Bill.SID "
-       " Where UOut_JC_Bill.theNum=? AND UOut_JC.theDel=0 and UOut_JC_Bill.theDel=0  order by myID",
-       {{"借用日期：", "myDate"}, {"出库仓库：", "SName"}},
-       {{"借用人：", "theLYPro"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
-       {"借用人签字：", "审批人签字：", "经办人签字："},
-       Amount::LinePrice,
-       "thePrice"},
-      {"UIn_GH",
-       "select * from UIn_GH Where theNum=?",
-       "select UIn_GH_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "SStorage.SName, UArticle.theNum as ANum "
-       " from UIn_GH_Bill LEFT JOIN UArticle ON UArticle.ID = UIn_GH_Bill.AID "
-       " LEFT JOIN SStorage ON SStorage.ID = UIn_GH_Bill.SID Where UIn_GH_Bill.theNum=? AND "
-       "theDel=0 order by myID",
-       {{"归还日期：", "myDate"}, {"归还人：", "theGHPro"}, {"经办人：", "theBGPro"}},
-       {},
-       {"归还人签字：", "经办人签字："},
-       Amount::None,
-       ""},
-      {"UDB",
-       "select * from UDB Where theNum=?",
-       "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "thePrice, theCount, UDB_Bill.Remark, myID, UArticle.theNum as ANum"
-       " from UDB_Bill LEFT JOIN UArticle ON UDB_Bill.AID=UArticle.ID "
-       "Where UDB_Bill.theNum=? AND theDel=0 order by myID",
-       {{"调拨日期：", "myDate"}},
-       {{"调拨仓库：", "DBName"}, {"入库仓库：", "RKName"}, {"经办人：", "theBGPro"}},
-       {"申请人签字：", "经办人签字："},
-       Amount::LinePrice,
-       "thePrice"},
-      {"UOut_BS",
-       "select * from UOut_BS Where theNum=?",
-       "select UOut_BS_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "SStorage.SName, UArticle.APrice, UOut_BS_Bill.thePrice*UOut_BS_Bill.theCount AS theSum, "
-       "UArticle.theNum as ANum "
-       " from UOut_BS_Bill LEFT JOIN UArticle ON UArticle.ID = UOut_BS_Bill.AID "
-       " LEFT JOIN SStorage ON SStorage.ID = UOut_BS_Bill.SID "
-       " Where UOut_BS_Bill.theNum=? AND UOut_BS_Bill.theDel=0 order by myID",
-       {{"报损日期：", "myDate"}},
-       {{"出库仓库：", "SName"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
-       {"审批人签字：", "经办人签字："},
-       Amount::LinePrice,
-       "thePrice"},
-      {"UIn_BY",
-       "select * from UIn_BY Where theNum=?",
-       "select UIn_BY_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
-       "SStorage.SName, UArticle.APrice, UIn_BY_Bill.thePrice*UIn_BY_Bill.theCount AS theSum, "
-       "UArticle.theNum as ANum "
-       " from UIn_BY_Bill LEFT JOIN UArticle ON UArticle.ID = UIn_BY_Bill.AID "
-       " LEFT JOIN SStorage ON SStorage.ID = UIn_BY_Bill.SID "
-       " Where UIn_BY_Bill.theNum=? AND UIn_BY_Bill.theDel=0 order by myID",
-       {{"报溢日期：", "myDate"}},
-       {{"入库仓库：", "SName"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
-       {"审批人签字：", "经办人签字："},
-       Amount::LinePrice,
-       "thePrice"},
-  };
-  return l;
-}
 
 struct Column {
   const char* title;
@@ -180,26 +45,18 @@ const std::vector<Column>& returnColumns() {
   return c;
 }
 
-const Layout& layoutOf(const docs::DocumentKind& kind) {
-  for (const Layout& l : layouts())
-    if (kind.headerTable == QLatin1String(l.headerTable)) return l;
-  throw std::logic_error("no print layout for a document kind");
-}
-
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 // Lays out the pages of one document form.
 class FormBuilder {
  public:
-  FormBuilder(const Layout& layout, QString title, const ResultSet& header, const ResultSet& lines)
+  FormBuilder(const PrintPart& layout, QString title, const ResultSet& header,
+              const ResultSet& lines)
       : layout_(layout),
         title_(std::move(title)),
         header_(header),
         lines_(lines),
-        columns_(layout.amount == Amount::None ? returnColumns() : priceColumns()) {}
-
-  // The purchase receipt's form repeats its header values under the totals.
-  bool purchase() const { return QLatin1String(layout_.headerTable) == QLatin1String("UIn_CG"); }
+        columns_(layout.priceColumn.isEmpty() ? returnColumns() : priceColumns()) {}
 
   std::vector<Page> build() {
     startPage();
@@ -217,8 +74,8 @@ class FormBuilder {
   }
 
  private:
-  QString headerValue(const char* column) const {
-    return header_.empty() ? QString() : header_.text(0, u(column));
+  QString headerValue(const QString& column) const {
+    return header_.empty() ? QString() : header_.text(0, column);
   }
 
   Page& page() { return pages_.back(); }
@@ -246,17 +103,17 @@ class FormBuilder {
   }
 
   // Label-and-value texts spread over the width left of the number; the number right-aligned.
-  void headerRow(double y, const std::vector<Field>& fields, bool withNumber) {
+  void headerRow(double y, const std::vector<PrintField>& fields, bool withNumber) {
     const double span = withNumber ? kWidth - kNumberWidth : kWidth;
     const double slot = fields.empty() ? span : span / static_cast<double>(fields.size());
     double x = kMargin;
-    for (const Field& f : fields) {
-      text(QRectF(x, y, slot - 2, kRow), u(f.label) + headerValue(f.column));
+    for (const PrintField& f : fields) {
+      text(QRectF(x, y, slot - 2, kRow), f.label + headerValue(f.column));
       x += slot;
     }
     if (withNumber)
       text(QRectF(kMargin + kWidth - kNumberWidth, y, kNumberWidth, kRow),
-           QStringLiteral("编号：") + headerValue("theNum"), kText,
+           QStringLiteral("编号：") + headerValue(QStringLiteral("theNum")), kText,
            Qt::AlignRight | Qt::AlignVCenter);
   }
 
@@ -287,11 +144,11 @@ class FormBuilder {
         lines_.text(r, QStringLiteral("myID")), lines_.text(r, QStringLiteral("ANum")),
         lines_.text(r, QStringLiteral("AName")), lines_.text(r, QStringLiteral("AStandard")),
         lines_.text(r, QStringLiteral("AUnit"))};
-    if (layout_.amount == Amount::None) {
+    if (layout_.priceColumn.isEmpty()) {
       cells.push_back(numberText(count));
       cells.push_back(lines_.text(r, QStringLiteral("SName")));
     } else {
-      const double price = lines_.real(r, u(layout_.priceColumn));
+      const double price = lines_.real(r, layout_.priceColumn);
       const double sum = price * count;
       *amount += sum;
       cells.push_back(moneyText(price));
@@ -302,9 +159,9 @@ class FormBuilder {
     return cells;
   }
 
-  double footerHeight() const { return kRow + (purchase() ? 7 : 0) + 7 + 14; }
+  double footerHeight() const { return kRow + (layout_.footer.empty() ? 0 : 7) + 7 + 14; }
 
-  // The totals row, the purchase receipt's remaining header data, the remark, the signatures.
+  // The totals row, the header data the kind prints at the foot, the remark, the signatures.
   void footerRows(double quantity, double amount) {
     std::vector<QString> cells(columns_.size());
     const auto at = [&](const char* title) {
@@ -313,7 +170,7 @@ class FormBuilder {
       return columns_.size();
     };
     cells[at("数量")] = numberText(quantity);
-    if (layout_.amount != Amount::None) cells[at("金额")] = moneyText(amount);
+    if (!layout_.priceColumn.isEmpty()) cells[at("金额")] = moneyText(amount);
     const double top = y_;
     tableRow(cells, false);
     // "合计" spans 序号 and 物品编码: take the rule between them out again.
@@ -326,21 +183,17 @@ class FormBuilder {
     text(QRectF(kMargin, top, 35, kRow), QStringLiteral("合计"), kText, Qt::AlignCenter);
 
     y_ += 2;
-    if (purchase()) {
-      headerRow(y_,
-                {{"采购日期：", "myDate"},
-                 {"采购人：", "theCGPro"},
-                 {"经办人：", "theBGPro"},
-                 {"入库仓库：", "SName"}},
-                false);
+    if (!layout_.footer.empty()) {
+      headerRow(y_, layout_.footer, false);
       y_ += 7;
     }
-    text(QRectF(kMargin, y_, kWidth, kRow), QStringLiteral("备注：") + headerValue("Remark"));
+    text(QRectF(kMargin, y_, kWidth, kRow),
+         QStringLiteral("备注：") + headerValue(QStringLiteral("Remark")));
     y_ += 7 + 5;
     const double slot = kWidth / static_cast<double>(layout_.signatures.size());
     double x = kMargin;
-    for (const char* label : layout_.signatures) {
-      text(QRectF(x, y_, slot - 2, kRow), u(label) + QStringLiteral("_____________________"));
+    for (const QString& label : layout_.signatures) {
+      text(QRectF(x, y_, slot - 2, kRow), label + QStringLiteral("_____________________"));
       x += slot;
     }
     y_ += kRow;
@@ -356,7 +209,7 @@ class FormBuilder {
                QStringLiteral("第 %1 页 共 %2 页").arg(i + 1).arg(n), kText, Qt::AlignCenter});
   }
 
-  const Layout& layout_;
+  const PrintPart& layout_;
   QString title_;
   const ResultSet& header_;
   const ResultSet& lines_;
@@ -380,13 +233,13 @@ QString PrintDJ(Db& db, const QString& headerTable) {
 }  // namespace
 
 Report printDocument(Db& db, const docs::DocumentKind& k, const QString& number) {
-  const Layout& layout = layoutOf(k);
+  const PrintPart& layout = k.print;
   Report report;
   report.name = k.print.reportName;
   report.number = number;
   report.title = PrintUnit(db) + PrintDJ(db, k.print.titleKey);
-  const ResultSet header = db.query(u(layout.headerSql), {number});
-  const ResultSet lines = db.query(u(layout.lineSql), {number});
+  const ResultSet header = db.query(layout.headerSql, {number});
+  const ResultSet lines = db.query(layout.lineSql, {number});
   report.templateName = k.print.templateName;
   report.pages = FormBuilder(layout, report.title, header, lines).build();
   return report;

@@ -1,7 +1,5 @@
 #include "documents/RegisterCommands.h"
 
-#include <algorithm>
-
 #include <map>
 
 #include "data/Movements.h"
@@ -21,24 +19,36 @@ struct StoredLine {
   qint64 article = 0;
   QString articleName;
   double count = 0;
-  double returned = 0;  // loan lines: GHCount
-  qint64 loanLine = 0;  // return lines: the loan line it brought back (0 when not known)
+  double returned = 0;     // the quantity given back already (the kind's returnedColumn)
+  qint64 givenBackTo = 0;  // the line it gave goods back to (0 when not known or none)
   LineStock stock;
 };
 
+// The line columns naming the storages a line of the kind moved stock in, in the order of its
+// movements: none on a kind that moves no stock.
+QStringList storageColumns(const docs::DocumentKind& k) {
+  QStringList columns;
+  for (const docs::Movement& m : k.saveMovements)
+    if (!columns.contains(m.storageColumn)) columns << m.storageColumn;
+  return columns;
+}
+
+QString& storageField(LineStock& stock, const QString& column) {
+  return column == QLatin1String("DBID")   ? stock.source
+         : column == QLatin1String("RKID") ? stock.destination
+                                           : stock.storage;
+}
+
 StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) {
-  const bool transfer =
-      std::any_of(k.saveMovements.begin(), k.saveMovements.end(),
-                  [](const docs::Movement& m) { return m.storageColumn != "SID"; });
-  const bool loan = k.lentOut;
-  const bool request = !docs::movesStock(k);
-  const bool giveBack = k.entry.finder == docs::Finder::LoanLines;
-  const QString storages = transfer  ? QStringLiteral("L.DBID, L.RKID")
-                           : request ? QStringLiteral("0 as SID")
-                                     : QStringLiteral("L.SID");
+  const QStringList columns = storageColumns(k);
+  const bool movesStock = !columns.isEmpty();
+  const QString& returned = k.reg.returnedColumn;
+  const QString& givenBackTo = k.reg.givenBackToColumn;
+  const QString storages = movesStock ? QStringLiteral("L.") + columns.join(QStringLiteral(", L."))
+                                      : QStringLiteral("0 as SID");
   const QString sql = QStringLiteral("select L.theNum, L.AID, L.theCount, ") + storages +
-                      (loan ? QStringLiteral(", L.GHCount") : QString()) +
-                      (giveBack ? QStringLiteral(", L.JCID") : QString()) +
+                      (returned.isEmpty() ? QString() : QStringLiteral(", L.") + returned) +
+                      (givenBackTo.isEmpty() ? QString() : QStringLiteral(", L.") + givenBackTo) +
                       QStringLiteral(", A.theNum as ANum, A.AName from ") + k.lineTable +
                       QStringLiteral(
                           " L LEFT JOIN UArticle A ON A.ID = L.AID"
@@ -49,7 +59,7 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
   // while the command goes, a save of the same goods could hold what the command waits for and
   // wait for what the command holds. A line's article and storages never change, so they can be
   // read before the lock.
-  if (!request) {
+  if (movesStock) {
     const ResultSet moved =
         db.query(QStringLiteral("select L.AID, ") + storages + QStringLiteral(" from ") +
                      k.lineTable + QStringLiteral(" L Where L.ID=?"),
@@ -72,16 +82,12 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
   l.count = rs.real(0, QStringLiteral("theCount"));
   // Rounded as the sum is kept: a line written before that may hold 0.8999999999999999 of 0.9,
   // or 4e-17 left after its returns were deleted.
-  if (loan) l.returned = roundedSum(rs.real(0, QStringLiteral("GHCount")));
-  if (giveBack) l.loanLine = rs.integer(0, QStringLiteral("JCID"));
+  if (!returned.isEmpty()) l.returned = roundedSum(rs.real(0, returned));
+  if (!givenBackTo.isEmpty()) l.givenBackTo = rs.integer(0, givenBackTo);
   l.stock.number = l.number;
   l.stock.article = QString::number(l.article);
-  if (transfer) {
-    l.stock.source = rs.text(0, QStringLiteral("DBID"));
-    l.stock.destination = rs.text(0, QStringLiteral("RKID"));
-  } else {
-    l.stock.storage = rs.text(0, QStringLiteral("SID"));
-  }
+  for (const QString& c : movesStock ? columns : QStringList{QStringLiteral("SID")})
+    storageField(l.stock, c) = rs.text(0, c);
   return l;
 }
 
@@ -164,13 +170,8 @@ Check RegisterCommands::deleteLine(const QString& lineId) {
       c.failed())
     return c;
   applyDelete(book, kind_->headerTable, l.stock, l.count);
-  // The goods of a deleted return line are out on loan again. Kept to zero at least: a loan line
-  // corrected meanwhile may hold less than all its returns.
-  if (l.loanLine != 0)
-    db.exec(QStringLiteral("update UOut_JC_Bill Set GHCount=CASE WHEN ") +
-                roundedSum(QStringLiteral("GHCount-?")) + QStringLiteral(">0 THEN ") +
-                roundedSum(QStringLiteral("GHCount-?")) + QStringLiteral(" ELSE 0 END Where ID=?"),
-            {l.count, l.count, l.loanLine});
+  // The goods of a deleted return line are out again on the line they were given back to.
+  if (l.givenBackTo != 0) db.exec(kind_->reg.undoGiveBackSql, {l.count, l.count, l.givenBackTo});
   db.exec(QStringLiteral("update ") + kind_->lineTable + QStringLiteral(" Set theDel=1 Where ID=?"),
           {requireKey(lineId, QStringLiteral("明细编号"))});
   t.commit();

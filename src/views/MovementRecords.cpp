@@ -32,48 +32,13 @@ sheet::CellSheet ledgerSheet(const QString& caption, const ResultSet& rows) {
   return s;
 }
 
-const std::array<HistorySection, 5>& historySections() {
-  static const std::array<HistorySection, 5> all{{
-      {QStringLiteral("领用记录"),
-       QStringLiteral("领用记录"),
-       {QStringLiteral("领用日期"), QStringLiteral("领用人"), QStringLiteral("数量")},
-       QStringLiteral(
-           "select myDate as 领用日期,theLYPro as 领用人,"
-           "theCount as 数量,UOut_LY_Bill.Remark AS 备注 "
-           " from UOut_LY INNER JOIN UOut_LY_Bill ON UOut_LY.theNum = UOut_LY_Bill.theNum "),
-       QStringLiteral("UOut_LY")},
-      {QStringLiteral("借用记录"),
-       QStringLiteral("借出记录"),
-       {QStringLiteral("借用日期"), QStringLiteral("借用人"), QStringLiteral("批准人"),
-        QStringLiteral("数量")},
-       QStringLiteral(
-           "select myDate as 借用日期,theLYPro as 借用人,"
-           "thePZPro as 批准人,theCount as 数量,UOut_JC_Bill.Remark AS 备注 "
-           " from UOut_JC_Bill INNER JOIN UOut_JC ON UOut_JC_Bill.theNum = UOut_JC.theNum "),
-       QStringLiteral("UOut_JC")},
-      {QStringLiteral("归还记录"),
-       QStringLiteral("归还记录"),
-       {QStringLiteral("归还日期"), QStringLiteral("归还人"), QStringLiteral("数量")},
-       QStringLiteral("select myDate as 归还日期,theGHPro as 归还人,"
-                      "theCount as 数量,UIn_GH_Bill.Remark AS 备注 "
-                      " from UIn_GH INNER JOIN UIn_GH_Bill ON UIn_GH.theNum = UIn_GH_Bill.theNum "),
-       QStringLiteral("UIn_GH")},
-      {QStringLiteral("报损记录"),
-       QStringLiteral("报损记录"),
-       {QStringLiteral("报损日期"), QStringLiteral("批准人"), QStringLiteral("数量")},
-       QStringLiteral(
-           "select myDate as 报损日期,thePZPro as 批准人,"
-           "theCount as 数量,UOut_BS_Bill.Remark AS 备注 "
-           " from UOut_BS_Bill INNER JOIN UOut_BS ON UOut_BS_Bill.theNum = UOut_BS.theNum "),
-       QStringLiteral("UOut_BS")},
-      {QStringLiteral("报溢记录"),
-       QStringLiteral("报溢记录"),
-       {QStringLiteral("报溢日期"), QStringLiteral("批准人"), QStringLiteral("数量")},
-       QStringLiteral("select myDate as 报溢日期,thePZPro as 批准人,"
-                      "theCount as 数量,UIn_BY_Bill.Remark AS 备注 "
-                      " from UIn_BY_Bill INNER JOIN UIn_BY ON UIn_BY_Bill.theNum = UIn_BY.theNum "),
-       QStringLiteral("UIn_BY")},
-  }};
+const std::vector<HistorySection>& historySections() {
+  static const std::vector<HistorySection> all = [] {
+    std::vector<HistorySection> sections;
+    for (const docs::DocumentKind& k : docs::documentKinds())
+      if (k.history) sections.push_back({*k.history, k.headerTable, k.lineTable});
+    return sections;
+  }();
   return all;
 }
 
@@ -83,24 +48,21 @@ ArticleHistory articleHistory(Db& db, qint64 article) {
                                       "APrice as 单价,theNum AS 物品编码 from UArticle"
                                       " Where ID=?"),
                        {article});
-  h.purchase = db.query(QStringLiteral("select myDate,MName,theCGPro "
-                                       " from (UIn_CG INNER JOIN UMerchant "
-                                       " ON UIn_CG.MID = UMerchant.ID) "
-                                       " INNER JOIN UIn_CG_Bill "
-                                       " ON UIn_CG.theNum = UIn_CG_Bill.theNum"
-                                       " Where (UIn_CG.theDel=0) AND (UIn_CG_Bill.theDel=0)"
-                                       " AND AID=?"),
-                        {article});
-  for (std::size_t i = 0; i < h.sections.size(); ++i)
-    h.sections[i] = db.query(historySql(historySections()[i]), {article});
+  for (const docs::DocumentKind& k : docs::documentKinds())
+    if (!k.articleSourceSql.isEmpty()) {
+      h.purchase = db.query(k.articleSourceSql, {article});
+      break;
+    }
+  for (const HistorySection& section : historySections())
+    h.sections.push_back(db.query(historySql(section), {article}));
   return h;
 }
 
 QString historySql(const HistorySection& section) {
   return section.select + QStringLiteral(
-                              " Where (%1.theDel=0) AND (%1_Bill.theDel=0)"
+                              " Where (%1.theDel=0) AND (%2.theDel=0)"
                               " AND AID=? order by myDate DESC")
-                              .arg(section.headerTable);
+                              .arg(section.headerTable, section.lineTable);
 }
 
 sheet::CellSheet historySheet(const ArticleHistory& h, const QString& storage,

@@ -1,12 +1,14 @@
 // What happened to one article: the ledger rows of the article in one storage with the balance
-// stored after each movement, and its history over every storage (master data, a purchase, and
-// its requisition, loan, return, write-off and surplus lines), each with its spreadsheet layout.
+// stored after each movement, and its history over every storage (master data, where it was
+// bought, and the lines of every kind that has a history section: requisitions, loans, returns,
+// write-offs and surpluses), each with its spreadsheet layout.
 #pragma once
 
 #include <QString>
-#include <array>
+#include <vector>
 
 #include "data/Db.h"
+#include "documents/DocumentKinds.h"
 #include "query/SheetExport.h"
 
 namespace rx::views {
@@ -17,28 +19,28 @@ ResultSet ledgerRows(Db& db, qint64 article, qint64 storage);
 // The ledger export: 序号 and the columns, the document number kept as text.
 sheet::CellSheet ledgerSheet(const QString& caption, const ResultSet& rows);
 
-struct HistorySection {
-  QString box;               // the group box: "领用记录"
-  QString exportTitle;       // the title row of the export: "领用记录", "借出记录", …
-  QStringList exportHeader;  // without 序号
-  QString select;            // the statement before its condition
-  QString headerTable;       // a kind's header table: its lines are <header>_Bill
+// A kind's history part with the kind's tables.
+struct HistorySection : docs::HistoryPart {
+  QString headerTable;
+  QString lineTable;
 };
-const std::array<HistorySection, 5>& historySections();
+// The sections of the registered kinds that have one, in the order of the kinds.
+const std::vector<HistorySection>& historySections();
 // A section's whole statement: its live lines of one article (the one ?), newest first.
 QString historySql(const HistorySection& section);
 
 struct ArticleHistory {
   ResultSet article;   // 物品名称 规格 单位 单价 物品编码 (no row: unknown article)
   ResultSet purchase;  // myDate MName theCGPro; the first row is shown
-  std::array<ResultSet, 5> sections;
+  std::vector<ResultSet> sections;  // one per history section
 };
 // Every live line of these kinds that holds the article, newest first; the purchase is one of a
-// live purchase line. Lines and documents marked deleted are left out, as in every list.
+// live line of the kind that buys goods. Lines and documents marked deleted are left out, as in
+// every list.
 ArticleHistory articleHistory(Db& db, qint64 article);
 
 // The history export: the information rows (with the opener's storage and quantity), an empty
-// row, and the five sections with their titles and headers.
+// row, and the sections with their titles and headers.
 sheet::CellSheet historySheet(const ArticleHistory& h, const QString& storage,
                               const QString& quantity);
 

@@ -1,7 +1,8 @@
-// The summary lists and the statistics of the five document kinds that move goods in or out
-// (purchase, requisition, loan, write-off, surplus): each screen is a query descriptor plus its sum
-// statement, its bottom bar and, for requisitions and loans, the lists of articles and persons
-// that had no such document. One design, ten descriptors; no widgets here.
+// The summary lists and the statistics of the document kinds that move goods in or out to persons:
+// each screen is a query descriptor plus its sum statement, its bottom bar and, where the kind
+// says so, the lists of articles and persons that had no such document. The kind supplies what
+// differs (docs::SummaryListPart, docs::StatisticsPart); the shape is written once here. No
+// widgets here.
 #pragma once
 
 #include <QHash>
@@ -10,39 +11,35 @@
 #include <vector>
 
 #include "data/Db.h"
+#include "documents/DocumentKinds.h"
 #include "query/Query.h"
 #include "query/SheetExport.h"
 
 namespace rx::views {
 
-enum class ListKind { Purchase, Requisition, Loan, WriteOff, Surplus };
-
-// One entry of the bottom bar: its caption and the sum field it shows; an empty field shows the
-// list's record count.
-struct BarItem {
-  QString label;  // "借用数量："
-  QString field;  // "借用数量"
-};
+using docs::BarItem;
 
 struct SummaryDescriptor {
-  ListKind kind = ListKind::Purchase;
-  QString headerTable;  // the kind's header table
-  QString lineTable;    // and its line table
+  QString headerTable;  // the kind's tables
+  QString lineTable;
   query::QueryDescriptor query;
   query::Statement sums;  // the list's from-part and conditions, no order
   std::vector<BarItem> bar;
-  // Statistics of requisitions and loans: captions of the not-used lists ("未领用物品",
-  // "未领用人员").
+  // Statistics with not-used lists: their captions ("未领用物品", "未领用人员") and the header
+  // column naming the person.
   QString notUsedArticles;
   QString notUsedPersons;
+  QString personColumn;
 };
 
-// The five summary lists (TfrmYLB_*) and the five statistics screens (TfrmTJ_*), in ListKind order.
+// The summary lists (TfrmYLB_*) and the statistics screens (TfrmTJ_*) of the registered kinds that
+// have them, in the order of the kinds.
 const std::vector<SummaryDescriptor>& summaryLists();
 const std::vector<SummaryDescriptor>& statistics();
-const SummaryDescriptor& summaryList(ListKind kind);
-const SummaryDescriptor& statisticsOf(ListKind kind);
-// nullptr when the class is none of the ten.
+// The list and the statistics of a kind; they exist for kinds with a summary part.
+const SummaryDescriptor& summaryList(const docs::DocumentKind& kind);
+const SummaryDescriptor& statisticsOf(const docs::DocumentKind& kind);
+// nullptr when the class is none of them.
 const SummaryDescriptor* findSummary(const QString& className);
 
 // The sums of the current criteria, by field; a sum over no rows reads 0.

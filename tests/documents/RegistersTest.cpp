@@ -373,7 +373,7 @@ TEST_F(RegistersTest, FractionalReturnsBringTheWholeLoanBackAndTakeItAwayAgain) 
       return db().scalar("select GHCount from UOut_JC_Bill where ID=?", {loanLine}).toDouble();
     };
     EXPECT_EQ(returned(), c.lent);
-    const views::SummaryDescriptor& list = views::summaryList(views::ListKind::Loan);
+    const views::SummaryDescriptor& list = views::summaryList(docs::documentKind(Kind::Loan));
     query::CriteriaValues v = query::initialValues(list.query, QDate(2024, 3, 10));
     // As saved now, and as an older file may hold the sum: returned all the same.
     for (const double stored : {c.lent, c.first + c.second}) {

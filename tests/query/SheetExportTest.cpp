@@ -154,14 +154,11 @@ TEST_F(SheetExportTest, TitledReportHasTitleWidthsBordersFooterAndTotals) {
 TEST_F(SheetExportTest, SummaryExportsKeepCodesAsTextAndTitleTheirStorageColumns) {
   test::RegisterBed bed;
   bed.db().exec("update UArticle set theNum='00123'");
-  const std::pair<views::ListKind, docs::Kind> kinds[] = {
-      {views::ListKind::Purchase, docs::Kind::Purchase},
-      {views::ListKind::Requisition, docs::Kind::Requisition},
-      {views::ListKind::Loan, docs::Kind::Loan},
-      {views::ListKind::WriteOff, docs::Kind::WriteOff},
-      {views::ListKind::Surplus, docs::Kind::Surplus}};
-  for (const auto& [list, document] : kinds) bed.save(document, 2);
-  for (const auto& [list, document] : kinds) {
+  const docs::Kind kinds[] = {docs::Kind::Purchase, docs::Kind::Requisition, docs::Kind::Loan,
+                              docs::Kind::WriteOff, docs::Kind::Surplus};
+  for (const docs::Kind document : kinds) bed.save(document, 2);
+  for (const docs::Kind document : kinds) {
+    const docs::DocumentKind& list = docs::documentKind(document);
     for (const views::SummaryDescriptor* d :
          {&views::summaryList(list), &views::statisticsOf(list)}) {
       SCOPED_TRACE(d->query.className.toStdString());
@@ -181,10 +178,10 @@ TEST_F(SheetExportTest, SummaryExportsKeepCodesAsTextAndTitleTheirStorageColumns
       const QJsonObject first = cell(s, letters.mid(code, 1) + QString::number(headerRow + 1));
       EXPECT_EQ(first["value"].toString(), "00123");
       EXPECT_EQ(first["type"].toString(), "str");
-      if (d == &views::summaryList(views::ListKind::WriteOff)) {
+      if (d == &views::summaryList(docs::documentKind(docs::Kind::WriteOff))) {
         EXPECT_EQ(titles[2], "出库名称");
       }
-      if (d == &views::summaryList(views::ListKind::Surplus)) {
+      if (d == &views::summaryList(docs::documentKind(docs::Kind::Surplus))) {
         EXPECT_EQ(titles[2], "入库名称");
       }
     }

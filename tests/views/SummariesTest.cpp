@@ -10,16 +10,18 @@ namespace {
 using docs::Kind;
 
 struct KindCase {
-  ListKind list;
   Kind document;
   const char* countField;  // the list's quantity field
 };
 
-const KindCase kCases[] = {{ListKind::Purchase, Kind::Purchase, "数量"},
-                           {ListKind::Requisition, Kind::Requisition, "领用数量"},
-                           {ListKind::Loan, Kind::Loan, "借用数量"},
-                           {ListKind::WriteOff, Kind::WriteOff, "数量"},
-                           {ListKind::Surplus, Kind::Surplus, "数量"}};
+const KindCase kCases[] = {{Kind::Purchase, "数量"},
+                           {Kind::Requisition, "领用数量"},
+                           {Kind::Loan, "借用数量"},
+                           {Kind::WriteOff, "数量"},
+                           {Kind::Surplus, "数量"}};
+
+const SummaryDescriptor& listOf(Kind kind) { return summaryList(docs::documentKind(kind)); }
+const SummaryDescriptor& statsOf(Kind kind) { return statisticsOf(docs::documentKind(kind)); }
 
 class Summaries : public ::testing::TestWithParam<KindCase> {
  protected:
@@ -43,7 +45,7 @@ TEST_P(Summaries, DateRangeIsInclusiveAndSumsMatchTheListedRows) {
   bed.db().exec(
       "update " + docs::documentKind(k.document).headerTable + " set theDel=1 where theNum=?",
       {gone});
-  const SummaryDescriptor& d = summaryList(k.list);
+  const SummaryDescriptor& d = listOf(k.document);
   query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
   v["date"].ticked = true;
   v["date"].from = QDate(2024, 3, 2);
@@ -73,7 +75,7 @@ TEST_P(Summaries, NameFindsByPinyinOnListsButByNameOnStatistics) {
   const KindCase k = GetParam();
   bed.save(k.document, 2);
   for (const bool lists : {true, false}) {
-    const SummaryDescriptor& d = lists ? summaryList(k.list) : statisticsOf(k.list);
+    const SummaryDescriptor& d = lists ? listOf(k.document) : statsOf(k.document);
     SCOPED_TRACE(d.query.className.toStdString());
     query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
     v["name"].ticked = true;
@@ -94,7 +96,7 @@ TEST_P(Summaries, NameFindsByPinyinOnListsButByNameOnStatistics) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveKinds, Summaries, ::testing::ValuesIn(kCases), [](const auto& info) {
-  return summaryList(info.param.list).query.className.mid(4).toStdString();
+  return listOf(info.param.document).query.className.mid(4).toStdString();
 });
 
 // Under "超出归还天数" the loan list holds the goods still out past their return days (7 here): a
@@ -107,7 +109,7 @@ TEST(SummaryLoans, OverdueListsWhatIsStillOutPastItsReturnDays) {
   bed.save(Kind::Return, 4, QDate(2024, 2, 1));  // fully back
   const QString part = bed.save(Kind::Loan, 6, QDate(2024, 2, 1));
   bed.db().exec("update UOut_JC_Bill set GHCount=1 where theNum=?", {part});  // 5 still out
-  const SummaryDescriptor& d = summaryList(ListKind::Loan);
+  const SummaryDescriptor& d = listOf(Kind::Loan);
   query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
   v["status"].choice = Overdue;
   const ResultSet r = query::run(bed.db(), d.query, v);
@@ -137,7 +139,7 @@ TEST(SummaryLoans, WholeDaysCountFromTheDatePartOfAStoredTime) {
   const QString n = bed.save(Kind::Loan, 1, QDate(2024, 3, 1));
   bed.db().exec("update UOut_JC set myDate='2024-03-01 18:00:00' where theNum=?", {n});
   bed.db().exec("update UOut_JC_Bill set theGH=1 where theNum=?", {n});
-  const SummaryDescriptor& d = summaryList(ListKind::Loan);
+  const SummaryDescriptor& d = listOf(Kind::Loan);
   query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
   v["status"].choice = Overdue;
   const std::pair<QDate, int> days[] = {{QDate(2024, 3, 2), 0}, {QDate(2024, 3, 3), 1}};
@@ -154,7 +156,7 @@ TEST(SummaryPurchases, TheAmountIsThePricePaid) {
   bed.save(Kind::Purchase, 2, QDate(2024, 3, 10), 2.0);
   bed.save(Kind::Purchase, 3, QDate(2024, 3, 10), 3.0);
   bed.db().exec("update UArticle set APrice=10 where ID=?", {bed.pen});
-  const SummaryDescriptor& d = summaryList(ListKind::Purchase);
+  const SummaryDescriptor& d = listOf(Kind::Purchase);
   const query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
   const ResultSet r = query::run(bed.db(), d.query, v);
   EXPECT_DOUBLE_EQ(total(r, "金额"), 2 * 2.0 + 3 * 3.0);
@@ -165,13 +167,12 @@ TEST(SummaryPurchases, TheAmountIsThePricePaid) {
 // of one department taking the one article are two rows.
 TEST(SummaryStatistics, RequisitionsAndLoansGroupByPersonWithinTheDepartment) {
   test::RegisterBed bed;
-  for (const auto& [list, kind] : {std::pair{ListKind::Requisition, Kind::Requisition},
-                                   std::pair{ListKind::Loan, Kind::Loan}}) {
+  for (const Kind kind : {Kind::Requisition, Kind::Loan}) {
     const QString table = docs::documentKind(kind).headerTable;
     bed.save(kind, 1);
     const QString other = bed.save(kind, 2);
     bed.db().exec("update " + table + " set theLYPro='李四' where theNum=?", {other});
-    const SummaryDescriptor& d = statisticsOf(list);
+    const SummaryDescriptor& d = statsOf(kind);
     SCOPED_TRACE(d.query.className.toStdString());
     const ResultSet r =
         query::run(bed.db(), d.query, query::initialValues(d.query, QDate(2024, 3, 10)));
@@ -188,8 +189,7 @@ TEST(SummaryLoans, RequisitionsFullyReturnedAreNeverListed) {
   bed.save(Kind::Requisition, 2);
   const QString back = bed.save(Kind::Requisition, 3);
   bed.db().exec("update UOut_LY_Bill set GHCount=theCount where theNum=?", {back});
-  for (const SummaryDescriptor* d :
-       {&summaryList(ListKind::Requisition), &statisticsOf(ListKind::Requisition)}) {
+  for (const SummaryDescriptor* d : {&listOf(Kind::Requisition), &statsOf(Kind::Requisition)}) {
     const query::CriteriaValues v = query::initialValues(d->query, QDate(2024, 3, 10));
     EXPECT_DOUBLE_EQ(
         sums(bed.db(), *d, v).value("领用数量", sums(bed.db(), *d, v).value("数量")).toDouble(), 2);
@@ -207,7 +207,7 @@ TEST(SummaryStatistics, GroupsByPriceAndValuesAtTheRightPrice) {
   bed.save(Kind::WriteOff, 3);
   bed.db().exec("update UArticle set APrice=10 where ID=?", {bed.pen});
 
-  const SummaryDescriptor& cg = statisticsOf(ListKind::Purchase);
+  const SummaryDescriptor& cg = statsOf(Kind::Purchase);
   const query::CriteriaValues v = query::initialValues(cg.query, QDate(2024, 3, 10));
   ResultSet r = query::run(bed.db(), cg.query, v);
   ASSERT_EQ(r.rows.size(), 2u);
@@ -215,7 +215,7 @@ TEST(SummaryStatistics, GroupsByPriceAndValuesAtTheRightPrice) {
   EXPECT_DOUBLE_EQ(total(r, "金额"), 3 * 2.0 + 3 * 3.0);
   EXPECT_DOUBLE_EQ(sums(bed.db(), cg, v).value("金额").toDouble(), 15);
 
-  const SummaryDescriptor& bs = statisticsOf(ListKind::WriteOff);
+  const SummaryDescriptor& bs = statsOf(Kind::WriteOff);
   r = query::run(bed.db(), bs.query, query::initialValues(bs.query, QDate(2024, 3, 10)));
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_DOUBLE_EQ(total(r, "金额"), 50);
@@ -229,8 +229,8 @@ TEST(SummaryStatistics, NotUsedListsWithAndWithoutTheDateRange) {
   test::addPerson(bed.db(), "01", "行政部", "张三", "ZS");
   test::addPerson(bed.db(), "02", "行政部", "李四", "LS");
   bed.save(Kind::Requisition, 1, QDate(2024, 3, 10));  // 张三, the pen
-  for (const ListKind kind : {ListKind::Requisition, ListKind::Loan}) {
-    const SummaryDescriptor& d = statisticsOf(kind);
+  for (const Kind kind : {Kind::Requisition, Kind::Loan}) {
+    const SummaryDescriptor& d = statsOf(kind);
     query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
     auto names = [&](NotUsedKind which, const char* field) {
       const NotUsedList n = notUsed(d, which, v);
@@ -240,7 +240,7 @@ TEST(SummaryStatistics, NotUsedListsWithAndWithoutTheDateRange) {
       for (const auto& row : r.rows) out << row.at(c).toString();
       return out;
     };
-    const bool requisition = kind == ListKind::Requisition;
+    const bool requisition = kind == Kind::Requisition;
     SCOPED_TRACE(d.query.className.toStdString());
     EXPECT_EQ(names(NotUsedKind::Articles, "物品名称"),
               requisition ? QStringList{"铅笔"} : QStringList({"中性笔", "铅笔"}));
@@ -251,7 +251,7 @@ TEST(SummaryStatistics, NotUsedListsWithAndWithoutTheDateRange) {
     EXPECT_EQ(names(NotUsedKind::Articles, "物品名称"), QStringList({"中性笔", "铅笔"}));
     EXPECT_EQ(names(NotUsedKind::Persons, "人员姓名"), QStringList({"张三", "李四"}));
   }
-  EXPECT_EQ(notUsed(statisticsOf(ListKind::Loan), NotUsedKind::Persons, {}).caption, "未借用人员");
+  EXPECT_EQ(notUsed(statsOf(Kind::Loan), NotUsedKind::Persons, {}).caption, "未借用人员");
 }
 
 }  // namespace

@@ -31,7 +31,23 @@ DocumentKind build() {
                .linePriceColumn = "APrice"},
       .save = {.headerColumns = "theNum,theUser,myDate,theCGPro,theBGPro,MID,SID,Remark,theDate,theDel,SName",
                .lineColumns = "theNum,AID,APrice,theCount,SID,Remark,myID,theDel"},
-      .print = {.defaultTitle = "物品采购入库单"},
+      .print = {.defaultTitle = "物品采购入库单",
+                .headerSql = "select UIn_CG.ID, UIn_CG.theNum, UIn_CG.theCGPro, UIn_CG.theBGPro, UMerchant.MName, "
+                             "SStorage.SName, UIn_CG.theUser, UIn_CG.myDate, UIn_CG.Remark, UIn_CG.theDel, "
+                             "UIn_CG.theDate FROM UIn_CG LEFT JOIN UMerchant ON UMerchant.ID = UIn_CG.MID "
+                             "LEFT JOIN SStorage ON SStorage.ID = UIn_CG.SID Where UIn_CG.theNum=?",
+                .lineSql = "select UIn_CG_Bill.ID, UIn_CG_Bill.theNum, UArticle.AName, UArticle.AStandard, "
+                           " UArticle.AUnit, UIn_CG_Bill.APrice, UIn_CG_Bill.theCount, "
+                           "UIn_CG_Bill.theDel, UIn_CG_Bill.AID, UIn_CG_Bill.SID, UIn_CG_Bill.Remark, "
+                           "UIn_CG_Bill.APrice*UIn_CG_Bill.theCount AS theSum, UIn_CG_Bill.myID, "
+                           "UArticle.theNum as ANum "
+                           " from UIn_CG_Bill LEFT JOIN UArticle ON UIn_CG_Bill.AID = UArticle.ID Where "
+                           "UIn_CG_Bill.theNum=? AND theDel=0 order by myID",
+                .row10 = {{"商家名称：", "MName"}},
+                .footer = {{"采购日期：", "myDate"}, {"采购人：", "theCGPro"}, {"经办人：", "theBGPro"},
+                           {"入库仓库：", "SName"}},
+                .signatures = {"采购人签字：", "经办人签字："},
+                .priceColumn = "APrice"},
       .reg = {.registerClass = "TfrmIn_CG_Q", .registerCaption = "采购入库查询",
               .registerDateLabel = "采购日期：",
               .deleteGuardMessage = "当前选中采购入库单 有明细信息，不能删除！",
@@ -56,6 +72,44 @@ DocumentKind build() {
               .lowerWidths = {{"单价", 60}, {"数量", 60}, {"金额", 80}, {"备注", 90}},
               .exportColumns = {"编号", "采购日期", "供应商", "采购人", "经办人", "入库仓库", "制单人", "备注"},
               .totalsBar = true},
+      .summary = SummaryListPart{
+          .className = "TfrmYLB_CG", .caption = "采购物品一览表",
+          .select = "select myDate as 采购日期,theCGPro as 采购人,MName as 供应商,SName as 入库仓库,"
+                    "UArticle.theNum as 物品编码,AType as 物品分类,AName as 物品名称,AStandard as 规格,"
+                    "AUnit as 单位,UIn_CG_Bill.APrice as 单价,theCount as 数量,"
+                    "UIn_CG_Bill.APrice*theCount as 金额,UIn_CG_Bill.Remark as 备注,AID",
+          .sumSelect = "select sum(theCount) as 数量,sum(UIn_CG_Bill.APrice*theCount) as 金额",
+          .order = " order by MyDate Desc", .joinsMerchant = true,
+          .criteria = {summary::dateRange("采购日期"), summary::type(), summary::name(true),
+                       summary::person("采  购  人", "theCGPro"), summary::storage("入库仓库"),
+                       summary::remark("UIn_CG_Bill"),
+                       summary::text("merchant", "供  应  商", "Edit3", "CheckBox2", " AND (MName LIKE ?")},
+          .bar = {{"采购记录：", {}}, {"采购数量：", "数量"}, {"采购金额：", "金额"}},
+          .exportSpec = summary::titled("采购物品一览表",
+                                        {"采购日期", "采购人", "供应商", "入库仓库", "物品编码", "物品分类",
+                                         "物品名称", "规格", "单位", "单价", "数量", "金额", "备注"},
+                                        {8, 8, 12, 8, 10, 8, 18, 8, 4, 6, 6, 6, 6})},
+      // Purchases are valued at the price paid, which is part of the group.
+      .statistics = StatisticsPart{
+          .className = "TfrmTJ_CG", .caption = "采购统计",
+          .select = "select theCGPro as 采购人,SName as 入库仓库,UArticle.theNum as 物品编码,"
+                    "AType as 物品分类,AName as 物品名称,AStandard as 规格,AUnit as 单位,"
+                    "UIn_CG_Bill.APrice as 单价,",
+          .price = "UIn_CG_Bill.APrice",
+          .group = "theCGPro,SName,AType,AName,UArticle.theNum,AStandard,AUnit,UIn_CG_Bill.APrice",
+          .criteria = {summary::dateRange("采购日期"), summary::type(), summary::name(false),
+                       summary::person("采  购  人", "theCGPro"),
+                       summary::storage("入库仓库", "DBLookupComboBox2", "CheckBox2")},
+          .exportFields = {"采购人", "入库仓库", "物品编码", "物品分类", "物品名称",
+                           "规格", "单位", "单价", "数量", "金额"},
+          .exportWidths = {10, 10, 10, 10, 20, 10, 6, 6, 6, 8}},
+      .articleSourceSql = "select myDate,MName,theCGPro "
+                          " from (UIn_CG INNER JOIN UMerchant "
+                          " ON UIn_CG.MID = UMerchant.ID) "
+                          " INNER JOIN UIn_CG_Bill "
+                          " ON UIn_CG.theNum = UIn_CG_Bill.theNum"
+                          " Where (UIn_CG.theDel=0) AND (UIn_CG_Bill.theDel=0)"
+                          " AND AID=?",
       .tables = {.header = {{"theCGPro", T::Text}, {"MID", T::Ref}, {"SID", T::Ref}, {"SName", T::Text, 20}},
                  .lines = {{"APrice", T::Amount}, {"SID", T::Ref}}},
       .movements = {stock(A::Save, "采购入库", P::Line, +1, C::In),

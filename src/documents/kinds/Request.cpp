@@ -27,7 +27,15 @@ DocumentKind build() {
       .grid = {.keyFilter = kPickedKeys, .linePriceColumn = "APrice"},
       .save = {.headerColumns = "theNum,theUser,myDate,theSQPro,theBGPro,Remark,theDate,DName,theDel",
                .lineColumns = "theNum,AID,APrice,theCount,Remark,myID,theDel"},
-      .print = {.defaultTitle = "物品申请单"},
+      .print = {.defaultTitle = "物品申请单",
+                .headerSql = "select * from USQ Where theNum=?",
+                .lineSql = "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+                           "USQ_Bill.APrice, USQ_Bill.theCount, USQ_Bill.Remark, myID, UArticle.theNum as ANum "
+                           " from USQ_Bill LEFT JOIN UArticle ON USQ_Bill.AID=UArticle.ID "
+                           "Where USQ_Bill.theNum=? AND theDel=0 order by myID",
+                .row10 = {{"申请日期：", "myDate"}, {"申请人：", "theSQPro"}, {"经办人：", "theBGPro"}},
+                .signatures = {"申请人签字：", "审批人签字：", "经办人签字："},
+                .priceColumn = "APrice"},
       .reg = {.registerClass = "TfrmSQ_Q", .registerCaption = "物品申请查询",
               .registerDateLabel = "申请日期：",
               .deleteGuardMessage = "当前选中物品申请单 有明细信息，不能删除！",

@@ -85,7 +85,15 @@ DocumentKind build() {
       .grid = {.keyFilter = kIssueKeys, .linePriceColumn = {}},
       .save = {.headerColumns = "theNum,theGHPro,theBGPro,myDate,theUser,Remark,theDate,theDel",
                .lineColumns = "theNum,AID,SID,theCount,Remark,myID,theDel,JCID"},
-      .print = {.defaultTitle = "物品归还入库单"},
+      .print = {.defaultTitle = "物品归还入库单",
+                .headerSql = "select * from UIn_GH Where theNum=?",
+                .lineSql = "select UIn_GH_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+                           "SStorage.SName, UArticle.theNum as ANum "
+                           " from UIn_GH_Bill LEFT JOIN UArticle ON UArticle.ID = UIn_GH_Bill.AID "
+                           " LEFT JOIN SStorage ON SStorage.ID = UIn_GH_Bill.SID Where UIn_GH_Bill.theNum=? AND "
+                           "theDel=0 order by myID",
+                .row10 = {{"归还日期：", "myDate"}, {"归还人：", "theGHPro"}, {"经办人：", "theBGPro"}},
+                .signatures = {"归还人签字：", "经办人签字："}},
       .reg = {.registerClass = "TfrmIn_GH_Q", .registerCaption = "归还入库单查询",
               .registerDateLabel = "归还日期：",
               .deleteGuardMessage = "当前选中归还单 有明细信息，不能删除！",
@@ -105,7 +113,18 @@ DocumentKind build() {
                              "SStorage.ID = UIn_GH_Bill.SID",
               .lowerLiveQualified = true, .lowerHidden = {"AID", "SID", "ID"},
               .lowerWidths = {{"数量", 60}, {"备注", 220}},
-              .exportColumns = {"编号", "归还日期", "归还人", "经办人", "制单人", "备注"}},
+              .exportColumns = {"编号", "归还日期", "归还人", "经办人", "制单人", "备注"},
+              // A deleted return line puts its goods out on loan again, kept to zero at least: a
+              // loan line corrected meanwhile may hold less than all its returns.
+              .givenBackToColumn = "JCID",
+              .undoGiveBackSql = "update UOut_JC_Bill Set GHCount=CASE WHEN " +
+                                 roundedSum("GHCount-?") + ">0 THEN " + roundedSum("GHCount-?") +
+                                 " ELSE 0 END Where ID=?"},
+      .history = HistoryPart{
+          .box = "归还记录", .exportTitle = "归还记录", .exportHeader = {"归还日期", "归还人", "数量"},
+          .select = "select myDate as 归还日期,theGHPro as 归还人,"
+                    "theCount as 数量,UIn_GH_Bill.Remark AS 备注 "
+                    " from UIn_GH INNER JOIN UIn_GH_Bill ON UIn_GH.theNum = UIn_GH_Bill.theNum "},
       .tables = {.header = {{"theGHPro", T::Text}},
                  .lines = {{"SID", T::Ref},
                          // JCID: the loan line a return line brought back, so that deleting the return

@@ -26,7 +26,16 @@ DocumentKind build() {
       .save = {.headerColumns = "theNum,theUser,myDate,theBGPro,DBName,RKName,Remark,theDate,theDel",
                .lineColumns = "theNum,AID,theCount,thePrice,Remark,myID,DBID,RKID,theDel",
                .stockVerb = "调拨", .quantityMessageNamesArticle = false},
-      .print = {.defaultTitle = "物品调拨单"},
+      .print = {.defaultTitle = "物品调拨单",
+                .headerSql = "select * from UDB Where theNum=?",
+                .lineSql = "select UArticle.AType, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+                           "thePrice, theCount, UDB_Bill.Remark, myID, UArticle.theNum as ANum"
+                           " from UDB_Bill LEFT JOIN UArticle ON UDB_Bill.AID=UArticle.ID "
+                           "Where UDB_Bill.theNum=? AND theDel=0 order by myID",
+                .row10 = {{"调拨日期：", "myDate"}},
+                .row15 = {{"调拨仓库：", "DBName"}, {"入库仓库：", "RKName"}, {"经办人：", "theBGPro"}},
+                .signatures = {"申请人签字：", "经办人签字："},
+                .priceColumn = "thePrice"},
       .reg = {.registerClass = "TfrmDB_Q", .registerCaption = "物品调拨查询",
               .registerDateLabel = "调拨日期：",
               .deleteGuardMessage = "当前选中物品调拨单 有明细信息，不能删除！",

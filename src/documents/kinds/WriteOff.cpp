@@ -24,7 +24,18 @@ DocumentKind build() {
       .save = {.headerColumns = "theNum,thePZPro,theBGPro,myDate,theUser,Remark,theDate,theDel,SName",
                .lineColumns = "theNum,AID,SID,theCount,Remark,myID,thePrice,theDel",
                .stockVerb = "报损"},
-      .print = {.defaultTitle = "物品报损出库单"},
+      .print = {.defaultTitle = "物品报损出库单",
+                .headerSql = "select * from UOut_BS Where theNum=?",
+                .lineSql = "select UOut_BS_Bill.*, UArticle.AName, UArticle.AStandard, UArticle.AUnit, "
+                           "SStorage.SName, UArticle.APrice, UOut_BS_Bill.thePrice*UOut_BS_Bill.theCount AS theSum, "
+                           "UArticle.theNum as ANum "
+                           " from UOut_BS_Bill LEFT JOIN UArticle ON UArticle.ID = UOut_BS_Bill.AID "
+                           " LEFT JOIN SStorage ON SStorage.ID = UOut_BS_Bill.SID "
+                           " Where UOut_BS_Bill.theNum=? AND UOut_BS_Bill.theDel=0 order by myID",
+                .row10 = {{"报损日期：", "myDate"}},
+                .row15 = {{"出库仓库：", "SName"}, {"审批人：", "thePZPro"}, {"经办人：", "theBGPro"}},
+                .signatures = {"审批人签字：", "经办人签字："},
+                .priceColumn = "thePrice"},
       .reg = {.registerClass = "TfrmOut_BS_Q", .registerCaption = "报损单查询",
               .registerDateLabel = "报损日期：",
               .deleteGuardMessage = "当前选中报损单 有明细信息，不能删除！",
@@ -47,6 +58,37 @@ DocumentKind build() {
               .lowerHidden = {"AID", "SID", "ID"},
               .lowerWidths = {{"单价", 60}, {"数量", 60}, {"金额", 80}, {"备注", 90}},
               .exportColumns = {"编号", "报损日期", "审批人", "经办人", "出库仓库", "制单人", "备注"}},
+      .summary = SummaryListPart{
+          .className = "TfrmYLB_BS", .caption = "报损物品一览表", .groupCaption = "报损物品一览表",
+          .select = "select MyDate as 报损日期,thePZPro as 批准人,SName as 出库仓库,"
+                    "UArticle.theNum as 物品编码,AType as 物品分类,AName as 物品名称,"
+                    "AStandard as 规格,AUnit as 单位,thePrice as 单价,theCount as 数量,"
+                    "theCount*thePrice as 金额,UOut_BS_Bill.Remark as 备注,AID",
+          .sumSelect = "select sum(theCount) as 数量,sum(theCount*thePrice) as 金额",
+          .order = " order by thePZPro COLLATE pinyin,AType COLLATE pinyin,AName COLLATE pinyin",
+          .criteria = {summary::dateRange("报损日期"), summary::type(), summary::name(true),
+                       summary::remark("UOut_BS_Bill"), summary::person("批  准  人", "thePZPro"),
+                       summary::storage("出库仓库")},
+          .bar = {{"报损记录：", {}}, {"报损数量：", "数量"}, {"金额：", "金额"}},
+          // The sheet names the storage column after the document's own box.
+          .exportSpec = summary::titled("报损物品一览表",
+                                        {"报损日期", "批准人", "出库仓库", "物品编码", "物品分类", "物品名称",
+                                         "规格", "单位", "单价", "数量", "金额", "备注"},
+                                        {8, 8, 8, 10, 8, 18, 8, 6, 6, 6, 8, 14},
+                                        {{"出库仓库", "出库名称"}})},
+      .statistics = StatisticsPart{
+          .className = "TfrmTJ_BS", .caption = "报损统计",
+          .select = "select UArticle.theNum as 物品编码,AType as 物品分类,AName as 物品名称,"
+                    "AStandard as 规格,AUnit as 单位,APrice as 单价,",
+          .group = "AType,AName,UArticle.theNum,AStandard,AUnit,APrice",
+          .criteria = {summary::dateRange("报损日期"), summary::type(), summary::name(false)},
+          .exportFields = {"物品编码", "物品分类", "物品名称", "规格", "单位", "单价", "数量", "金额"},
+          .exportWidths = {10, 10, 20, 10, 6, 6, 8, 0}},
+      .history = HistoryPart{
+          .box = "报损记录", .exportTitle = "报损记录", .exportHeader = {"报损日期", "批准人", "数量"},
+          .select = "select myDate as 报损日期,thePZPro as 批准人,"
+                    "theCount as 数量,UOut_BS_Bill.Remark AS 备注 "
+                    " from UOut_BS_Bill INNER JOIN UOut_BS ON UOut_BS_Bill.theNum = UOut_BS.theNum "},
       .tables = {.header = {{"thePZPro", T::Text}, {"SName", T::Text, 20}},
                  .lines = {{"SID", T::Ref}, {"thePrice", T::Amount}}},
       .movements = {stock(A::Save, "报损出库", P::Line, -1, C::Out),

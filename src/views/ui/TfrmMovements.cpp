@@ -114,6 +114,7 @@ TfrmLDJL::TfrmLDJL(const rx::ui::ScreenContext& context, QWidget* parent)
   layout->addWidget(info);
   layout->addWidget(buy);
   auto* history = new QGridLayout;
+  grids.resize(rx::views::historySections().size());
   for (std::size_t i = 0; i < grids.size(); ++i) {
     auto* section = new QGroupBox(rx::views::historySections()[i].box, this);
     section->setObjectName(QStringLiteral("GroupBox") + QString::number(i + 3));
@@ -137,10 +138,10 @@ TfrmLDJL::TfrmLDJL(const rx::ui::ScreenContext& context, QWidget* parent)
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
   // Tab: the grids, then the buttons.
   QWidget* prev = nullptr;
-  for (QWidget* w : {static_cast<QWidget*>(grids[0]), static_cast<QWidget*>(grids[1]),
-                     static_cast<QWidget*>(grids[2]), static_cast<QWidget*>(grids[3]),
-                     static_cast<QWidget*>(grids[4]), static_cast<QWidget*>(BitBtn2),
-                     static_cast<QWidget*>(BitBtn1)}) {
+  std::vector<QWidget*> order(grids.begin(), grids.end());
+  order.push_back(BitBtn2);
+  order.push_back(BitBtn1);
+  for (QWidget* w : order) {
     if (prev) setTabOrder(prev, w);
     prev = w;
   }
@@ -178,6 +179,7 @@ void TfrmLDJL::FormShow() {
 void TfrmLDJL::BitBtn2Click() {
   // The grids may be sorted by a title click: the export follows the grids as shown.
   rx::views::ArticleHistory shown = history_;
+  shown.sections.resize(grids.size());
   for (std::size_t i = 0; i < grids.size(); ++i) {
     const rx::ResultModel* m = grids[i]->resultModel();
     rx::ResultSet rs;

@@ -53,7 +53,7 @@ class TfrmLDJL : public QDialog {
   QLineEdit* Edit8 = nullptr;   // 购买日期
   QLineEdit* Edit9 = nullptr;   // 经销商
   QLineEdit* Edit10 = nullptr;  // 采购人
-  std::array<rx::ui::ResultGrid*, 5> grids{};
+  std::vector<rx::ui::ResultGrid*> grids;
   QPushButton* BitBtn2 = nullptr;  // Excel
   QPushButton* BitBtn1 = nullptr;  // 退出
 
