@@ -25,6 +25,11 @@ namespace rx::exchange {
 
 namespace {
 
+// The demo fills every kind of document; it knows them by their entry screens.
+const docs::DocumentKind& kind(const char* entryClass) {
+  return docs::kindOfEntry(QLatin1String(entryClass));
+}
+
 constexpr int kDays = 30;  // a month of documents, the last one today
 constexpr int kSpecsPerName = 4;
 
@@ -136,7 +141,7 @@ class DemoMaker {
     masterData();
     session_.logIn(QString::fromUtf8(kAdministratorName));
     session_.readSettings();
-    session_.myUnitName = master::unitName(db_);
+    session_.myUnitName = storedUnitName(db_);
     month();
     return {home_.databaseFile(), static_cast<int>(articles_.size()), documents_};
   }
@@ -236,26 +241,26 @@ class DemoMaker {
       const QDate day = first.addDays(d);
       const int s = d % static_cast<int>(storages_.size());
       const int person = d % kPersonCount;
-      save(docs::Kind::Requisition, day, s, -1, person,
+      save(kind("TfrmOut_LY"), day, s, -1, person,
            {pick(s, 1 + d % 3, d), pick(s, 1, d + 11), pick(s, 2, d + 23)});
       if (d % 4 == 1)
-        save(docs::Kind::Request, day, s, -1, (person + 3) % kPersonCount,
+        save(kind("TfrmSQ_In"), day, s, -1, (person + 3) % kPersonCount,
              {pick(s, 5, d + 5), pick(s, 3, d + 17)});
       if (d % 3 == 2 && d < 26) {
         // Loans of the first three weeks kept for seven days; the early ones came back, the
         // others are past their return days now.
         const qint64 before = maxLoanLine();
-        save(docs::Kind::Loan, day, s, -1, (person + 1) % kPersonCount,
+        save(kind("TfrmOut_JC"), day, s, -1, (person + 1) % kPersonCount,
              {pick(s, 1, d + 3), pick(s, 2, d + 31)}, 7);
         loans.push_back({day, (person + 1) % kPersonCount, before, d < 9});
       }
       for (const Loan& l : loans)
         if (l.returned && l.date.addDays(5) == day) giveBack(day, l.person, l.firstLine);
       if (d % 5 == 3)
-        save(docs::Kind::Transfer, day, s, (s + 1) % static_cast<int>(storages_.size()), person,
+        save(kind("TfrmDB_In"), day, s, (s + 1) % static_cast<int>(storages_.size()), person,
              {pick(s, 4, d + 7), pick(s, 3, d + 13)});
-      if (d % 7 == 4) save(docs::Kind::WriteOff, day, s, -1, person, {pick(s, 1, d + 19)});
-      if (d % 7 == 6) save(docs::Kind::Surplus, day, s, -1, person, {pick(s, 2, d + 29)});
+      if (d % 7 == 4) save(kind("TfrmOut_BS"), day, s, -1, person, {pick(s, 1, d + 19)});
+      if (d % 7 == 6) save(kind("TfrmIn_BY"), day, s, -1, person, {pick(s, 2, d + 29)});
       if (d % 10 == 5) {
         std::vector<std::pair<const Article*, double>> lines;
         for (int k = 0; k < 4; ++k) lines.push_back({&articleIn(s, d * 3 + k * 17), 20.0});
@@ -281,7 +286,10 @@ class DemoMaker {
   }
 
   qint64 maxLoanLine() {
-    return db_.scalar(QStringLiteral("select coalesce(max(ID), 0) from UOut_JC_Bill")).toLongLong();
+    return db_
+        .scalar(QStringLiteral("select coalesce(max(ID), 0) from %1")
+                    .arg(docs::lentOutKind().lineTable))
+        .toLongLong();
   }
 
   docs::DocumentLine line(int n, const Article& a, double count, int returnDays) const {
@@ -325,14 +333,13 @@ class DemoMaker {
     ++documents_;
   }
 
-  void save(docs::Kind kind, const QDate& day, int s, int to, int person,
+  void save(const docs::DocumentKind& k, const QDate& day, int s, int to, int person,
             const std::vector<std::pair<const Article*, double>>& picked, int returnDays = 0) {
-    const docs::DocumentKind& k = docs::documentKind(kind);
     std::vector<docs::DocumentLine> lines;
     for (const auto& [a, count] : picked)
       lines.push_back(line(static_cast<int>(lines.size()) + 1, *a, count, returnDays));
     session_.myLoginDate = Session::dateText(day);
-    auto part = docs::makeDocumentPart(kind);
+    auto part = docs::makeDocumentPart(k);
     saved(k, docs::DocumentSave(session_, k, part.get())
                  .save(header(k, day, s, to, person), lines)
                  .check);
@@ -347,11 +354,13 @@ class DemoMaker {
 
   // Every line of the loan whose lines follow afterLine comes back whole.
   void giveBack(const QDate& day, int person, qint64 afterLine) {
-    const docs::DocumentKind& k = docs::documentKind(docs::Kind::Return);
-    const ResultSet loan = db_.query(
-        QStringLiteral("select ID, AID, SID, theCount from UOut_JC_Bill where theNum=(select "
-                       "theNum from UOut_JC_Bill where ID>? order by ID limit 1) order by ID"),
-        {afterLine});
+    const docs::DocumentKind& k = kind("TfrmIn_GH");
+    const QString loanLines = docs::lentOutKind().lineTable;
+    const ResultSet loan = db_.query(QStringLiteral("select ID, AID, SID, theCount from %1 where "
+                                                    "theNum=(select theNum from %1 where ID>? "
+                                                    "order by ID limit 1) order by ID")
+                                         .arg(loanLines),
+                                     {afterLine});
     std::vector<docs::DocumentLine> lines;
     for (int r = 0; r < loan.size(); ++r) {
       const qint64 article = loan.integer(r, QStringLiteral("AID"));
@@ -361,13 +370,13 @@ class DemoMaker {
         if (candidate.id == article) a = &candidate;
       docs::DocumentLine l = line(r + 1, *a, count, 0);
       l.loanStorage = QString::number(loan.integer(r, QStringLiteral("SID")));
-      l.loanTable = QStringLiteral("UOut_JC_Bill");
+      l.loanTable = loanLines;
       l.loanLine = QString::number(loan.integer(r, QStringLiteral("ID")));
       lines.push_back(l);
       stock_[{article, loan.integer(r, QStringLiteral("SID"))}] += count;
     }
     session_.myLoginDate = Session::dateText(day);
-    auto part = docs::makeDocumentPart(docs::Kind::Return);
+    auto part = docs::makeDocumentPart(k);
     saved(k, docs::DocumentSave(session_, k, part.get())
                  .save(header(k, day, 0, -1, person), lines)
                  .check);
@@ -375,7 +384,7 @@ class DemoMaker {
 
   void purchase(const QDate& day, int s, int supplier,
                 const std::vector<std::pair<const Article*, double>>& picked) {
-    const docs::DocumentKind& k = docs::documentKind(docs::Kind::Purchase);
+    const docs::DocumentKind& k = kind("TfrmIN_CG");
     for (std::size_t from = 0; from < picked.size(); from += docs::kLineCount) {
       docs::LineModel lines(k);
       int n = 0;

@@ -66,7 +66,7 @@ TEST(Demo, EveryListHasRowsAndTheBooksAgree) {
     EXPECT_GT(rows(d.query), 0);
   }
   // Loans kept past their return days, and articles below their lowest stock.
-  EXPECT_GT(rows(views::summaryList(views::ListKind::Loan).query,
+  EXPECT_GT(rows(views::summaryList(docs::lentOutKind()).query,
                  [](query::CriteriaValues& v) { v["status"].choice = views::Overdue; }),
             0);
   EXPECT_GT(rows(views::stockList(true)), 0);
