@@ -209,7 +209,7 @@ struct RegisterPart {
   QString returnedColumn{};
   // … and, on a line that gave goods back to another document's line, the column naming that
   // line and the statement that puts the goods out on that line again when this one is deleted
-  // (? the quantity twice, then that line's id).
+  // (? the quantity twice, then that line's id; %1 the line table of the kind lent out).
   QString givenBackToColumn{};
   QString undoGiveBackSql{};
   // The commands that start another kind from the selected document.

@@ -171,7 +171,9 @@ Check RegisterCommands::deleteLine(const QString& lineId) {
     return c;
   applyDelete(book, kind_->headerTable, l.stock, l.count);
   // The goods of a deleted return line are out again on the line they were given back to.
-  if (l.givenBackTo != 0) db.exec(kind_->reg.undoGiveBackSql, {l.count, l.count, l.givenBackTo});
+  if (l.givenBackTo != 0)
+    db.exec(kind_->reg.undoGiveBackSql.arg(docs::lentOutKind().lineTable),
+            {l.count, l.count, l.givenBackTo});
   db.exec(QStringLiteral("update ") + kind_->lineTable + QStringLiteral(" Set theDel=1 Where ID=?"),
           {requireKey(lineId, QStringLiteral("明细编号"))});
   t.commit();

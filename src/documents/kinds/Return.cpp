@@ -115,9 +115,10 @@ DocumentKind build() {
               .lowerWidths = {{"数量", 60}, {"备注", 220}},
               .exportColumns = {"编号", "归还日期", "归还人", "经办人", "制单人", "备注"},
               // A deleted return line puts its goods out on loan again, kept to zero at least: a
-              // loan line corrected meanwhile may hold less than all its returns.
+              // loan line corrected meanwhile may hold less than all its returns. %1 is the line
+              // table of the kind lent out, known once every kind is registered.
               .givenBackToColumn = "JCID",
-              .undoGiveBackSql = "update UOut_JC_Bill Set GHCount=CASE WHEN " +
+              .undoGiveBackSql = "update %1 Set GHCount=CASE WHEN " +
                                  roundedSum("GHCount-?") + ">0 THEN " + roundedSum("GHCount-?") +
                                  " ELSE 0 END Where ID=?"},
       .history = HistoryPart{
