@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <vector>
 
 namespace rx::ui {
 
@@ -10,7 +11,16 @@ QHash<QString, ScreenFactory>& registry() {
   static QHash<QString, ScreenFactory> r;
   return r;
 }
+std::vector<ScreenSource>& sources() {
+  static std::vector<ScreenSource> s;
+  return s;
+}
 }  // namespace
+
+bool registerScreenSource(ScreenSource source) {
+  sources().push_back(std::move(source));
+  return true;
+}
 
 bool registerScreen(const char* className, ScreenFactory factory) {
   const QString name = QString::fromLatin1(className);
@@ -19,10 +29,17 @@ bool registerScreen(const char* className, ScreenFactory factory) {
   return true;
 }
 
-ScreenFactory findScreen(const QString& className) { return registry().value(className); }
+ScreenFactory findScreen(const QString& className) {
+  if (const auto it = registry().constFind(className); it != registry().constEnd()) return *it;
+  for (const ScreenSource& source : sources())
+    if (ScreenFactory f = source.factory(className)) return f;
+  return {};
+}
 
 QStringList registeredScreens() {
   QStringList names = registry().keys();
+  for (const ScreenSource& source : sources()) names += source.names();
+  names.removeDuplicates();
   names.sort();
   return names;
 }

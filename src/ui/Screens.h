@@ -103,9 +103,21 @@ using ScreenFactory = std::function<QWidget*(const ScreenContext&, QWidget* pare
 // class registered twice is a programming error that would open the wrong screen: the program stops
 // at start-up with a message naming the class.
 bool registerScreen(const char* className, ScreenFactory factory);
-// The factory of a class, or an empty function when the class is not built yet.
+// Screens that follow from data rather than from a class of their own (the entry screen and the
+// register of a document kind, a kind's summary list): a family offers them as a source, which
+// names its classes and makes the factory of one of them. Sources are asked after the classes
+// registered one by one, so a class of its own takes precedence. Read only after start-up, when
+// every kind has registered.
+struct ScreenSource {
+  std::function<QStringList()> names;
+  std::function<ScreenFactory(const QString& className)> factory;
+};
+bool registerScreenSource(ScreenSource source);
+
+// The factory of a class (registered or offered by a source), or an empty function when the class
+// is not built yet.
 ScreenFactory findScreen(const QString& className);
-// Every registered class name, sorted.
+// Every registered class name, those the sources offer included, sorted.
 QStringList registeredScreens();
 // For tests that stand their own screen in for a class: puts the factory in place (an empty one
 // removes the class) and returns what was registered before.

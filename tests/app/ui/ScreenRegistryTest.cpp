@@ -32,6 +32,32 @@ TEST(ScreenRegistry, EveryMenuScreenIsBuiltWithItsMenuCaption) {
   EXPECT_FALSE(built.isEmpty());
 }
 
+// A document kind needs no screen class of its own: without the named classes, every kind's entry
+// screen, register, summary list and statistics still open under their names, as the menu shows
+// them.
+TEST(ScreenRegistry, AKindsScreensOpenWithoutAClassOfTheirOwn) {
+  test::TestDb t;
+  t.session().readSettings();
+  ui::ScreenContext context;
+  context.session = &t.session();
+  int opened = 0;
+  for (const menu::TopMenu& top : menu::mainMenu())
+    for (const menu::Entry& e : top.entries) {
+      if (e.screen.isEmpty() || !ui::registeredScreens().contains(e.screen)) continue;
+      const ui::ScreenFactory own = ui::replaceScreen(e.screen, {});
+      const ui::ScreenFactory offered = ui::findScreen(e.screen);
+      if (offered) {
+        SCOPED_TRACE(e.screen.toStdString());
+        const std::unique_ptr<QWidget> screen(offered(context, nullptr));
+        EXPECT_EQ(screen->windowTitle(), e.title);
+        ++opened;
+      }
+      ui::replaceScreen(e.screen, own);
+    }
+  // Eight entry screens, eight registers, five summary lists and five statistics.
+  EXPECT_EQ(opened, 26);
+}
+
 TEST(ScreenRegistryDeathTest, ASecondRegistrationOfAClassStopsTheProgram) {
   EXPECT_DEATH(ui::registerScreen("TfrmAType", {}), "TfrmAType is registered twice");
 }
