@@ -59,8 +59,13 @@ TfrmLevel::TfrmLevel(const ui::ScreenContext& context, QWidget* parent, qint64 u
 
 void TfrmLevel::edit(const ui::ScreenContext& context, QWidget* parent, qint64 userId,
                      const QString& userName) {
-  TfrmLevel dialog(context, context.frame ? context.frame : parent, userId, userName);
-  ui::Prompt::get().exec(&dialog);
+  ui::ScreenIntent intent;
+  intent.caller = parent;
+  auto details = std::make_shared<UserRightsIntent>();
+  details->userId = userId;
+  details->userName = userName;
+  intent.detail = std::move(details);
+  context.openScreen(QStringLiteral("TfrmLevel"), intent);
 }
 
 void TfrmLevel::FormShow() {
@@ -101,5 +106,11 @@ void TfrmLevel::BitBtn1Click() {
                             QString(), ui::Prompt::Icon::Information);
   accept();
 }
+
+static const bool rxRegisteredLevel =
+    ui::registerScreen("TfrmLevel", [](const ui::ScreenContext& c, QWidget* parent) -> QWidget* {
+      const auto* d = c.intent.details<UserRightsIntent>();
+      return d ? new TfrmLevel(c, parent, d->userId, d->userName) : nullptr;
+    });
 
 }  // namespace rx

@@ -12,12 +12,19 @@ class QPushButton;
 
 namespace rx {
 
+// What the rights dialog is opened for: one account.
+struct UserRightsIntent : ui::IntentDetails {
+  qint64 userId = 0;
+  QString userName;
+};
+
 class TfrmLevel : public QDialog {
   Q_OBJECT
  public:
   TfrmLevel(const ui::ScreenContext& context, QWidget* parent, qint64 userId,
             const QString& userName);
-  // Shows the dialog for an account, as the user screen's "设置权限 &L" does.
+  // Shows the dialog for an account, as the user screen's "设置权限 &L" does (through the screen
+  // registry: class TfrmLevel with a UserRightsIntent).
   static void edit(const ui::ScreenContext& context, QWidget* parent, qint64 userId,
                    const QString& userName);
 

@@ -60,13 +60,12 @@ void SummaryScreen::command(const QString& name) {
     views::NotUsedList list = views::notUsed(
         summary_, articles ? views::NotUsedKind::Articles : views::NotUsedKind::Persons,
         criteriaValues());
-    if (articles) {
-      TfrmW_A dialog(context(), std::move(list), this);
-      Prompt::get().exec(&dialog);
-    } else {
-      TfrmW_P dialog(context(), std::move(list), this);
-      Prompt::get().exec(&dialog);
-    }
+    ScreenIntent intent;
+    intent.caller = this;
+    auto details = std::make_shared<views::NotUsedIntent>();
+    details->list = std::move(list);
+    intent.detail = std::move(details);
+    context().openScreen(articles ? QStringLiteral("TfrmW_A") : QStringLiteral("TfrmW_P"), intent);
     return;
   }
   if (name == QLatin1String("P1")) {
@@ -122,3 +121,12 @@ void NotUsedDialog::BitBtn1Click() {
 }
 
 }  // namespace rx::ui
+
+// The not-used lists open for the list a statistics screen hands them (NotUsedIntent).
+template <typename D>
+static QWidget* notUsedDialog(const rx::ui::ScreenContext& c, QWidget* parent) {
+  const auto* d = c.intent.details<rx::views::NotUsedIntent>();
+  return d ? new D(c, d->list, parent) : nullptr;
+}
+static const bool rxRegisteredWA = rx::ui::registerScreen("TfrmW_A", notUsedDialog<TfrmW_A>);
+static const bool rxRegisteredWP = rx::ui::registerScreen("TfrmW_P", notUsedDialog<TfrmW_P>);

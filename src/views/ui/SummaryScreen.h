@@ -62,6 +62,13 @@ class NotUsedDialog : public QDialog {
 
 }  // namespace rx::ui
 
+namespace rx::views {
+// What a statistics screen opens a not-used list for: the list its criteria select.
+struct NotUsedIntent : ui::IntentDetails {
+  NotUsedList list;
+};
+}  // namespace rx::views
+
 // The two not-used lists by their own names.
 class TfrmW_A : public rx::ui::NotUsedDialog {  // 未领用物品, 未借用物品
  public:

@@ -194,4 +194,21 @@ void TfrmLDJL::BitBtn2Click() {
   lastExport_ = exportCells(this, rx::views::historySheet(shown, Edit6->text(), Edit7->text()));
 }
 
-RX_REGISTER_SCREEN(TfrmLDJL);
+// Both open for the intent's article; from the stock list with the row's storage (StockRowIntent),
+// without which the stock ledger has nothing to show.
+static const bool rxRegisteredLDJL =
+    rx::ui::registerScreen("TfrmLDJL", [](const rx::ui::ScreenContext& c, QWidget* p) -> QWidget* {
+      auto* dialog = new TfrmLDJL(c, p);
+      if (const auto* row = c.intent.details<rx::views::StockRowIntent>())
+        dialog->setStock(row->storageName, row->stock);
+      return dialog;
+    });
+static const bool rxRegisteredWList =
+    rx::ui::registerScreen("TfrmWList", [](const rx::ui::ScreenContext& c, QWidget* p) -> QWidget* {
+      const auto* row = c.intent.details<rx::views::StockRowIntent>();
+      if (!row) return nullptr;
+      auto* dialog = new TfrmWList(c, p);
+      dialog->setWindowTitle(row->title);
+      dialog->show(QString::number(c.intent.articleId), row->storageId);
+      return dialog;
+    });

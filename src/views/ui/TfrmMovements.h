@@ -16,6 +16,17 @@ namespace rx::ui {
 class ResultGrid;
 }
 
+namespace rx::views {
+// What the stock list opens its two ledger dialogs for (with the intent's article): one stock-book
+// row, its storage and stock, and the title the stock ledger shows.
+struct StockRowIntent : ui::IntentDetails {
+  QString storageId;
+  QString storageName;
+  QString stock;
+  QString title;
+};
+}  // namespace rx::views
+
 class TfrmWList : public QDialog {
   Q_OBJECT
  public:

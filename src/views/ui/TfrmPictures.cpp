@@ -321,28 +321,15 @@ void TfrmWJ_Do::BitBtn1Click() {
 namespace views {
 
 namespace {
-template <typename D>
-void openModal(const ui::ScreenContext& context, QWidget* parent, qint64 id) {
-  ui::ScreenContext c = context;
-  c.intent = {};
-  c.intent.articleId = id;
-  D dialog(c, parent);
-  ui::Prompt::get().exec(&dialog);
-}
-}  // namespace
-
-void showPicture(const ui::ScreenContext& context, QWidget* parent, qint64 articleId) {
-  openModal<TfrmPic_V>(context, parent, articleId);
+// The article dialogs open as every screen does: through the registry, above the screen that asked.
+void openForArticle(const ui::ScreenContext& context, QWidget* parent, const char* className,
+                    qint64 articleId) {
+  ui::ScreenIntent intent;
+  intent.articleId = articleId;
+  intent.caller = parent;
+  context.openScreen(QString::fromLatin1(className), intent);
 }
 
-void showPictureList(const ui::ScreenContext& context, QWidget* parent, const Condition& c) {
-  TfrmPic_List dialog(context, parent);
-  dialog.condition = c;
-  dialog.FormShow();
-  ui::Prompt::get().exec(&dialog);
-}
-
-namespace {
 bool hasFile(const ui::ScreenContext& context, QWidget* parent, qint64 articleId) {
   Db& db = context.s().db();
   if (!Lookups(db).myRetAF(QString::number(articleId)).isEmpty()) return true;
@@ -351,16 +338,27 @@ bool hasFile(const ui::ScreenContext& context, QWidget* parent, qint64 articleId
 }
 }  // namespace
 
+void showPicture(const ui::ScreenContext& context, QWidget* parent, qint64 articleId) {
+  openForArticle(context, parent, "TfrmPic_V", articleId);
+}
+
+void showPictureList(const ui::ScreenContext& context, QWidget* parent, const Condition& c) {
+  ui::ScreenIntent intent;
+  intent.articles = c;
+  intent.caller = parent;
+  context.openScreen(QStringLiteral("TfrmPic_List"), intent);
+}
+
 void managePicture(const ui::ScreenContext& context, QWidget* parent, qint64 articleId) {
-  openModal<TfrmPic_M>(context, parent, articleId);
+  openForArticle(context, parent, "TfrmPic_M", articleId);
 }
 
 void uploadFile(const ui::ScreenContext& context, QWidget* parent, qint64 articleId) {
-  openModal<TfrmWJ_Up>(context, parent, articleId);
+  openForArticle(context, parent, "TfrmWJ_Up", articleId);
 }
 
 void downloadFile(const ui::ScreenContext& context, QWidget* parent, qint64 articleId) {
-  if (hasFile(context, parent, articleId)) openModal<TfrmWJ_Do>(context, parent, articleId);
+  openForArticle(context, parent, "TfrmWJ_Do", articleId);
 }
 
 }  // namespace views

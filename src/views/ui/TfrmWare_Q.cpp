@@ -92,10 +92,18 @@ void TfrmWare_Q::runCommand(const QString& item) {
   c.intent = {};
   c.intent.caller = this;
   c.intent.articleId = article.toLongLong();
-  if (item == QLatin1String("V1")) {
-    TfrmLDJL dialog(c, this);
-    dialog.setStock(field(row, QStringLiteral("仓库名称")), field(row, QStringLiteral("库存数量")));
-    Prompt::get().exec(&dialog);
+  if (item == QLatin1String("V1") || item == QLatin1String("J1")) {
+    auto stockRow = std::make_shared<rx::views::StockRowIntent>();
+    stockRow->storageId = field(row, QStringLiteral("SID"));
+    stockRow->storageName = field(row, QStringLiteral("仓库名称"));
+    stockRow->stock = field(row, QStringLiteral("库存数量"));
+    stockRow->title = stockRow->storageName + QLatin1Char(' ') +
+                      field(row, QStringLiteral("物品编码")) + QLatin1Char(' ') + name +
+                      QStringLiteral(" 库存流动记录");
+    c.intent.detail = std::move(stockRow);
+    context().openScreen(
+        item == QLatin1String("V1") ? QStringLiteral("TfrmLDJL") : QStringLiteral("TfrmWList"),
+        c.intent);
   } else if (item == QLatin1String("M1")) {
     rx::registers::CorrectionTarget t;
     t.caption = name + QStringLiteral(" 修改数量");
@@ -106,13 +114,6 @@ void TfrmWare_Q::runCommand(const QString& item) {
     t.mode = rx::registers::kStockMode;
     t.row = field(row, QStringLiteral("ID"));
     rx::ui::openQuantityCorrection(context(), t, this);
-  } else if (item == QLatin1String("J1")) {
-    TfrmWList dialog(c, this);
-    dialog.setWindowTitle(field(row, QStringLiteral("仓库名称")) + QLatin1Char(' ') +
-                          field(row, QStringLiteral("物品编码")) + QLatin1Char(' ') + name +
-                          QStringLiteral(" 库存流动记录"));
-    dialog.show(article, field(row, QStringLiteral("SID")));
-    Prompt::get().exec(&dialog);
   } else if (item == QLatin1String("A1")) {
     context().openScreen(QStringLiteral("TfrmA_M"), c.intent);
   } else if (item == QLatin1String("P2")) {

@@ -15,6 +15,7 @@
 
 #include "report/Report.h"
 #include "support/TestDb.h"
+#include "support/ui/FrameOpener.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/ResultGrid.h"
@@ -48,8 +49,9 @@ class ArticleQueryScreenTest : public ::testing::Test {
   std::unique_ptr<QWidget> open(const char* className) {
     ScreenContext context;
     context.session = &t.session();
-    context.opener = [this](const QString& c, const ScreenIntent& i) {
+    context.opener = [this, context](const QString& c, const ScreenIntent& i) {
       opened.push_back({c, i.articleId});
+      test::openDialogAsTheFrameDoes(context, c, i, nullptr);
     };
     auto factory = findScreen(className);
     EXPECT_TRUE(factory);

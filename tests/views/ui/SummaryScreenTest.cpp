@@ -15,6 +15,7 @@
 #include "app/TfrmMain.h"
 #include "documents/RegisterFixture.h"
 #include "support/KindNames.h"
+#include "support/ui/FrameOpener.h"
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/LookupCombo.h"
@@ -47,8 +48,9 @@ class SummaryScreenTest : public ::testing::Test, public test::RegisterBed {
   std::unique_ptr<SummaryScreen> open(const QString& className) {
     ScreenContext context;
     context.session = &session();
-    context.opener = [this](const QString& c, const ScreenIntent& i) {
+    context.opener = [this, context](const QString& c, const ScreenIntent& i) {
       opened.push_back({c, i.articleId});
+      test::openDialogAsTheFrameDoes(context, c, i, nullptr);
     };
     auto factory = findScreen(className);
     EXPECT_TRUE(factory) << className.toStdString();
