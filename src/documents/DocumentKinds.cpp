@@ -36,8 +36,6 @@ void derive(DocumentKind& k) {
     p.targetKey = k.entry.entryForm + QLatin1Char('.') + p.control + QStringLiteral(".Text");
 
   const QString shortTable = shortName(k.headerTable);
-  if (k.print.printOperation.isEmpty())
-    k.print.printOperation = QStringLiteral("Print") + k.headerTable.mid(1);
   if (k.print.titleKey.isEmpty()) k.print.titleKey = k.headerTable;
   if (k.print.reportName.isEmpty()) k.print.reportName = QStringLiteral("frxR_") + shortTable;
   if (k.print.templateName.isEmpty())
@@ -146,8 +144,4 @@ const DocumentKind* findByCallerTag(const QString& tag) {
   if (tag.isEmpty()) return nullptr;
   return findIf([&](const DocumentKind& k) { return k.entry.callerTag == tag; });
 }
-const DocumentKind* findByPrintOperation(const QString& operation) {
-  return findIf([&](const DocumentKind& k) { return k.print.printOperation == operation; });
-}
-
 }  // namespace rx::docs

@@ -141,10 +141,9 @@ struct PrintField {
   QString column;  // "myDate"
 };
 
-// Printing: every name follows from the header table U<side>_<XX>: Print<side>_<XX>, frxR_<XX>,
-// Print/<xx>.rf3, and the SDJ title row named by the header table; the layout is the kind's own.
+// Printing: every name follows from the header table U<side>_<XX>: frxR_<XX>, Print/<xx>.rf3, and
+// the SDJ title row named by the header table; the layout is the kind's own.
 struct PrintPart {
-  QString printOperation{};
   QString titleKey{};
   QString defaultTitle{};
   QString reportName{};
@@ -301,6 +300,5 @@ const DocumentKind* findByHeaderTable(const QString& table);
 const DocumentKind* findByLineTable(const QString& table);
 const DocumentKind* findByEntryClass(const QString& className);
 const DocumentKind* findByCallerTag(const QString& tag);
-const DocumentKind* findByPrintOperation(const QString& operation);
 
 }  // namespace rx::docs

@@ -32,7 +32,6 @@ TEST(DocumentKinds, EightKindsInMenuOrderEachFoundByItsNames) {
     EXPECT_EQ(findByHeaderTable(k.headerTable.toLower()), &k);
     EXPECT_EQ(findByLineTable(k.lineTable), &k);
     EXPECT_EQ(findByEntryClass(k.entry.entryClass), &k);
-    EXPECT_EQ(findByPrintOperation(k.print.printOperation), &k);
     EXPECT_EQ(&documentKind(kindOf(k)), &k);
     EXPECT_EQ(k.print.titleKey, k.headerTable);
     EXPECT_EQ(k.numberTable, k.headerTable);
