@@ -46,7 +46,7 @@ struct Bed {
   qint64 source = 1, destination = 2;
   std::vector<std::vector<Line>> documents;
   std::vector<std::vector<docs::DocumentLine>> lines;
-  std::unique_ptr<RawStatement> count, ly, db_, findWare, updateWare, insertWare, readStock, ledger,
+  std::unique_ptr<RawStatement> count, countDb, ly, db_, findWare, updateWare, insertWare, readStock, ledger,
       lyLine, dbLine;
   int next = 0;
 };
@@ -103,6 +103,8 @@ Bed& bed() {
   }
   sqlite3* h = b->db->file()->handle();
   b->count = std::make_unique<RawStatement>(h, "select count(*) from UOut_LY Where theDate=?");
+  // Each kind numbers its own documents of the day (the numbers are unique per table).
+  b->countDb = std::make_unique<RawStatement>(h, "select count(*) from UDB Where theDate=?");
   b->ly = std::make_unique<RawStatement>(
       h,
       "insert into UOut_LY(theNum,theLYPro,theBGPro,myDate,theUser,Remark,DName,theDate,theDel,"
@@ -193,10 +195,11 @@ void raw(Bed& b, docs::Kind kind) {
   const std::vector<Line>& lines = b.documents[b.next++ % kPool];
   for (const Line& l : lines)  // the stock check
     if (readStock(b, b.source, l.article) < l.count) throw DbError("stock", QString());
-  sqlite3_bind_text(**b.count, 1, day.constData(), -1, SQLITE_TRANSIENT);
-  b.count->step();
-  const qint64 n = sqlite3_column_int64(**b.count, 0);
-  b.count->reset();
+  RawStatement& count = kind == docs::Kind::Transfer ? *b.countDb : *b.count;
+  sqlite3_bind_text(*count, 1, day.constData(), -1, SQLITE_TRANSIENT);
+  count.step();
+  const qint64 n = sqlite3_column_int64(*count, 0);
+  count.reset();
   const QByteArray number = (demoSize().lastDay.toString(QStringLiteral("yyMMdd")) +
                              QString::number(n + 1).rightJustified(4, QLatin1Char('0')))
                                 .toUtf8();
