@@ -59,7 +59,7 @@ const Supplier kSuppliers[] = {
     {"清源劳保用品店", "0595-22223333", "吴先生"},
 };
 
-// Fifty kinds of goods in five types; each comes in four specifications: 200 articles.
+// Fifty kinds of goods in five types; each comes in four sizes (规格): 200 articles.
 struct ArticleType {
   const char* type;
   const char* unit;
