@@ -73,7 +73,9 @@ std::vector<Table> leadingTables() {
         {"theYJ", T::Text, 2, "否"},
         {"YJMin", T::Int, 0, "1"},
         {"YJMid", T::Int, 0, "50"},
-        {"YJMax", T::Int, 0, "99"}}},
+        {"YJMax", T::Int, 0, "99"},
+        // Moving weighted average unit cost over all storages, at full precision.
+        {"AvgCost", T::Amount}}},
       {"UAFiles", {{"ID", T::Key}, {"AID", T::Ref}, {"FType", T::Text, 10}, {"FSize", T::Money}}},
       {"UWare", {{"ID", T::Key}, {"AID", T::Ref}, {"SID", T::Ref}, {"WCount", T::Qty}}},
       {"UWList",
@@ -86,7 +88,12 @@ std::vector<Table> leadingTables() {
         {"theOut", T::Money},
         {"theDate", T::Date},
         {"UName", T::Text, 20},
-        {"KCCount", T::Qty}}},
+        {"KCCount", T::Qty},
+        // The unit cost and amount the row was booked at, so a period's amounts never change
+        // when prices change later; rows from before costs were kept are marked estimated.
+        {"CostPrice", T::Amount},
+        {"CostAmount", T::Money},
+        {"CostEst", T::Flag, 0, "1"}}},
   };
 }
 
