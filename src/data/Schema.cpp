@@ -120,6 +120,17 @@ std::vector<Table> trailingTables() {
         {"YJMax", T::Int, 0, "99"},
         {"theGH", T::Int, 0, "7"}}},
       {"SDJ", {{"ID", T::Key}, {"theT", T::Text, 20}, {"theName", T::Text, 20}}},
+      // The closed months (yyyy-MM), each closed after the one before, and the closing figures
+      // of every article and storage at each closed month's end.
+      {"USFC_Month",
+       {{"ID", T::Key}, {"theMonth", T::Text, 7}, {"UName", T::Text, 20}, {"theDate", T::Date}}},
+      {"USFC_Close",
+       {{"ID", T::Key},
+        {"theMonth", T::Text, 7},
+        {"SID", T::Ref},
+        {"AID", T::Ref},
+        {"theCount", T::Qty},
+        {"theAmount", T::Money}}},
   };
 }
 
@@ -147,6 +158,8 @@ std::vector<Index> buildIndexes() {
       {"UWare_SID", "UWare", "SID", false, "the stock list filters by storage; a storage delete"},
       {"UWList_AID_SID", "UWList", "AID,SID", false, "movement records of one article"},
       {"UWList_theNum", "UWList", "theNum", false, "the movements of one document"},
+      {"USFC_Close_theMonth", "USFC_Close", "theMonth,AID,SID", true,
+       "the period report reads a closed month's figures; one row per article and storage"},
       {"UArticle_theNum", "UArticle", "theNum", true,
        "article code lookups; two programs entering one new code at once cannot both keep it"},
       {"UArticle_theDate", "UArticle", "theDate", false, "article code numbering counts the day"},

@@ -67,6 +67,8 @@ const std::map<QString, QString> kExpected{
     {"SLevel", "ID UID MNum"},
     {"SMRX", "ID theCK theJBR theCGR theFKC theTX theYJ YJMin YJMid YJMax theGH"},
     {"SDJ", "ID theT theName"},
+    {"USFC_Month", "ID theMonth UName theDate"},
+    {"USFC_Close", "ID theMonth SID AID theCount theAmount"},
 };
 
 TEST(Schema, NewDatabaseHoldsExactlyTheTablesAndColumns) {
