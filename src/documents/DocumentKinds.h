@@ -141,6 +141,19 @@ struct PrintField {
   QString column;  // "myDate"
 };
 
+// A column of a printed form a kind lays out itself: its title, width in millimetres and
+// alignment, the line statement's column it shows (empty: a blank cell to write in by hand) and
+// how, and whether the totals row sums it.
+struct PrintColumn {
+  enum class Format { Text, Number, Money };
+  QString title;
+  double width = 0;
+  Qt::Alignment align = Qt::AlignLeft;
+  QString column{};
+  Format format = Format::Text;
+  bool summed = false;
+};
+
 // Printing: every name follows from the header table U<side>_<XX>: frxR_<XX>, Print/<xx>.rf3, and
 // the SDJ title row named by the header table; the layout is the kind's own.
 struct PrintPart {
@@ -164,6 +177,10 @@ struct PrintPart {
   // 单价 and 金额, the line's own price × its quantity, so 单价 × 数量 = 金额 on paper even after
   // the article's price was changed; without one it prints neither, and the storage instead.
   QString priceColumn{};
+  // A kind's own columns instead of the shared ones (with or without price), and whether every
+  // page ends with its own totals ("本页合计") before the document's.
+  std::vector<PrintColumn> columns{};
+  bool pageTotals = false;
 };
 
 // A command of the document list that starts another kind's entry screen from the document
@@ -213,6 +230,12 @@ struct RegisterPart {
   QString undoGiveBackSql{};
   // The commands that start another kind from the selected document.
   std::vector<RegisterConversion> conversions{};
+  // Criteria beyond the date and the number, and commands of the document list beyond print and
+  // delete that the kind's own register screen runs.
+  std::vector<query::Criterion> criteria{};
+  std::vector<query::GridCommand> commands{};
+  // The line list offers 删除明细 (a count is deleted, or reversed, as a whole).
+  bool lineDeletion = true;
 };
 
 // The kind's section in the movement records of one article.

@@ -20,11 +20,8 @@ const Font kText{pointsFromPixels96(12), false};
 const Font kTitle{pointsFromPixels96(21), true};
 const Font kLabelFont{pointsFromPixels96(13), false};
 
-struct Column {
-  const char* title;
-  double width;
-  Qt::Alignment align;
-};
+using Column = docs::PrintColumn;
+using Format = docs::PrintColumn::Format;
 
 const std::vector<Column>& priceColumns() {
   static const std::vector<Column> c{
@@ -45,8 +42,6 @@ const std::vector<Column>& returnColumns() {
   return c;
 }
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
 // Lays out the pages of one document form.
 class FormBuilder {
  public:
@@ -56,15 +51,38 @@ class FormBuilder {
         title_(std::move(title)),
         header_(header),
         lines_(lines),
-        columns_(layout.priceColumn.isEmpty() ? returnColumns() : priceColumns()) {}
+        columns_(!layout.columns.empty()        ? layout.columns
+                 : layout.priceColumn.isEmpty() ? returnColumns()
+                                                : priceColumns()) {}
 
   std::vector<Page> build() {
     startPage();
     double quantity = 0, amount = 0;
+    std::vector<double> pageSums(columns_.size()), sums(columns_.size());
+    // Room for the page's own totals row at the foot of every page that has one.
+    const double reserve = layout_.pageTotals ? kRow : 0;
     for (int r = 0; r < lines_.size(); ++r) {
-      if (y_ + kRow > kBottom) startPage();
-      const std::vector<QString> cells = lineCells(r, &quantity, &amount);
+      if (y_ + kRow + reserve > kBottom) {
+        if (layout_.pageTotals) totalsRow(QStringLiteral("本页合计"), pageSums);
+        std::fill(pageSums.begin(), pageSums.end(), 0.0);
+        startPage();
+      }
+      const std::vector<QString> cells = layout_.columns.empty()
+                                             ? lineCells(r, &quantity, &amount)
+                                             : declaredCells(r, &pageSums, &sums);
       tableRow(cells, false);
+    }
+    if (!layout_.columns.empty()) {
+      if (layout_.pageTotals && pages_.size() > 1) {
+        if (y_ + kRow > kBottom) startPage();
+        totalsRow(QStringLiteral("本页合计"), pageSums);
+      }
+      const double footer = footerHeight();
+      if (y_ + footer > kBottom) startPage();
+      totalsRow(QStringLiteral("合计"), sums);
+      closingRows();
+      numberPages();
+      return std::move(pages_);
     }
     const double footer = footerHeight();
     if (y_ + footer > kBottom) startPage();
@@ -98,7 +116,7 @@ class FormBuilder {
     if (twoRows) headerRow(top + 15, layout_.row15, true);
     y_ = top + (twoRows ? 20 : 15);
     std::vector<QString> titles;
-    for (const Column& c : columns_) titles.push_back(u(c.title));
+    for (const Column& c : columns_) titles.push_back(c.title);
     tableRow(titles, true);
   }
 
@@ -159,6 +177,53 @@ class FormBuilder {
     return cells;
   }
 
+  QString cellText(const Column& c, double value) const {
+    return c.format == Format::Money ? moneyText(value) : numberText(value);
+  }
+
+  // The cells of a line of a kind's own columns, adding the summed ones to both totals.
+  std::vector<QString> declaredCells(int r, std::vector<double>* page,
+                                     std::vector<double>* all) const {
+    std::vector<QString> cells;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const Column& col = columns_[c];
+      if (col.column.isEmpty()) {
+        cells.emplace_back();
+        continue;
+      }
+      const QVariant& v = lines_.value(r, col.column);
+      if (col.format == Format::Text || v.isNull()) {
+        cells.push_back(lines_.text(r, col.column));
+        continue;
+      }
+      const double value = lines_.real(r, col.column);
+      if (col.summed) {
+        (*page)[c] += value;
+        (*all)[c] += value;
+      }
+      cells.push_back(cellText(col, value));
+    }
+    return cells;
+  }
+
+  // A totals row of a kind's own columns: the caption over the first two columns.
+  void totalsRow(const QString& caption, const std::vector<double>& sums) {
+    std::vector<QString> cells(columns_.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+      if (columns_[c].summed) cells[c] = cellText(columns_[c], sums[c]);
+    const double top = y_;
+    tableRow(cells, false);
+    const double split = kMargin + columns_[0].width;
+    page().rules.erase(std::remove_if(page().rules.begin(), page().rules.end(),
+                                      [&](const Rule& r) {
+                                        return r.mm.x1() == split && r.mm.x2() == r.mm.x1() &&
+                                               r.mm.y1() == top;
+                                      }),
+                       page().rules.end());
+    text(QRectF(kMargin, top, columns_[0].width + columns_[1].width, kRow), caption, kText,
+         Qt::AlignCenter);
+  }
+
   double footerHeight() const { return kRow + (layout_.footer.empty() ? 0 : 7) + 7 + 14; }
 
   // The totals row, the header data the kind prints at the foot, the remark, the signatures.
@@ -166,7 +231,7 @@ class FormBuilder {
     std::vector<QString> cells(columns_.size());
     const auto at = [&](const char* title) {
       for (std::size_t c = 0; c < columns_.size(); ++c)
-        if (qstrcmp(columns_[c].title, title) == 0) return c;
+        if (columns_[c].title == QString::fromUtf8(title)) return c;
       return columns_.size();
     };
     cells[at("数量")] = numberText(quantity);
@@ -181,7 +246,11 @@ class FormBuilder {
                                       }),
                        page().rules.end());
     text(QRectF(kMargin, top, 35, kRow), QStringLiteral("合计"), kText, Qt::AlignCenter);
+    closingRows();
+  }
 
+  // Below the totals: the header data the kind prints at the foot, the remark, the signatures.
+  void closingRows() {
     y_ += 2;
     if (!layout_.footer.empty()) {
       headerRow(y_, layout_.footer, false);
@@ -190,7 +259,8 @@ class FormBuilder {
     text(QRectF(kMargin, y_, kWidth, kRow),
          QStringLiteral("备注：") + headerValue(QStringLiteral("Remark")));
     y_ += 7 + 5;
-    const double slot = kWidth / static_cast<double>(layout_.signatures.size());
+    const double slot =
+        kWidth / static_cast<double>(std::max<qsizetype>(1, layout_.signatures.size()));
     double x = kMargin;
     for (const QString& label : layout_.signatures) {
       text(QRectF(x, y_, slot - 2, kRow), label + QStringLiteral("_____________________"));
@@ -233,7 +303,11 @@ QString PrintDJ(Db& db, const QString& headerTable) {
 }  // namespace
 
 Report printDocument(Db& db, const docs::DocumentKind& k, const QString& number) {
-  const PrintPart& layout = k.print;
+  return printDocument(db, k, number, k.print);
+}
+
+Report printDocument(Db& db, const docs::DocumentKind& k, const QString& number,
+                     const PrintPart& layout) {
   Report report;
   report.name = k.print.reportName;
   report.number = number;

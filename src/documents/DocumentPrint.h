@@ -16,6 +16,9 @@ namespace rx::report {
 // A document of any kind by its number. A number that matches nothing gives the form with its
 // title, empty header values and no lines.
 Report printDocument(Db& db, const docs::DocumentKind& kind, const QString& number);
+// The same laid out another way than the kind's form (a count sheet to write figures on).
+Report printDocument(Db& db, const docs::DocumentKind& kind, const QString& number,
+                     const docs::PrintPart& layout);
 
 // The label sheet: one label per article of "select * from  UArticle Where (ID>0) " followed by
 // the caller's condition. The condition starts with " AND " and carries ? placeholders for the

@@ -29,16 +29,22 @@ RegisterDescriptor build(const docs::DocumentKind& k) {
                 .controls = {QStringLiteral("Edit1")},
                 .condition = QStringLiteral(" AND (theNum LIKE ?")},
   };
-  u.statement = {p.upperSelect,
-                 p.upperLive,
-                 {QStringLiteral("date"), QStringLiteral("number")},
-                 QStringLiteral(" order by theNum DESC")};
+  QStringList names{QStringLiteral("date"), QStringLiteral("number")};
+  for (const Criterion& c : p.criteria) {
+    u.criteria.push_back(c);
+    names << c.name;
+  }
+  u.statement = {p.upperSelect, p.upperLive, names, QStringLiteral(" order by theNum DESC")};
   u.layout.widths = {{QStringLiteral("编号"), 86}};
   u.layout.widths += p.upperWidths;
   u.commands = {
       {QStringLiteral("P1"), QStringLiteral("打印") + k.documentName + QStringLiteral(" &P")},
       {{}, {}},
       {QStringLiteral("D1"), QStringLiteral("删除") + k.documentName + QStringLiteral(" &D")}};
+  if (!p.commands.empty()) {
+    u.commands.push_back({{}, {}});
+    u.commands.insert(u.commands.end(), p.commands.begin(), p.commands.end());
+  }
   u.exportSpec.caption = p.exportCaption;
   for (const QString& field : p.exportColumns) {
     const bool text = field == QStringLiteral("编号") ||
@@ -58,7 +64,8 @@ RegisterDescriptor build(const docs::DocumentKind& k) {
   r.lowerLayout.widths += p.lowerWidths;
   if (!p.modifyQuantityItem.isEmpty())
     r.lowerCommands = {{p.modifyQuantityItem, QStringLiteral("修改数量 &M")}, {{}, {}}};
-  r.lowerCommands.push_back({QStringLiteral("D2"), QStringLiteral("删除明细 &D")});
+  if (p.lineDeletion)
+    r.lowerCommands.push_back({QStringLiteral("D2"), QStringLiteral("删除明细 &D")});
 
   if (p.totalsBar) {
     r.totals = query::Statement{

@@ -17,6 +17,7 @@
 #include "documents/DocumentParts.h"
 #include "documents/DocumentSave.h"
 #include "documents/PurchaseReceipt.h"
+#include "documents/kinds/Count.h"
 #include "master/SystemSettings.h"
 #include "master/Thresholds.h"
 #include "views/ArticleFiles.h"
@@ -266,6 +267,31 @@ class DemoMaker {
         for (int k = 0; k < 4; ++k) lines.push_back({&articleIn(s, d * 3 + k * 17), 20.0});
         purchase(day, s, d % static_cast<int>(suppliers_.size()), lines);
       }
+    }
+    counts();
+  }
+
+  // The month ends with a count of the first storage, posted with a few differences found, and
+  // a count of the second begun today: half its figures typed, not posted yet.
+  void counts() {
+    for (int s = 0; s < 2 && s < static_cast<int>(storages_.size()); ++s) {
+      docs::count::CountSheet sheet;
+      sheet.date = Session::dateText(today_);
+      sheet.storage = storages_[static_cast<std::size_t>(s)];
+      sheet.storageName = QString::fromUtf8(kStorages[s]);
+      sheet.counter = QString::fromUtf8(kPersons[s].name);
+      sheet.lines = docs::count::makeSheet(db_, sheet.storage, {}, true);
+      for (std::size_t i = 0; i < sheet.lines.size(); ++i) {
+        docs::count::CountLine& l = sheet.lines[i];
+        if (s == 1 && i % 2 == 1) continue;
+        l.counted = l.book + (i % 9 == 4 ? -1 : i % 13 == 6 ? 2 : 0);
+      }
+      const docs::DocumentKind& k =
+          *docs::findByHeaderTable(QString::fromLatin1(docs::count::kHeaderTable));
+      saved(k, docs::count::saveSheet(session_, sheet));
+      if (s > 0) continue;
+      if (const Check c = docs::count::post(session_, sheet.number); c.failed())
+        throw Error(k.documentName + QStringLiteral("：") + c.message);
     }
   }
 

@@ -1,6 +1,8 @@
 // The maintenance commands run as an administrator runs them from a terminal.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QMap>
 #include <QProcess>
@@ -9,6 +11,8 @@
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/FileDb.h"
+#include "data/MenuTable.h"
+#include "data/Schema.h"
 #include "support/ReadOnly.h"
 #include "support/TestDb.h"
 
@@ -66,14 +70,19 @@ TEST_F(Maintenance, UpgradeAndRebuildReportTheirChangesOnce) {
 
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains("SMenu：删除 42 行，按主菜单写入 61 行（000 至 418）"))
+  // The rows of the old catalogue, and those the upgrade added for entries it lacked.
+  EXPECT_TRUE(r.out.contains(
+      QRegularExpression(QString("SMenu：删除 \\d+ 行，按主菜单写入 %1 行（000 至 418）")
+                             .arg(static_cast<int>(menu::catalogue().size())))))
       << r.out.toStdString();
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_TRUE(r.out.contains("权限目录与主菜单一致，未作改动。")) << r.out.toStdString();
 
   auto db = Db::open(home.path() + "/Data/db.edb", test::kKey);
-  EXPECT_EQ(db->scalar("select count(*) from SDJ").toInt(), 8);
-  EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(), 61);
+  EXPECT_EQ(db->scalar("select count(*) from SDJ").toInt(),
+            static_cast<int>(schema::documentHeaderTables().size()));
+  EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(),
+            static_cast<int>(menu::catalogue().size()));
 }
 
 // Without --home the commands act on the database the program itself opens, in the person's own
@@ -135,12 +144,13 @@ TEST_F(Maintenance, RekeyTakesTheNewKeyFromStandardInputAndKeepsItOutOfSight) {
   EXPECT_TRUE(r.err.contains("数据库未改动")) << r.err.toStdString();
   EXPECT_NO_THROW(Db::open(file, test::kKey));
 
+  const int menuRows = Db::open(file, test::kKey)->scalar("select count(*) from SMenu").toInt();
   const QByteArray newKey = "榕溪-new key 42";
   r = runProgram(home.path(), locks.path(), {"--rekey"}, newKey + "\n");
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_FALSE((r.out + r.err).contains(QString::fromUtf8(newKey)));
   EXPECT_THROW(Db::open(file, test::kKey), DbOpenError);
-  EXPECT_EQ(Db::open(file, newKey)->scalar("select count(*) from SMenu").toInt(), 42);
+  EXPECT_EQ(Db::open(file, newKey)->scalar("select count(*) from SMenu").toInt(), menuRows);
 
   // The program finds the new key in the settings file, which only its owner may read.
   const QString ini = home.path() + "/rongxi.ini";
@@ -329,7 +339,9 @@ TEST_F(Maintenance, CopyToServerMovesTheFileOnceAndTellsHowToSwitch) {
   writeSettings(home.path(), "[database]\nengine=postgresql\nname=" + name + "\n");
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains("SMenu：删除 42 行，按主菜单写入 61 行")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QString("SMenu：删除 42 行，按主菜单写入 %1 行")
+                                 .arg(static_cast<int>(menu::catalogue().size()))))
+      << r.out.toStdString();
   test::dropServerDatabase(name);
 }
 

@@ -15,6 +15,7 @@
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/Db.h"
+#include "data/MenuTable.h"
 #include "support/ReadOnly.h"
 
 namespace rx {
@@ -77,7 +78,8 @@ TEST(Startup, FirstStartCreatesTheDatabaseAndQuitsCleanly) {
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QString db = home.path() + "/Data/db.edb";
   ASSERT_TRUE(QFile::exists(db));
-  EXPECT_EQ(Db::open(db, Config::kDefaultKey)->scalar("select count(*) from SMenu").toInt(), 61);
+  EXPECT_EQ(Db::open(db, Config::kDefaultKey)->scalar("select count(*) from SMenu").toInt(),
+            static_cast<int>(menu::catalogue().size()));
 }
 
 TEST(Startup, SecondInstanceWarnsAndLeavesTheFirstRunning) {
@@ -352,8 +354,8 @@ TEST(Startup, TwoAccountsRunAtOnceWithoutRuntimeFolders) {
   ASSERT_EQ(first->state(), QProcess::Running);
   first->waitForFinished(500);
 
-  const ProgramRun other =
-      finish(start(homeB.path(), QString(), {"--quit-after-start"}, machineTemp.path(), {}, kOther));
+  const ProgramRun other = finish(
+      start(homeB.path(), QString(), {"--quit-after-start"}, machineTemp.path(), {}, kOther));
   EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
   EXPECT_FALSE(other.err.contains("已经打开了")) << other.err.toStdString();
   EXPECT_TRUE(QFile::exists(homeB.path() + "/Data/db.edb"));

@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/Db.h"
 #include "data/FileDb.h"
+#include "data/MenuTable.h"
 #include "support/TestDb.h"
 
 namespace rx {
@@ -231,7 +232,8 @@ TEST(Db, KeyedBackupCopyOpensOnlyWithItsKey) {
   t.db().file()->backupTo(copy, "another-key");
   EXPECT_THROW(Db::open(copy, test::kKey), DbOpenError);
   auto db = Db::open(copy, "another-key");
-  EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(), 61);
+  EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(),
+            static_cast<int>(menu::catalogue().size()));
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ const Numbered kGiven[] = {
     {"110", "-", ""},
     {"111", "报损出库单 &7", "TfrmOut_BS"},
     {"112", "报溢入库单 &8", "TfrmIn_BY"},
+    {"113", "盘点单 &9", "TfrmPD_In"},
     {"200", "库存物品一览表 &K", "TfrmWare_Q"},
     {"201", "采购物品一览表 &C", "TfrmYLB_CG"},
     {"202", "领用物品一览表 &L", "TfrmYLB_LY"},
@@ -60,6 +61,7 @@ const Numbered kGiven[] = {
     {"212", "物品调拨查询 &6", "TfrmDB_Q"},
     {"213", "报损出库查询 &7", "TfrmOut_BS_Q"},
     {"214", "报溢入库查询 &8", "TfrmIn_BY_Q"},
+    {"215", "盘点查询 &9", "TfrmPD_Q"},
     {"300", "采购入库统计 &C", "TfrmTJ_CG"},
     {"301", "领用出库统计 &L", "TfrmTJ_LY"},
     {"302", "借用出库统计 &J", "TfrmTJ_JY"},
@@ -139,9 +141,9 @@ std::vector<menu::TopMenu> menuWithAnInsertedEntry() {
   std::vector<menu::TopMenu> m = menu::mainMenu();
   auto& articles = m[1].entries;
   const auto at = articles.begin() + menu::placeOf("102")->pos + 1;
-  menu::Entry count{"113", "物品盘点单 &9", "TfrmPD_In", "物品盘点单", menu::Kind::Modal, true,
+  menu::Entry count{"190", "物品核对单 &0", "TfrmHD_In", "物品核对单", menu::Kind::Modal, true,
                     false};
-  menu::Entry line{"114", "-", {}, {}, menu::Kind::Separator, false, false};
+  menu::Entry line{"191", "-", {}, {}, menu::Kind::Separator, false, false};
   articles.insert(at, {line, count});
   auto& stats = m[3].entries;
   std::rotate(stats.begin() + 1, stats.begin() + 2, stats.end());
@@ -155,8 +157,8 @@ TEST(MenuTable, InsertingOrMovingAnEntryChangesNoNumber) {
   for (const menu::CatalogueRow& r : menu::catalogue(changed)) after[r.mnum] = r.mname;
   EXPECT_EQ(after.size(), before.size() + 2);
   for (const auto& [mnum, name] : before) EXPECT_EQ(after[mnum], name) << mnum.toStdString();
-  EXPECT_EQ(after["113"], "物品盘点单 ");
-  EXPECT_EQ(after["114"], "-");
+  EXPECT_EQ(after["190"], "物品核对单 ");
+  EXPECT_EQ(after["191"], "-");
 
   // The rebuilt catalogue keeps every number on its entry, and the saved rights still name the
   // same screens.
@@ -167,9 +169,9 @@ TEST(MenuTable, InsertingOrMovingAnEntryChangesNoNumber) {
   const QStringList rights{"104", "105", "112", "301", "304"};
   for (const QString& r : rights) db.exec("insert into SLevel(UID, MNum) values(?, ?)", {id, r});
   EXPECT_EQ(SchemaUpgrade(db).UpMenu(changed),
-            QStringList({"SMenu：删除 61 行，按主菜单写入 63 行（000 至 418）"}));
+            QStringList({"SMenu：删除 63 行，按主菜单写入 65 行（000 至 418）"}));
   const ResultSet rs = db.query("select MNum, MName from SMenu");
-  ASSERT_EQ(rs.size(), 63);
+  ASSERT_EQ(rs.size(), 65);
   for (int i = 0; i < rs.size(); ++i)
     EXPECT_EQ(after[rs.text(i, "MNum")], rs.text(i, "MName")) << i;
   const ResultSet held = db.query("select MNum from SLevel where UID=? order by MNum", {id});

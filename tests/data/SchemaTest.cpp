@@ -62,6 +62,12 @@ const std::map<QString, QString> kExpected{
     {"UOut_BS_Bill", "ID theNum AID theCount Remark myID theDel SID thePrice"},
     {"UIn_BY", "ID theNum theUser myDate theBGPro Remark theDate theDel thePZPro SName"},
     {"UIn_BY_Bill", "ID theNum AID theCount Remark myID theDel SID thePrice"},
+    {"UPD",
+     "ID theNum theUser myDate theBGPro Remark theDate theDel SID SName AType theState "
+     "thePostDate thePostUser"},
+    {"UPD_Bill",
+     "ID theNum AID theCount Remark myID theDel SID theBook theDone theDiff thePrice "
+     "theAmount"},
     {"SUser", "ID UName UPass Remark thePY"},
     {"SMenu", "ID MNum MName"},
     {"SLevel", "ID UID MNum"},
@@ -97,18 +103,18 @@ TEST(Schema, NewDatabaseHoldsTheSeedRows) {
   EXPECT_EQ(db.scalar("select count(*) from SUnit").toInt(), 1);
 
   const ResultSet dj = db.query("select theT, theName from SDJ order by ID");
-  ASSERT_EQ(dj.size(), 8);
+  ASSERT_EQ(dj.size(), static_cast<int>(schema::documentHeaderTables().size()));
   EXPECT_EQ(dj.text(1, "theT"), "UIn_CG");
   EXPECT_EQ(dj.text(1, "theName"), "物品采购入库单");
   EXPECT_EQ(dj.text(7, "theName"), "物品报溢入库单");
 
   const ResultSet menu = db.query("select MNum, MName from SMenu order by MNum");
-  ASSERT_EQ(menu.size(), 61);
+  ASSERT_EQ(menu.size(), static_cast<int>(menu::catalogue().size()));
   EXPECT_EQ(menu.text(0, "MNum"), "000");
   EXPECT_EQ(menu.text(0, "MName"), "用户管理 ");
   EXPECT_EQ(menu.text(2, "MName"), "-");
-  EXPECT_EQ(menu.text(60, "MNum"), "418");
-  EXPECT_EQ(menu.text(60, "MName"), "默认项设置 ");
+  EXPECT_EQ(menu.text(menu.size() - 1, "MNum"), "418");
+  EXPECT_EQ(menu.text(menu.size() - 1, "MName"), "默认项设置 ");
 
   const ResultSet users = db.query("select ID, UName, UPass from SUser");
   ASSERT_EQ(users.size(), 1);
@@ -120,7 +126,7 @@ TEST(Schema, NewDatabaseHoldsTheSeedRows) {
       db.scalar("select count(*) from SLevel where UID=? and MNum in (select MNum from SMenu)",
                 {users.integer(0, "ID")})
           .toInt(),
-      61);
+      static_cast<int>(menu::catalogue().size()));
 }
 
 TEST(Schema, FileIsUnreadableWithoutTheKey) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "data/FileDb.h"
+#include "data/MenuTable.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 #include "data/ServerDb.h"
@@ -228,7 +229,7 @@ TEST(SchemaUpgrade, BringsAnOldLayoutUpWithTheDefaults) {
   EXPECT_EQ(db.scalar("select typeof(YJMax) from UAType").toString(), "integer");
 
   const ResultSet dj = db.query("select theT, theName from SDJ order by ID");
-  ASSERT_EQ(dj.size(), 8);
+  ASSERT_EQ(dj.size(), static_cast<int>(schema::documentHeaderTables().size()));
   EXPECT_EQ(dj.text(0, "theT"), "USQ");
   EXPECT_EQ(dj.text(0, "theName"), "物品申请单");
   EXPECT_EQ(dj.text(5, "theName"), "物品调拨单");
@@ -252,7 +253,8 @@ TEST(SchemaUpgrade, SecondRunChangesNothing) {
   ASSERT_FALSE(SchemaUpgrade(old.db()).myUpdate().isEmpty());
   old.db().exec("update UAType set YJMid=7 where ID=1");  // a user's value survives a re-run
   EXPECT_EQ(SchemaUpgrade(old.db()).myUpdate(), QStringList());
-  EXPECT_EQ(old.db().scalar("select count(*) from SDJ").toInt(), 8);
+  EXPECT_EQ(old.db().scalar("select count(*) from SDJ").toInt(),
+            static_cast<int>(schema::documentHeaderTables().size()));
   EXPECT_EQ(old.db().scalar("select YJMid from UAType where ID=1").toInt(), 7);
 }
 
@@ -348,7 +350,9 @@ TEST(SchemaUpgrade, TitleSeedValuesAreBound) {
   EXPECT_TRUE(up.mySaveDJ("UIn_CG", "张三's 单据"));
   EXPECT_FALSE(up.mySaveDJ("UIn_CG", "张三's 单据"));
   EXPECT_FALSE(up.mySaveDJ("UIn_CG", "物品采购入库单"));
-  EXPECT_EQ(t.db().scalar("select count(*) from SDJ").toInt(), 9);
+  // The kinds' titles and the one added.
+  EXPECT_EQ(t.db().scalar("select count(*) from SDJ").toInt(),
+            static_cast<int>(schema::documentHeaderTables().size()) + 1);
 }
 
 // The catalogue names, written out from the menu as users see it: each caption cut after its
@@ -376,6 +380,7 @@ const std::vector<std::pair<QString, QString>> kCatalogue{
     {"110", "-"},
     {"111", "报损出库单 "},
     {"112", "报溢入库单 "},
+    {"113", "盘点单 "},
     {"200", "库存物品一览表 "},
     {"201", "采购物品一览表 "},
     {"202", "领用物品一览表 "},
@@ -391,6 +396,7 @@ const std::vector<std::pair<QString, QString>> kCatalogue{
     {"212", "物品调拨查询 "},
     {"213", "报损出库查询 "},
     {"214", "报溢入库查询 "},
+    {"215", "盘点查询 "},
     {"300", "采购入库统计 "},
     {"301", "领用出库统计 "},
     {"302", "借用出库统计 "},
@@ -419,8 +425,7 @@ const std::vector<std::pair<QString, QString>> kCatalogue{
 
 void expectCatalogue(Db& db) {
   const ResultSet rs = db.query("select MNum, MName from SMenu order by ID");
-  ASSERT_EQ(rs.size(), 61);
-  ASSERT_EQ(kCatalogue.size(), 61u);
+  ASSERT_EQ(rs.size(), static_cast<int>(kCatalogue.size()));
   for (int i = 0; i < rs.size(); ++i) {
     EXPECT_EQ(rs.text(i, "MNum"), kCatalogue[i].first) << i;
     EXPECT_EQ(rs.text(i, "MName"), kCatalogue[i].second) << i;
@@ -434,10 +439,13 @@ TEST(SchemaUpgrade, RebuildsTheCatalogueFromTheMenu) {
   db.exec("update SMenu set MName = '旧名称' where MNum = '102'");
   db.exec("insert into SMenu(MNum, MName) values('509', '旧菜单')");
   const int rights = db.scalar("select count(*) from SLevel").toInt();
+  const int rows = db.scalar("select count(*) from SMenu").toInt();
 
   const QStringList changes = SchemaUpgrade(db).UpMenu();
   ASSERT_EQ(changes.size(), 1);
-  EXPECT_EQ(changes[0], "SMenu：删除 39 行，按主菜单写入 61 行（000 至 418）");
+  EXPECT_EQ(changes[0], QString("SMenu：删除 %1 行，按主菜单写入 %2 行（000 至 418）")
+                            .arg(rows)
+                            .arg(static_cast<int>(menu::catalogue().size())));
   expectCatalogue(db);
   EXPECT_EQ(db.scalar("select count(*) from SLevel").toInt(), rights);  // rights untouched
 

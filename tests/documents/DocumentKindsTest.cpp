@@ -11,9 +11,9 @@
 namespace rx::docs {
 namespace {
 
-TEST(DocumentKinds, EightKindsInMenuOrderEachFoundByItsNames) {
+TEST(DocumentKinds, NineKindsInMenuOrderEachFoundByItsNames) {
   const auto& kinds = documentKinds();
-  ASSERT_EQ(kinds.size(), 8u);
+  ASSERT_EQ(kinds.size(), 9u);
   QSet<QString> classes, tags, templates;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const DocumentKind& k = kinds[i];
@@ -61,9 +61,11 @@ TEST(DocumentKinds, EightKindsInMenuOrderEachFoundByItsNames) {
     }
     templates << k.print.templateName;
   }
-  EXPECT_EQ(classes.size(), 16);
-  EXPECT_EQ(tags.size(), 7);
-  EXPECT_EQ(templates.size(), 8);
+  // Each kind's two screen classes and print template are its own; all but the return receipt
+  // have a caller tag.
+  EXPECT_EQ(classes.size(), 2 * static_cast<int>(kinds.size()));
+  EXPECT_EQ(tags.size(), static_cast<int>(kinds.size()) - 1);
+  EXPECT_EQ(templates.size(), static_cast<int>(kinds.size()));
   EXPECT_EQ(findByHeaderTable("UArticle"), nullptr);
   EXPECT_EQ(findByCallerTag(""), nullptr);
 }

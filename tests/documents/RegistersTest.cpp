@@ -197,6 +197,7 @@ TEST_F(RegistersTest, DeletingALineReversesItsStockWithTheKindsLedgerRows) {
 // then takes it off the list.
 TEST_F(RegistersTest, ADocumentIsDeletedOnlyWithoutLiveLines) {
   for (const docs::DocumentKind& k : docs::documentKinds()) {
+    if (!k.reg.lineDeletion) continue;  // deleted as a whole (the count)
     SCOPED_TRACE(k.headerTable.toStdString());
     const QString number = save(kindOf(k), 1);
     RegisterCommands cmd = commands(kindOf(k));

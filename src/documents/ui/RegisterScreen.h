@@ -27,7 +27,7 @@ class RegisterScreen : public QueryScreen, public ListScreen {
   // A click on a row of the document list: its 编号 becomes the current number, its lines show.
   void DBGrid1CellClick(int row);
   void P1Click();                     // print the document of the current row
-  void D1Click();                     // delete the current document (no live lines left)
+  virtual void D1Click();             // delete the current document (no live lines left)
   void D2Click();                     // delete the current line
   void modifyQuantity();              // N3 / M1: the quantity correction dialog on the current line
   void convert(const QString& item);  // request register: C1, N3, J1
@@ -39,9 +39,12 @@ class RegisterScreen : public QueryScreen, public ListScreen {
 
  protected:
   void afterQuery() override;
+  // A command of the document list's menu; a kind's own register screen adds its commands.
+  virtual void runUpperCommand(const QString& item);
+  registers::RegisterCommands& commands() { return commands_; }
+  const registers::RegisterDescriptor& descriptor() const { return register_; }
 
  private:
-  void runUpperCommand(const QString& item);
   void runLowerCommand(const QString& item);
   void showLines(const QString& number);
 

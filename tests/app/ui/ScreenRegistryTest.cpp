@@ -54,8 +54,8 @@ TEST(ScreenRegistry, AKindsScreensOpenWithoutAClassOfTheirOwn) {
       }
       ui::replaceScreen(e.screen, own);
     }
-  // Eight entry screens, eight registers, five summary lists and five statistics.
-  EXPECT_EQ(opened, 26);
+  // Nine entry screens, nine registers, five summary lists and five statistics.
+  EXPECT_EQ(opened, 28);
 }
 
 TEST(ScreenRegistryDeathTest, ASecondRegistrationOfAClassStopsTheProgram) {
