@@ -161,12 +161,12 @@ const std::vector<TopMenu>& mainMenu() {
 }
 
 const std::vector<ToolButton>& toolbar() {
-  // The document kinds contribute theirs at 0 … 7.
+  // The document kinds contribute theirs at 0 … 19, before these.
   static const std::vector<ToolButton> t = [] {
     std::vector<std::pair<int, ToolButton>> items{
-        {8, {QStringLiteral("SpeedButton10"), QStringLiteral("库存物品"), QStringLiteral("200")}},
-        {9, {QStringLiteral("SpeedButton11"), QStringLiteral("帮助"), QStringLiteral("500")}},
-        {10, {QStringLiteral("SpeedButton12"), QStringLiteral("退出"), QStringLiteral("008")}},
+        {20, {QStringLiteral("SpeedButton10"), QStringLiteral("库存物品"), QStringLiteral("200")}},
+        {21, {QStringLiteral("SpeedButton11"), QStringLiteral("帮助"), QStringLiteral("500")}},
+        {22, {QStringLiteral("SpeedButton12"), QStringLiteral("退出"), QStringLiteral("008")}},
     };
     for (const auto& b : contributedButtons()) items.push_back(b);
     return merged(std::move(items));

@@ -23,6 +23,7 @@ const QHash<QString, DocumentLook>& documentLooks() {
       {"SpeedButton5", {"领", 0xffd9822b}}, {"SpeedButton4", {"借", 0xffc29a1e}},
       {"SpeedButton3", {"归", 0xff2f6fb5}}, {"SpeedButton2", {"调", 0xff7a4fb0}},
       {"SpeedButton1", {"损", 0xffc0392b}}, {"SpeedButton8", {"溢", 0xff1f9bb5}},
+      {"SpeedButton9", {"盘", 0xff6b7f2a}},
   };
   return looks;
 }

@@ -98,11 +98,12 @@ TEST_F(Frame, MenusAndToolbarReadAsTheTable) {
     EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
   }
-  EXPECT_EQ(names, QStringList({"-", "SpeedButton7", "SpeedButton6", "SpeedButton5", "SpeedButton4",
-                                "SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton8",
-                                "SpeedButton10", "SpeedButton11", "SpeedButton12"}));
+  EXPECT_EQ(names,
+            QStringList({"-", "SpeedButton7", "SpeedButton6", "SpeedButton5", "SpeedButton4",
+                         "SpeedButton3", "SpeedButton2", "SpeedButton1", "SpeedButton8",
+                         "SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12"}));
   EXPECT_EQ(captions, QStringList({"申请单", "采购单", "领用单", "借用单", "归还单", "调拨单",
-                                   "报损单", "报溢单", "库存物品", "帮助", "退出"}));
+                                   "报损单", "报溢单", "盘点单", "库存物品", "帮助", "退出"}));
 }
 
 TEST_F(Frame, BeforeAnyRightOnlyExitAndHelpShow) {
@@ -300,8 +301,9 @@ TEST_F(Frame, OnlyRightOneTwoLeavesOtherToolbarKindsDead) {
       opened << d->objectName();
       return int(QDialog::Rejected);
     });
-  for (const char* b : {"SpeedButton7", "SpeedButton5", "SpeedButton4", "SpeedButton3",
-                        "SpeedButton2", "SpeedButton1", "SpeedButton8", "SpeedButton10"})
+  for (const char* b :
+       {"SpeedButton7", "SpeedButton5", "SpeedButton4", "SpeedButton3", "SpeedButton2",
+        "SpeedButton1", "SpeedButton8", "SpeedButton9", "SpeedButton10"})
     button(b)->click();
   EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString();
   EXPECT_EQ(frame->openListScreen(), nullptr);

@@ -13,6 +13,7 @@
 
 #include "data/Home.h"
 #include "documents/RegisterFixture.h"
+#include "documents/kinds/Count.h"
 #include "documents/ui/TfrmMCount.h"
 #include "documents/ui/TfrmRegisters.h"
 #include "support/KindNames.h"
@@ -259,6 +260,49 @@ TEST_F(RegisterScreenTest, ConversionsNeedARequestAndTheRight) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], std::make_pair(QString("TfrmIN_CG"), n));
   EXPECT_EQ(opened[1].first, "TfrmOut_JC");
+}
+
+}  // namespace
+}  // namespace rx::ui
+
+namespace rx::ui {
+namespace {
+
+// The count register lists counts with their gains and losses, posts an open one after its
+// question and deletes a posted one with what it booked reversed.
+TEST_F(RegisterScreenTest, TheCountRegisterPostsAndDeletesACountAsAWhole) {
+  docs::count::CountSheet sheet;
+  sheet.date = "2024-03-10";
+  sheet.storage = a;
+  sheet.storageName = "甲仓库";
+  sheet.counter = "张三";
+  sheet.lines = docs::count::makeSheet(db(), a, {}, false);
+  ASSERT_EQ(sheet.lines.size(), 1u);
+  sheet.lines[0].counted = 17;
+  ASSERT_FALSE(docs::count::saveSheet(session(), sheet).failed());
+  auto s = open("TfrmPD_Q");
+  EXPECT_EQ(s->windowTitle(), "盘点查询");
+  s->myRef();
+  auto* docs = child<ResultGrid>(s.get(), "DBGrid1");
+  ASSERT_EQ(docs->resultModel()->rowCount(), 1);
+  EXPECT_EQ(docs->resultModel()->text(0, "状态"), "未过账");
+  EXPECT_EQ(s->lineGrid()->resultModel()->text(0, "实盘数量"), "17");
+  EXPECT_EQ(action(s.get(), "D2"), nullptr);  // a count is not deleted line by line
+
+  prompt.answers = {true};
+  action(s.get(), "G1")->trigger();
+  EXPECT_EQ(prompt.lastMessage(), docs::count::kPostedMessage);
+  EXPECT_EQ(stock(a), 17);
+  ASSERT_EQ(docs->resultModel()->rowCount(), 1);
+  EXPECT_EQ(docs->resultModel()->text(0, "状态"), "已过账");
+  EXPECT_EQ(docs->resultModel()->text(0, "盘亏金额"), "7.5");
+  EXPECT_EQ(s->lineGrid()->resultModel()->text(0, "差异"), "-3");
+
+  prompt.answers = {true};
+  action(s.get(), "D1")->trigger();
+  EXPECT_EQ(stock(a), 20);
+  EXPECT_EQ(docs->resultModel()->rowCount(), 0);
+  expectLedgerHolds();
 }
 
 }  // namespace
