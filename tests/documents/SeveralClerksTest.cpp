@@ -7,11 +7,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <map>
 
 #include "data/LedgerCheck.h"
 #include "documents/DocFixtures.h"
 #include "documents/DocumentSave.h"
+#include "documents/kinds/Count.h"
 #include "support/KindNames.h"
 #include "support/TestDb.h"
 #include "support/Workers.h"
@@ -126,6 +128,32 @@ TEST(SeveralClerks, SavingAtOnceKeepsNumbersStockAndLedgerWholeAndIssuesTheLastU
     programs.push_back(std::move(p));
   }
   QFile(start).open(QIODevice::WriteOnly);
+  // Meanwhile the storekeeper of the second storage counts it and posts, again and again: a
+  // posting locks the stock it books in the order the saves lock theirs, so neither ever waits
+  // for the other in a circle (the server would break such a wait off with an error).
+  const auto running = [&] {
+    return std::any_of(programs.begin(), programs.end(),
+                       [](const auto& p) { return p->state() == QProcess::Running; });
+  };
+  int posted = 0;
+  for (int i = 0; running() && posted < 25; ++i) {
+    docs::count::CountSheet sheet;
+    sheet.date = "2024-03-15";
+    sheet.storage = storages[1];
+    sheet.storageName = "乙仓库";
+    sheet.counter = "张三";
+    sheet.lines = docs::count::makeSheet(db, storages[1], {}, true);
+    for (std::size_t l = 0; l < sheet.lines.size(); ++l)
+      sheet.lines[l].counted = sheet.lines[l].book + ((l + i) % 3 == 0 ? 1 : 0);
+    try {
+      if (!docs::count::saveSheet(s, sheet).failed() &&
+          !docs::count::post(s, sheet.number).failed())
+        ++posted;
+    } catch (const DbError& e) {
+      if (!e.isBusy()) throw;
+    }
+  }
+  EXPECT_GT(posted, 0);
   Printed printed;
   for (auto& p : programs) {
     ASSERT_TRUE(p->waitForFinished(120000));
