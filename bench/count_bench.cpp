@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -73,7 +74,8 @@ QString openSheet(Bed& b) {
   ++b.round;
   for (std::size_t i = 0; i < s.lines.size(); ++i) {
     const double book = s.lines[i].book;
-    s.lines[i].counted = book >= 1 && (i + b.round) % 2 ? book - 1 : book + 1;
+    // Never below zero: the demo's stock book holds some negative rows.
+    s.lines[i].counted = book >= 1 && (i + b.round) % 2 ? book - 1 : std::max(book, 0.0) + 1;
   }
   if (const Check c = count::saveSheet(*b.session, s); c.failed()) throw DbError(c.message, {});
   return s.number;

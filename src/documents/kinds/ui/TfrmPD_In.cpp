@@ -117,6 +117,8 @@ TfrmPD_In::TfrmPD_In(const rx::ui::ScreenContext& context, QWidget* parent)
   grid->addWidget(CheckBox1, 2, 2, 1, 1, Qt::AlignRight);
   grid->addWidget(BitBtn3, 2, 3);
   grid->addWidget(Label9, 3, 0, 1, 4);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
   layout->addWidget(group);
   rx::ui::attachPersonFinder(Edit2, session().db(), e.persons.front());
   rx::ui::limitText(Edit1,
@@ -341,7 +343,11 @@ void TfrmPD_In::showLine(int row) {
   const count::CountLine empty;
   const count::CountLine& l = blank ? empty : sheet_.lines[static_cast<std::size_t>(row)];
   const QString counted = l.counted ? rx::numberText(*l.counted) : QString();
-  const QString diff = l.counted ? rx::numberText(rx::roundedSum(*l.counted - l.book)) : QString();
+  // Posted: what posting booked (against the stock then, which may have moved since the sheet
+  // was made); open: what the count shows against the sheet's book figure.
+  const QString diff = !l.counted      ? QString()
+                       : sheet_.posted ? rx::numberText(l.difference)
+                                       : rx::numberText(rx::roundedSum(*l.counted - l.book));
   const QStringList cells{
       blank ? QString() : QString::number(row + 1), l.code,  l.name, l.spec,  l.unit,
       blank ? QString() : rx::numberText(l.book),   counted, diff,   l.remark};
@@ -497,7 +503,7 @@ void TfrmPD_In::BitBtn1Click() {
 }
 
 void TfrmPD_In::printSheet() {
-  if (!saveQuietly()) return;
+  if (!sheet_.posted && !saveQuietly()) return;
   Prompt::get().showReport(
       this, count::printSheet(session().db(), sheet_.number, CheckBox2->isChecked()));
 }
