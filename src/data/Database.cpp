@@ -15,6 +15,7 @@
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/ServerDb.h"
+#include "data/Session.h"
 
 namespace rx {
 
@@ -43,8 +44,9 @@ void seedNewDatabase(Db& db, const QString& administratorPassword) {
   Transaction tx(db);
   db.exec(QStringLiteral(
               "INSERT INTO SMRX(ID, theCK, theJBR, theCGR, theFKC, theTX, theYJ, YJMin, YJMid, "
-              "YJMax, theGH) VALUES(1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          {QStringLiteral("0"), QString(), QString(), 1, 0, QStringLiteral("否"), 1, 50, 99, 7});
+              "YJMax, theGH, theSM, SMJG) VALUES(1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          {QStringLiteral("0"), QString(), QString(), 1, 0, QStringLiteral("否"), 1, 50, 99, 7, 1,
+           SettingsRecord{}.SMJG});
   db.exec(QStringLiteral("INSERT INTO SUnit(UName) VALUES(?)"), {QStringLiteral("我的单位")});
   for (const DocumentTitle& t : documentTitles())
     db.exec(QStringLiteral("INSERT INTO SDJ(theT, theName) VALUES(?, ?)"),

@@ -118,7 +118,11 @@ std::vector<Table> trailingTables() {
         {"YJMin", T::Int, 0, "1"},
         {"YJMid", T::Int, 0, "50"},
         {"YJMax", T::Int, 0, "99"},
-        {"theGH", T::Int, 0, "7"}}},
+        {"theGH", T::Int, 0, "7"},
+        // Scanner entry in the line grids and finders, and the most milliseconds per character
+        // that still count as a scan (settings of older databases get it on, at 50).
+        {"theSM", T::YesNo, 0, "1"},
+        {"SMJG", T::Int, 0, "50"}}},
       {"SDJ", {{"ID", T::Key}, {"theT", T::Text, 20}, {"theName", T::Text, 20}}},
       // The closed months (yyyy-MM), each closed after the one before, and the closing figures
       // of every article and storage at each closed month's end.

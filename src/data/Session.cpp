@@ -12,18 +12,18 @@ QString missingRowMessage() { return QStringLiteral("默认项设置记录不存
 
 ResultSet readSettingsRow(Db& db) {
   ResultSet rs = db.query(
-      QStringLiteral("select theCK,theJBR,theCGR,theFKC,theTX,theYJ,YJMin,YJMid,YJMax,theGH from "
-                     "SMRX Where ID=1"));
+      QStringLiteral("select theCK,theJBR,theCGR,theFKC,theTX,theYJ,YJMin,YJMid,YJMax,theGH,theSM,"
+                     "SMJG from SMRX Where ID=1"));
   if (rs.empty()) throw DbError(missingRowMessage(), db.mySQL());
   return rs;
 }
 
 void writeSettingsRow(Db& db, const SettingsRecord& s) {
   db.exec(QStringLiteral("Update SMRX Set theCK=?,theJBR=?,theCGR=?,theFKC=?,theTX=?,theYJ=?,"
-                         "YJMin=?,YJMid=?,YJMax=?,theGH=? Where ID=1"),
+                         "YJMin=?,YJMid=?,YJMax=?,theGH=?,theSM=?,SMJG=? Where ID=1"),
           {QString::number(s.theCK), s.theJBR, s.theCGR, s.theFKC ? 1 : 0, s.theTX ? 1 : 0,
            yesNoText(s.theYJ), numberValue(s.YJMin), numberValue(s.YJMid), numberValue(s.YJMax),
-           static_cast<qint64>(s.theGH)});
+           static_cast<qint64>(s.theGH), s.theSM ? 1 : 0, static_cast<qint64>(s.SMJG)});
   if (db.changes() == 0) throw DbError(missingRowMessage(), db.mySQL());
 }
 
@@ -45,6 +45,8 @@ SettingsRecord SettingsRecord::fromRow(const ResultSet& rs, int row) {
   s.YJMid = number("YJMid");
   s.YJMax = number("YJMax");
   s.theGH = static_cast<int>(whole("theGH"));
+  s.theSM = rs.boolean(row, QStringLiteral("theSM"));
+  s.SMJG = static_cast<int>(whole("SMJG"));
   return s;
 }
 

@@ -26,6 +26,10 @@ struct SettingsRecord {
   double YJMid = 0;
   double YJMax = 0;
   int theGH = 0;  // default return days of new loan lines
+  // Scanner entry: codes typed at no more than SMJG milliseconds per character and ended by
+  // Enter count as scans in the line grids and finders.
+  bool theSM = true;
+  int SMJG = 50;
 
   // The record of one SMRX row as the settings statement returns it. Text that is not a number
   // where a number belongs reads as 0; only "是" switches the warnings on.

@@ -104,6 +104,22 @@ struct EntryPart {
   QString resetFocus{};
 };
 
+// What a scanned code does on the kind's grid (a scan: a code typed at a scanner's pace into
+// 物品编码 and ended by Enter).
+enum class ScanEffect {
+  AddQuantity,  // the article's line gets the scanned quantity: a new line, or more on its line
+  JumpToLine,   // the cursor goes to the article's line, to the cell the kind names
+};
+
+struct ScanPart {
+  ScanEffect effect = ScanEffect::AddQuantity;
+  int jumpColumn = 6;  // JumpToLine: the cell the cursor lands on (数量)
+  // The kind's refusal when a line would hold more than it may give (what the storage holds,
+  // what is still out on loan); nullptr: the stock message of SavePart::stockVerb, or none.
+  QString (*tooMuch)(const QString& code, const QString& name, double available,
+                     double wanted) = nullptr;
+};
+
 // The line grid of a kind.
 struct GridPart {
   int visibleColumns = 9;      // 9, or 10 with 归还天数
@@ -113,6 +129,7 @@ struct GridPart {
   bool filledByCode = false;  // a line counts as filled by its 物品编码, not by its article id
   KeyFilterRow keyFilter{};
   QString linePriceColumn = QStringLiteral("thePrice");  // empty when the line stores no price
+  ScanPart scan{};
 };
 
 // The rows a saved document writes. Each column of the two statements takes its value from the

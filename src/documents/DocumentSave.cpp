@@ -6,6 +6,7 @@
 #include "data/Schema.h"
 #include "data/StockBook.h"
 #include "data/TextValues.h"
+#include "documents/RequestTakeover.h"
 
 namespace rx::docs {
 
@@ -73,6 +74,15 @@ QString insertStatement(const QString& table, const QString& columns) {
 }
 
 }  // namespace
+
+QString stockShortMessage(const DocumentKind& kind, const QString& code, const QString& name,
+                          const QString& storageName, double stock, double wanted) {
+  const QString place = storageName.isEmpty() ? QString() : storageName + QLatin1Char(' ');
+  return code + QLatin1Char(' ') + name + QStringLiteral(" 的库存不足，不能") +
+         kind.save.stockVerb + QStringLiteral("！\n") + place + QStringLiteral("现有库存 ") +
+         quantityText(stock) + QStringLiteral("，本单数量 ") + quantityText(wanted) +
+         QStringLiteral("。");
+}
 
 QString notANumberMessage(int line, const QString& code, const QString& field,
                           const QString& text) {
@@ -260,6 +270,8 @@ SaveResult DocumentSave::save(const DocumentHeader& header,
     db.exec(lineStatement, values);
     part_->afterLine(ctx, l, article);
   }
+  // The request this document was made from is dealt with now.
+  if (!header.sourceRequest.isEmpty()) markRequestConverted(db, header.sourceRequest, ctx.number);
   tx.commit();
   return result;
 }
@@ -300,14 +312,9 @@ Check DocumentSave::checkStock(SaveContext& ctx, const std::vector<DocumentLine>
     // Compared as the clerk sees both figures: 0.1 + 0.2 on the lines takes a stock of 0.3.
     const double total = wanted[article];
     if (quantityText(total) != quantityText(stock) && total > stock) {
-      const QString place =
-          ctx.header.storageName.isEmpty() ? QString() : ctx.header.storageName + QLatin1Char(' ');
-      return lineCheck(l.code + QLatin1Char(' ') + l.name + QStringLiteral(" 的库存不足，不能") +
-                           kind_->save.stockVerb + QStringLiteral("！\n") + place +
-                           QStringLiteral("现有库存 ") + quantityText(stock) +
-                           QStringLiteral("，本单数量 ") + quantityText(total) +
-                           QStringLiteral("。"),
-                       l, ColCount);
+      return lineCheck(
+          stockShortMessage(*kind_, l.code, l.name, ctx.header.storageName, stock, total), l,
+          ColCount);
     }
   }
   return {};

@@ -39,6 +39,8 @@ struct DocumentHeader {
   QStringList persons;  // the kind's person boxes, in the kind's order
   QString department;   // the invisible department label a person pick fills
   QString remark;
+  // The request the document was started from (its lines taken over), or empty.
+  QString sourceRequest{};
 };
 
 // One filled line of the grid, read once; the checks and the save both use it.
@@ -55,6 +57,12 @@ struct DocumentLine {
 
 // The filled lines of the grid in line order.
 std::vector<DocumentLine> readLines(const LineModel& lines);
+
+// The refusal of a quantity beyond the stock of the storage the kind takes goods out of:
+// "0001 中性笔 的库存不足，不能领用！\n主仓库 现有库存 2，本单数量 3。" (the storage named when
+// known).
+QString stockShortMessage(const DocumentKind& kind, const QString& code, const QString& name,
+                          const QString& storageName, double stock, double wanted);
 
 struct SaveResult {
   Check check;     // failed: nothing was written

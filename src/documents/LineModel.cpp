@@ -90,6 +90,12 @@ std::vector<int> LineModel::filledLines() const {
   return lines;
 }
 
+int LineModel::firstFreeLine() const {
+  for (int line = 1; line <= kLineCount; ++line)
+    if (!hasArticle(line) && cell(line, ColCode).isEmpty()) return line;
+  return 0;
+}
+
 QStringList LineModel::articleIdsInUse() const {
   QStringList ids;
   for (int line = 1; line <= kLineCount; ++line)
@@ -134,6 +140,21 @@ std::optional<Cell> LineModel::enterMove(const Cell& from) const {
   if (from.column == ColCode) return Cell{from.line, ColCount};
   if (from.column == ColCount) return Cell{next, ColCode};
   return std::nullopt;
+}
+
+int LineModel::fill(const std::vector<PrefilledLine>& lines, int firstLine) {
+  int line = firstLine;
+  for (const PrefilledLine& p : lines) {
+    if (!validLine(line)) break;
+    const QString price = numberText(p.price);
+    const QString count = numberText(p.quantity);
+    const QString cells[] = {p.code, p.name, p.spec, p.unit, price, count};
+    for (int c = ColCode; c <= ColCount; ++c) setCell(line, c, cells[c - ColCode]);
+    setCell(line, ColAmount, amountText(price, count));
+    setCell(line, kind_->grid.articleIdColumn, QString::number(p.articleId));
+    ++line;
+  }
+  return line - firstLine;
 }
 
 void LineModel::clearLine(int line) {

@@ -53,6 +53,14 @@ int cellWidth(const DocumentKind& kind, int column);
 // The common title of a text cell ("物品编码" …) for messages.
 QString cellTitle(int column);
 
+// A line written into the grid from elsewhere than a search (the stock list's proposal).
+struct PrefilledLine {
+  qint64 articleId = 0;
+  QString code, name, spec, unit;
+  double price = 0;
+  double quantity = 0;
+};
+
 class LineModel : public QObject {
   Q_OBJECT
 
@@ -78,6 +86,8 @@ class LineModel : public QObject {
   // those with a 物品编码 (a typed code that matched nothing becomes a new article).
   bool isFilled(int line) const;
   std::vector<int> filledLines() const;
+  // The first line with neither an article nor a 物品编码 (where the next scan goes), or 0.
+  int firstFreeLine() const;
   // The article ids of the lines that have one, in line order: a search leaves these out, so an
   // article appears on one line only.
   QStringList articleIdsInUse() const;
@@ -91,6 +101,9 @@ class LineModel : public QObject {
   void keyReleased(int line);
   // Where Enter moves the cursor after the line's search, or nothing when it stays.
   std::optional<Cell> enterMove(const Cell& from) const;
+
+  // Writes the lines from firstLine on, as far as the grid reaches; returns how many were written.
+  int fill(const std::vector<PrefilledLine>& lines, int firstLine = 1);
 
   void clearLine(int line);
   // Empties every line (the line numbers stay); the header is not this model's business.

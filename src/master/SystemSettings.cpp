@@ -10,6 +10,8 @@ namespace {
 
 // The largest number of return days taken: a loan due in more than a century is a typing slip.
 constexpr qint64 kMaxReturnDays = 36500;
+// A scanner types a character every few milliseconds; a second per character is typing.
+constexpr qint64 kMaxScanPace = 1000;
 
 struct Threshold {
   const QString* text;
@@ -54,6 +56,8 @@ DefaultsInput loadDefaults(Db& db) {
   in.mid = number("YJMid");
   in.max = number("YJMax");
   in.returnDays = number("theGH");
+  in.scanning = s.theSM;
+  in.scanPace = number("SMJG");
   return in;
 }
 
@@ -80,6 +84,12 @@ Check saveDefaults(Db& db, const DefaultsInput& input) {
     if (!t.text->isEmpty() && !decimalValue(*t.text))
       return Check{QString::fromUtf8(t.name) + QStringLiteral(" 必须是数字！"),
                    QString::fromLatin1(t.box)};
+  if (input.scanPace.trimmed().isEmpty())
+    return Check{QStringLiteral("扫描间隔 不能为空！"), QStringLiteral("Edit5")};
+  const auto pace = keyValue(input.scanPace);
+  if (!pace || *pace < 1 || *pace > kMaxScanPace)
+    return Check{QStringLiteral("扫描间隔 必须是 1 到 %1 之间的整数毫秒！").arg(kMaxScanPace),
+                 QStringLiteral("Edit5")};
 
   Transaction tx(db);
   const DefaultsInput stored = loadDefaults(db);
@@ -101,6 +111,8 @@ Check saveDefaults(Db& db, const DefaultsInput& input) {
   s.YJMid = values[1];
   s.YJMax = values[2];
   s.theGH = static_cast<int>(*days);
+  s.theSM = input.scanning;
+  s.SMJG = static_cast<int>(*pace);
   writeSettingsRow(db, s);
   tx.commit();
   return {};

@@ -23,13 +23,15 @@ struct DefaultsInput {
   QString storage;    // DBLookupComboBox1: the chosen storage's key (SStorage.ID), empty: none
   QString handler;    // DBLookupComboBox2: the default handler's name
   QString purchaser;  // DBLookupComboBox3: the default purchaser's name
-  bool negativeStock = false;  // CheckBox1 支持负库存
-  bool remindLoans = false;    // CheckBox2 未还物品提醒
-  bool warnings = false;       // CheckBox3 物品库存预警
-  QString min;                 // Edit1 最低库存
-  QString mid;                 // Edit2 安全库存
-  QString max;                 // Edit3 最高库存
-  QString returnDays;          // Edit4 归还天数
+  bool negativeStock = false;               // CheckBox1 支持负库存
+  bool remindLoans = false;                 // CheckBox2 未还物品提醒
+  bool warnings = false;                    // CheckBox3 物品库存预警
+  QString min;                              // Edit1 最低库存
+  QString mid;                              // Edit2 安全库存
+  QString max;                              // Edit3 最高库存
+  QString returnDays;                       // Edit4 归还天数
+  bool scanning = true;                     // CheckBox4 扫描枪录入
+  QString scanPace = QStringLiteral("50");  // Edit5 扫描间隔: milliseconds per character
 
   bool operator==(const DefaultsInput&) const = default;
 };
@@ -44,7 +46,8 @@ DefaultsInput loadDefaults(Db& db);
 //   with warnings on, an empty minimum, safe or maximum threshold (the dialog's own messages);
 //   no default storage chosen;
 //   return days empty or not a whole number of days;
-//   a threshold that is not a number.
+//   a threshold that is not a number;
+//   the scan pace empty or not a whole number of milliseconds from 1 to 1000.
 // With warnings off an empty threshold keeps the value stored now, since the boxes cannot be
 // edited then.
 Check saveDefaults(Db& db, const DefaultsInput& input);

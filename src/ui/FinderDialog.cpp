@@ -1,6 +1,7 @@
 #include "ui/FinderDialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "data/Contrast.h"
+#include "ui/Prompt.h"
 #include "ui/TableFit.h"
 
 namespace rx::ui {
@@ -78,6 +80,18 @@ void FinderDialog::myLoad() {
   accept();
 }
 
+void FinderDialog::pickScanned(const QString& code) {
+  const ResultModel* model = DBGrid1->resultModel();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->text(row, scanColumn_).compare(code.trimmed(), Qt::CaseInsensitive) != 0) continue;
+    DBGrid1->setCurrentIndex(
+        DBGrid1->model()->index(row, std::max(0, DBGrid1->currentIndex().column())));
+    myLoad();
+    return;
+  }
+  Prompt::get().beep();
+}
+
 void FinderDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   DBGrid1->setFocus();
@@ -88,15 +102,29 @@ bool FinderDialog::eventFilter(QObject* object, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter:
-        myLoad();
+      case Qt::Key_Enter: {
+        const QString typed = std::exchange(typed_, QString());
+        const bool scanned = !scanColumn_.isEmpty() && scan_.scanned(typed);
+        scan_.reset();
+        if (scanned)
+          pickScanned(typed);
+        else
+          myLoad();
         return true;
+      }
       case Qt::Key_Escape:
         reject();
         return true;
       default:
-        // Arrows, paging and the like move between rows; typed characters do nothing here.
-        if (!key->text().isEmpty() && key->text().at(0).isPrint()) return true;
+        // Arrows, paging and the like move between rows; typed characters pick nothing by
+        // themselves, but a scanned code picks its row at Enter.
+        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+          typed_ += key->text();
+          for (qsizetype i = 0; i < key->text().size(); ++i) scan_.typed();
+          return true;
+        }
+        typed_.clear();
+        scan_.reset();
         break;
     }
   }

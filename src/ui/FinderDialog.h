@@ -12,6 +12,7 @@
 
 #include "data/Db.h"
 #include "ui/ResultGrid.h"
+#include "ui/ScanKeys.h"
 
 namespace rx::ui {
 
@@ -31,6 +32,10 @@ class FinderDialog : public QDialog {
   // Shows rows with some columns hidden and the widths of the others (by alias, in pixels).
   void setRows(ResultSet rows, const QStringList& hidden,
                const QList<std::pair<QString, int>>& widths);
+  // A code scanned while the finder is open picks the row whose column holds that code (the
+  // article finders: 物品编码); a code of no row sounds the error and picks nothing.
+  void setScanColumn(const QString& column) { scanColumn_ = column; }
+  void setScanPace(bool on, int msPerKey) { scan_.setPace(on, msPerKey); }
   // Picks the current row (Enter or double-click): the callback fills the screen, the finder
   // closes. Without a current row nothing happens.
   void myLoad();
@@ -44,7 +49,13 @@ class FinderDialog : public QDialog {
   bool eventFilter(QObject* object, QEvent* event) override;  // DBGrid1KeyPress
 
  private:
+  // Enter after a scan: the row with the scanned code.
+  void pickScanned(const QString& code);
+
   Pick pick_;
+  QString scanColumn_;
+  ScanKeys scan_;
+  QString typed_;  // the characters typed since the last other key
 };
 
 }  // namespace rx::ui

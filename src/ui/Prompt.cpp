@@ -26,6 +26,8 @@ QString appTitle() { return QApplication::applicationName(); }
 Prompt& Prompt::get() { return current ? *current : defaultPrompt(); }
 void Prompt::set(Prompt* prompt) { current = prompt; }
 
+void Prompt::beep() { QApplication::beep(); }
+
 void openExport(QWidget* parent, const QString& path) {
   Prompt& p = Prompt::get();
   if (p.openUrl(QUrl::fromLocalFile(path))) return;

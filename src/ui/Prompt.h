@@ -39,6 +39,8 @@ class Prompt {
   virtual bool openUrl(const QUrl& url) = 0;
   // Shows a prepared report in the print preview (print, page set-up, zoom, save as PDF).
   virtual void showReport(QWidget* parent, const report::Report& report) = 0;
+  // The short error sound of a refused scan.
+  virtual void beep();
 
   static Prompt& get();
   // Installs a prompt for the whole process (not owned); nullptr restores the default.

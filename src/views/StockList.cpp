@@ -1,5 +1,6 @@
 #include "views/StockList.h"
 
+#include "documents/RequestTakeover.h"
 #include "master/Maintenance.h"
 #include "report/Report.h"
 
@@ -103,10 +104,16 @@ query::QueryDescriptor build(bool warningsOn) {
                 .initialChoice = -1,
                 .startsRow = true},
   };
-  const QString warningColumns = warningsOn ? QStringLiteral(
-                                                  "theYJ as 库存预警,YJMin as 最低库存,"
-                                                  "YJMid as 安全库存,YJMax as 最高库存, ")
-                                            : QString();
+  // With warnings in use the list also marks the articles already asked for on a request that
+  // is still open, so that the shortage is not requested twice.
+  const QString warningColumns = warningsOn
+                                     ? QStringLiteral(
+                                           "theYJ as 库存预警,YJMin as 最低库存,"
+                                           "YJMid as 安全库存,YJMax as 最高库存,"
+                                           "CASE WHEN AID IN (") +
+                                           docs::openRequestArticlesSql() +
+                                           QStringLiteral(") THEN '是' ELSE '' END as 已申购, ")
+                                     : QString();
   const QStringList narrowing = {QStringLiteral("storage"), QStringLiteral("type"),
                                  QStringLiteral("stock"), QStringLiteral("text")};
   d.statement = {
@@ -138,6 +145,9 @@ query::QueryDescriptor build(bool warningsOn) {
                 {{}, {}},
                 {QStringLiteral("N5"), QStringLiteral("删除 &D")},
                 {QStringLiteral("Q1"), QStringLiteral("全部删除 &Q")}};
+  if (warningsOn)
+    d.commands.insert(d.commands.begin(),
+                      {{QStringLiteral("S1"), QStringLiteral("生成申购单 &G")}, {{}, {}}});
   query::ExportSpec& e = d.exportSpec;
   e.form = query::ExportSpec::Form::Titled;
   e.caption = QStringLiteral("库存物品一览表");

@@ -15,7 +15,9 @@
 namespace rx::views {
 
 // The stock list as it is laid out with stock warnings in use or not: criteria "storage", "type",
-// "order", "text", "stock"; its sums are 库存数量 and 库存金额 of the same rows.
+// "order", "text", "stock"; its sums are 库存数量 and 库存金额 of the same rows. With warnings in
+// use it shows the thresholds and 已申购 ("是" for an article on an open request not converted
+// yet), and offers 生成申购单 (S1).
 const query::QueryDescriptor& stockList(bool warningsOn);
 
 // The bottom bar: the summed quantity as read ("0" for none) and the summed amount with thousands

@@ -253,3 +253,161 @@ TEST_F(ArticleSearchTest, RequestTakeoverCopiesLiveLinesAndTheHeader) {
 
 }  // namespace
 }  // namespace rx::docs
+
+namespace rx::docs {
+namespace {
+
+TEST(ScannedCode, AQuantityPrefixBeforeAStarCountsTheCodeThatMany) {
+  struct Case {
+    QString text;
+    QString code;
+    double quantity;
+  };
+  const Case cases[] = {
+      {"A0001", "A0001", 1}, {"12*A0001", "A0001", 12}, {" 2.5 * A1 ", "A1", 2.5},
+      {"*A1", "*A1", 1},     {"x*A1", "x*A1", 1},       {"0*A1", "A1", 0},
+      {"3*", "", 3},
+  };
+  for (const Case& c : cases) {
+    const ScannedCode s = parseScan(c.text);
+    EXPECT_EQ(s.code, c.code) << c.text.toStdString();
+    EXPECT_EQ(s.quantity, c.quantity) << c.text.toStdString();
+  }
+}
+
+// Each step scans a code into a line without an article and says what the lines hold after it.
+TEST_F(ArticleSearchTest, AScanAddsItsArticleOrMoreOfItAndRefusesWhatTheKindCannotTake) {
+  using R = ScanOutcome::Result;
+  t.session().settings.theFKC = false;  // the stock is checked
+  const qint64 main = test::addStorage(db(), "主仓库");
+  test::addStock(db(), pen, main, 2);
+  test::addStock(db(), paper, main, 0);
+  const SearchHeader header{QString::number(main), "主仓库", ""};
+  struct Step {
+    const char* typed;
+    int line;  // where it is typed
+    R result;
+    QString message;
+    int outLine;
+    QStringList counts;  // 数量 of lines 1, 2, 3 after it
+  };
+  const auto run = [&](Kind kind, const SearchHeader& h, const std::vector<Step>& steps) {
+    LineModel lines(documentKind(kind));
+    ArticleSearch search(t.session(), lines);
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.typed);
+      lines.setCell(s.line, ColCode, s.typed);
+      const ScanOutcome out = search.scan(s.line, h);
+      EXPECT_EQ(out.result, s.result);
+      EXPECT_EQ(out.check.message, s.message);
+      if (s.outLine) {
+        EXPECT_EQ(out.line, s.outLine);
+      }
+      EXPECT_EQ(
+          (QStringList{lines.cell(1, ColCount), lines.cell(2, ColCount), lines.cell(3, ColCount)}),
+          s.counts);
+      // A refused or merged scan leaves no typed text behind (a stopped one waits for the box).
+      if (s.result != R::NotFound && s.result != R::Stopped) {
+        for (int l = 1; l <= 3; ++l)
+          EXPECT_EQ(lines.cell(l, ColCode).isEmpty(), !lines.hasArticle(l)) << l;
+      }
+    }
+  };
+  const QString shortOfPen = "0001 中性笔 的库存不足，不能领用！\n主仓库 现有库存 2，本单数量 3。";
+  run(Kind::Requisition, header,
+      {{"0001", 1, R::Added, "", 1, {"1", "", ""}},
+       // The same code again adds to its line, wherever it was typed.
+       {"0001", 2, R::Increased, "", 1, {"2", "", ""}},
+       {"0001", 2, R::Refused, shortOfPen, 0, {"2", "", ""}},
+       // Not in this storage, zero stock, no such article at all.
+       {"0003",
+        2,
+        R::Refused,
+        "0003 插线板 的库存不足，不能领用！\n主仓库 现有库存 0，本单数量 1。",
+        0,
+        {"2", "", ""}},
+       {"2*0002",
+        2,
+        R::Refused,
+        "0002 打印纸 的库存不足，不能领用！\n主仓库 现有库存 0，本单数量 2。",
+        0,
+        {"2", "", ""}},
+       {"9999", 2, R::Refused, "物品不存在或已选择！请重新录入！", 0, {"2", "", ""}},
+       // A scan matches codes only, never names or pinyin.
+       {"zxb", 2, R::Refused, "物品不存在或已选择！请重新录入！", 0, {"2", "", ""}}});
+  run(Kind::Requisition, {QString::number(main), "", ""},
+      {{"0001", 1, R::Stopped, "出库仓库 不能为空！请选择 出库仓库！", 0, {"", "", ""}}});
+  // A quantity prefix, and no stock limit where the kind has none.
+  run(Kind::Request, {},
+      {{"12*0001", 1, R::Added, "", 1, {"12", "", ""}},
+       {"0003", 2, R::Added, "", 2, {"12", "1", ""}},
+       {"0001", 3, R::Increased, "", 1, {"13", "1", ""}}});
+  // With negative stock allowed the stock is no limit.
+  t.session().settings.theFKC = true;
+  run(Kind::Requisition, header, {{"5*0002", 1, R::Added, "", 1, {"5", "", ""}}});
+  t.session().settings.theFKC = false;
+  // The purchase receipt takes an unknown code as a new article, as it does a typed one.
+  run(Kind::Purchase, {},
+      {{"NEW-1",
+        1,
+        R::NotFound,
+        "未找到该物品，保存时将作为新物品录入！请填写 物品名称、规格、单位 和 单价。",
+        1,
+        {"", "", ""}}});
+}
+
+TEST_F(ArticleSearchTest, AReturnScanTakesOnlyWhatIsStillOutOnLoan) {
+  using R = ScanOutcome::Result;
+  const qint64 store = test::addStorage(db(), "主仓库");
+  db().exec(
+      "insert into UOut_JC(theNum,theLYPro,theDel,theDate) "
+      "values('2403150001','张三',0,'2024-03-15')");
+  db().exec(
+      "insert into UOut_JC_Bill(theNum,AID,theCount,GHCount,SID,theDel,myID) "
+      "values('2403150001',?,5,2,?,0,1)",
+      {pen, store});
+  LineModel lines(documentKind(Kind::Return));
+  ArticleSearch search(t.session(), lines);
+  const SearchHeader header{"", "", "张三"};
+  lines.setCell(1, ColCode, "0001");
+  ASSERT_EQ(search.scan(1, header).result, R::Added);
+  EXPECT_EQ(lines.cell(1, ColCount), "1");  // one scanned, not everything still owed
+  EXPECT_EQ(lines.cell(1, ColOutstanding), "3");
+  lines.setCell(2, ColCode, "2*0001");
+  EXPECT_EQ(search.scan(2, header).result, R::Increased);
+  EXPECT_EQ(lines.cell(1, ColCount), "3");
+  lines.setCell(2, ColCode, "0001");
+  ScanOutcome out = search.scan(2, header);
+  EXPECT_EQ(out.result, R::Refused);
+  EXPECT_EQ(out.check.message, "0001 中性笔 的归还数大于借出数！\n尚未归还 3，本单归还 4。");
+  lines.setCell(2, ColCode, "0002");
+  out = search.scan(2, header);
+  EXPECT_EQ(out.result, R::Refused);
+  EXPECT_EQ(out.check.message, "0002 打印纸 的归还数大于借出数！\n尚未归还 0，本单归还 1。");
+  EXPECT_EQ(lines.filledLines(), std::vector<int>{1});
+}
+
+// A kind whose scan only finds the article's line (a count sheet) moves the cursor there.
+TEST_F(ArticleSearchTest, AKindThatJumpsToLinesGoesToTheScannedArticlesLine) {
+  DocumentKind sheet = documentKind(Kind::Request);
+  sheet.grid.scan.effect = ScanEffect::JumpToLine;
+  LineModel lines(sheet);
+  ArticleSearch search(t.session(), lines);
+  lines.setCell(3, ColCode, "0001");
+  ASSERT_EQ(search.myFindWP(3, {}).result, FindOutcome::Result::Picked);
+  lines.setCell(5, ColCode, "0001");
+  ScanOutcome out = search.scan(5, {});
+  EXPECT_EQ(out.result, ScanOutcome::Result::Jumped);
+  EXPECT_EQ(out.line, 3);
+  EXPECT_EQ(out.column, ColCount);
+  EXPECT_EQ(lines.cell(3, ColCount), "1");  // nothing added
+  EXPECT_TRUE(lines.cell(5, ColCode).isEmpty());
+  lines.setCell(5, ColCode, "0002");
+  out = search.scan(5, {});
+  EXPECT_EQ(out.result, ScanOutcome::Result::Refused);
+  EXPECT_EQ(out.check.message, "物品不存在或已选择！请重新录入！");
+  EXPECT_EQ(lines.filledLines(), std::vector<int>{3});
+}
+
+}  // namespace
+}  // namespace rx::docs

@@ -60,6 +60,8 @@ TEST_F(SystemSettings, EveryFieldSavedIsWhatTheNextStartReads) {
   in.mid = "60";
   in.max = "120";
   in.returnDays = "14";
+  in.scanning = true;
+  in.scanPace = "80";
   ASSERT_FALSE(saveDefaults(db, in).failed());
   EXPECT_EQ(loadDefaults(db), in);
 
@@ -75,6 +77,8 @@ TEST_F(SystemSettings, EveryFieldSavedIsWhatTheNextStartReads) {
   EXPECT_EQ(s.YJMid, 60);
   EXPECT_EQ(s.YJMax, 120);
   EXPECT_EQ(s.theGH, 14);
+  EXPECT_TRUE(s.theSM);
+  EXPECT_EQ(s.SMJG, 80);
   EXPECT_EQ(fieldText(db.scalar("select theYJ from SMRX where ID=1")), "是");
   EXPECT_EQ(fieldText(db.scalar("select theCK from SMRX where ID=1")), QString::number(storage));
 
@@ -82,6 +86,7 @@ TEST_F(SystemSettings, EveryFieldSavedIsWhatTheNextStartReads) {
   in.negativeStock = true;
   in.remindLoans = false;
   in.warnings = false;
+  in.scanning = false;
   in.handler = in.purchaser = "";
   ASSERT_FALSE(saveDefaults(db, in).failed());
   EXPECT_EQ(loadDefaults(db), in);
@@ -89,6 +94,7 @@ TEST_F(SystemSettings, EveryFieldSavedIsWhatTheNextStartReads) {
   EXPECT_TRUE(s.theFKC);
   EXPECT_FALSE(s.theTX);
   EXPECT_FALSE(s.theYJ);
+  EXPECT_FALSE(s.theSM);
   EXPECT_EQ(fieldText(db.scalar("select theYJ from SMRX where ID=1")), "否");
 }
 
@@ -137,6 +143,14 @@ TEST_F(SystemSettings, ChecksRunInOrderAndARefusedSaveWritesNothing) {
          d.max = "1e3";
        },
        "最高库存 必须是数字！", "Edit3"},
+      {"scan pace empty", [](DefaultsInput& d) { d.scanPace = ""; }, "扫描间隔 不能为空！",
+       "Edit5"},
+      {"scan pace zero", [](DefaultsInput& d) { d.scanPace = "0"; },
+       "扫描间隔 必须是 1 到 1000 之间的整数毫秒！", "Edit5"},
+      {"scan pace beyond a second", [](DefaultsInput& d) { d.scanPace = "1001"; },
+       "扫描间隔 必须是 1 到 1000 之间的整数毫秒！", "Edit5"},
+      {"scan pace with a fraction", [](DefaultsInput& d) { d.scanPace = "2.5"; },
+       "扫描间隔 必须是 1 到 1000 之间的整数毫秒！", "Edit5"},
   };
   const QStringList before = row();
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/Startup.h"
+#include "ui/ScanKeys.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
   rx::setUpLanguageAndFonts(app);
+  // The tests send keys as fast as the machine delivers them, but they stand for a clerk at the
+  // keyboard: on their clock every key comes a second after the one before, so typed codes
+  // search as typed codes do. The scanner's tests set a clock of their own.
+  rx::ui::ScanKeys::clock() = [] {
+    static qint64 now = 0;
+    return now += 1000;
+  };
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -58,7 +58,9 @@ DocumentKind build() {
               .conversions = {{"C1", "申请单转采购单 &C", "TfrmIN_CG"},
                               {"N3", "申请单转领用单 &L", "TfrmOut_LY"},
                               {"J1", "申请单转借用单 &J", "TfrmOut_JC"}}},
-      .tables = {.header = {{"theSQPro", T::Text}, {"DName", T::Text}},
+      // ZHNum: the document the request was converted into; empty while it is open. Requests
+      // of older databases never recorded it and count as dealt with.
+      .tables = {.header = {{"theSQPro", T::Text}, {"DName", T::Text}, {"ZHNum", T::Text, 20, "-"}},
                  .lines = {{"APrice", T::Amount}}},
       .menu = {.entries = {{menu::Top::Articles, 0, modal("100", "物品申请单 &1", "TfrmSQ_In", "物品申请单", menu::kGated)},
                              {menu::Top::Queries, 7, child("207", "物品申请查询 &1", "TfrmSQ_Q", "物品申请查询", menu::kGated)}},
@@ -82,6 +84,16 @@ std::optional<RequestHeader> readRequestHeader(Db& db, const QString& number) {
   return RequestHeader{rs.text(0, QStringLiteral("myDate")), rs.text(0, QStringLiteral("theSQPro")),
                        rs.text(0, QStringLiteral("theBGPro")), rs.text(0, QStringLiteral("DName")),
                        rs.text(0, QStringLiteral("Remark"))};
+}
+
+void markRequestConverted(Db& db, const QString& number, const QString& into) {
+  db.exec(QStringLiteral("Update USQ Set ZHNum=? Where theNum=? AND ZHNum=''"), {into, number});
+}
+
+QString openRequestArticlesSql() {
+  return QStringLiteral(
+      "select USQ_Bill.AID from USQ_Bill INNER JOIN USQ ON USQ_Bill.theNum=USQ.theNum "
+      "Where USQ.theDel=0 AND USQ_Bill.theDel=0 AND USQ.ZHNum=''");
 }
 
 int takeOverRequestLines(Session& session, LineModel& lines, const QString& number, int firstLine) {

@@ -38,6 +38,13 @@ qint64 loanLineOf(const DocumentLine& l) {
 
 QString quantityText(double v) { return QString::number(v, 'g', 15); }
 
+// More brought back than is still out on loan (nothing, for an article not lent to the returner).
+QString tooMuchBack(const QString& code, const QString& name, double outstanding, double wanted) {
+  return code + QLatin1Char(' ') + name + QStringLiteral(" 的归还数大于借出数！\n") +
+         QStringLiteral("尚未归还 ") + quantityText(outstanding) + QStringLiteral("，本单归还 ") +
+         quantityText(wanted) + QStringLiteral("。");
+}
+
 Check ReturnPart::checkStored(SaveContext& ctx, const std::vector<DocumentLine>& lines) {
   std::map<qint64, double> returned;
   for (const DocumentLine& l : lines) returned[loanLineOf(l)] += *l.count;
@@ -55,10 +62,8 @@ Check ReturnPart::checkStored(SaveContext& ctx, const std::vector<DocumentLine>&
     // Summed as the loan line will sum them: 0.6 and 0.3 return all of 0.9.
     const double total = roundedSum(returned[loanLine]);
     if (total > outstanding)
-      return Check{l.code + QLatin1Char(' ') + l.name + QStringLiteral(" 的归还数大于借出数！\n") +
-                       QStringLiteral("尚未归还 ") + quantityText(outstanding) +
-                       QStringLiteral("，本单归还 ") + quantityText(total) + QStringLiteral("。"),
-                   QStringLiteral("StringGrid1"), l.line, ColCount};
+      return Check{tooMuchBack(l.code, l.name, outstanding, total), QStringLiteral("StringGrid1"),
+                   l.line, ColCount};
   }
   return {};
 }
@@ -82,7 +87,7 @@ DocumentKind build() {
           .finder = Finder::LoanLines, .clearLinesOn = ClearLinesOn::ReturnerChange,
           .persons = {person("Edit2", "归  还  人：", "theGHPro", "归还人 不能为空！请选择 归还人！"),
                       handler("Edit3")}},
-      .grid = {.keyFilter = kIssueKeys, .linePriceColumn = {}},
+      .grid = {.keyFilter = kIssueKeys, .linePriceColumn = {}, .scan = {.tooMuch = tooMuchBack}},
       .save = {.headerColumns = "theNum,theGHPro,theBGPro,myDate,theUser,Remark,theDate,theDel",
                .lineColumns = "theNum,AID,SID,theCount,Remark,myID,theDel,JCID"},
       .print = {.defaultTitle = "物品归还入库单",

@@ -61,6 +61,8 @@ EntryScreen::EntryScreen(const ScreenContext& context, const docs::DocumentKind&
   StringGrid1 = new LineGrid(*lines_, this);
   layout->addWidget(StringGrid1, 1);
   connect(StringGrid1, &LineGrid::findRequested, this, &EntryScreen::lineEntered);
+  connect(StringGrid1, &LineGrid::scanned, this, &EntryScreen::lineScanned);
+  StringGrid1->setScanPace(session().settings.theSM, session().settings.SMJG);
   connect(lines_.get(), &docs::LineModel::linesChanged, this, [this](int first, int last) {
     for (int line = first; line <= last; ++line)
       if (lines_->cell(line, docs::ColCode).isEmpty()) notFound_.remove(line);
@@ -215,6 +217,7 @@ docs::DocumentHeader EntryScreen::documentHeader() const {
   for (QLineEdit* p : persons_) h.persons << p->text();
   h.department = departmentLabel->text();
   h.remark = remarkBox->text();
+  h.sourceRequest = takenOver_;
   return h;
 }
 
@@ -231,6 +234,7 @@ void EntryScreen::BitBtn1Click() {
     return;
   }
   inform(this, kind().entry.successMessage);
+  takenOver_.clear();
   // The document goes to the preview at once; a failing print does not undo the saved document.
   guarded(this, [&] {
     Prompt::get().showReport(this, report::printDocument(session().db(), kind(), result.number));
@@ -246,6 +250,8 @@ void EntryScreen::BitBtn1Click() {
 }
 
 void EntryScreen::FormShow() {
+  if (const auto* prefilled = context_.intent.details<PrefilledLines>())
+    lines_->fill(prefilled->lines, StringGrid1->currentLine());
   const QString number = sourceRequest();
   if (number.isEmpty() || !kind().entry.takesOverRequest) return;
   if (const auto request = docs::readRequestHeader(session().db(), number)) {
@@ -261,6 +267,7 @@ void EntryScreen::FormShow() {
     remarkBox->setText(request->Remark);
   }
   docs::takeOverRequestLines(session(), *lines_, number, StringGrid1->currentLine());
+  takenOver_ = number;
 }
 
 void EntryScreen::lineEntered(int line, bool inCode) {
@@ -273,6 +280,41 @@ void EntryScreen::lineEntered(int line, bool inCode) {
                                  notFound_.value(line) == lines_->cell(line, docs::ColCode);
   if (walkingNewArticle) return;
   guarded(this, [&] { myFindWP(line); });
+}
+
+void EntryScreen::lineScanned(int line) {
+  guarded(this, [&] {
+    docs::ArticleSearch search(session(), *lines_);
+    const docs::ScanOutcome out = search.scan(line, searchHeader());
+    using R = docs::ScanOutcome::Result;
+    switch (out.result) {
+      case R::Stopped:
+        Prompt::get().beep();
+        inform(this, out.check.message);
+        focusControl(controlFor(out.check.focus));
+        return;
+      case R::Jumped:
+        StringGrid1->setCurrentCell(out.line, out.column);
+        return;
+      case R::NotFound:
+        // A new article on the purchase receipt: on to its price, as after a typed code.
+        notFound_.insert(line, lines_->cell(line, docs::ColCode));
+        inform(this, out.check.message);
+        if (const auto to = lines_->enterMove({line, docs::ColCode}))
+          StringGrid1->setCurrentCell(to->line, to->column);
+        return;
+      case R::Refused:
+        Prompt::get().beep();
+        inform(this, out.check.message);
+        break;
+      case R::Added:
+      case R::Increased:
+        break;
+    }
+    // Ready for the next scan: the code cell of a line still empty.
+    const int next = lines_->firstFreeLine();
+    StringGrid1->setCurrentCell(next > 0 ? next : line, docs::ColCode);
+  });
 }
 
 docs::SearchHeader EntryScreen::searchHeader() const {
@@ -305,6 +347,7 @@ void EntryScreen::myFindWP(int line) {
       std::unique_ptr<FinderDialog> finder(makeArticleFinder(
           kind().entry.finder, search.finderCaption(header), std::move(out.rows),
           [&search, line](const FinderDialog::Row& row) { search.pick(line, row); }, this));
+      finder->setScanPace(session().settings.theSM, session().settings.SMJG);
       Prompt::get().exec(finder.get());
       break;
     }

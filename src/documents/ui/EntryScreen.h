@@ -34,6 +34,11 @@ namespace rx::ui {
 class DatePicker;
 class LookupCombo;
 
+// Opens an entry screen with its lines filled in (the stock list's proposed request).
+struct PrefilledLines : IntentDetails {
+  std::vector<docs::PrefilledLine> lines;
+};
+
 class EntryScreen : public QDialog {
   Q_OBJECT
 
@@ -105,6 +110,9 @@ class EntryScreen : public QDialog {
   QString controlFor(const QString& role) const;
   // Enter along a line of the grid.
   void lineEntered(int line, bool inCode);
+  // A code scanned into a line: the article added (or its line found), or the refusal with its
+  // sound; then the cursor waits for the next scan.
+  void lineScanned(int line);
 
   const docs::DocumentKind* kind_;
   // Owned here and destroyed after the grid that shows it.
@@ -114,6 +122,8 @@ class EntryScreen : public QDialog {
   // Per line, the 物品编码 text whose search found nothing (purchase receipt: such a line
   // becomes a new article).
   QHash<int, QString> notFound_;
+  // The request whose lines were taken over, until the document made of it is saved.
+  QString takenOver_;
   QVBoxLayout* header_ = nullptr;
   bool shown_ = false;
 };

@@ -113,6 +113,7 @@ class LineGridDelegate : public QStyledItemDelegate {
           return true;
         }
         if (grid_->refuses(key)) return true;
+        grid_->noteKey(key);
         break;
       }
       case QEvent::KeyRelease:
@@ -197,8 +198,23 @@ void LineGrid::setCurrentCell(int line, int column) {
   scrollTo(i);
 }
 
+void LineGrid::noteKey(const QKeyEvent* event) {
+  const QChar c = typedChar(event);
+  if (currentColumn() == docs::ColCode && !c.isNull() && c.isPrint())
+    scan_.typed();
+  else
+    scan_.reset();
+}
+
 void LineGrid::pressEnter() {
   const docs::Cell from{currentLine(), currentColumn()};
+  const bool scanned =
+      from.column == docs::ColCode && scan_.scanned(lines_->cell(from.line, docs::ColCode));
+  scan_.reset();
+  if (scanned) {
+    emit this->scanned(from.line);
+    return;
+  }
   emit findRequested(from.line, from.column == docs::ColCode);
   if (const auto to = lines_->enterMove(from)) setCurrentCell(to->line, to->column);
 }
@@ -234,6 +250,7 @@ void LineGrid::keyPressEvent(QKeyEvent* event) {
   }
   if (refuses(event)) return;
   if (event->key() == Qt::Key_Backspace && state() != EditingState) {
+    scan_.reset();
     // Backspace on a cell shortens it by one character, without opening an editor that would
     // first select (and so delete) the whole text.
     const int line = currentLine();
@@ -278,6 +295,7 @@ QVariant LineGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
+  scan_.reset();
   // The input method follows the cell: on for names and remarks, off for figures.
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }

@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include "documents/LineModel.h"
+#include "ui/ScanKeys.h"
 
 namespace rx::ui {
 
@@ -26,8 +27,11 @@ class LineGrid : public QTableView {
   int currentColumn() const;
   void setCurrentCell(int line, int column);
 
-  // Enter on the current cell, as a key press would: search, then move the cursor.
+  // Enter on the current cell, as a key press would: search, then move the cursor; or, when
+  // 物品编码 holds a code just scanned, hand the scan to the screen.
   void pressEnter();
+  // Whether codes typed at a scanner's pace count as scans (the settings' scanner entry).
+  void setScanPace(bool on, int msPerKey) { scan_.setPace(on, msPerKey); }
 
   // The input method is on only in cells that take free text.
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -37,6 +41,9 @@ class LineGrid : public QTableView {
   // clerk asked for this search (Enter in 物品编码, or a double-click) rather than pressing
   // Enter in another cell of the line on the way along it.
   void findRequested(int line, bool inCode);
+  // Enter after a code was scanned into the line's 物品编码: the screen adds the article (and
+  // places the cursor itself).
+  void scanned(int line);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -59,6 +66,8 @@ class LineGrid : public QTableView {
   // keys that type nothing (arrows, Delete, shortcuts other than paste).
   static QChar typedChar(const QKeyEvent* event);
   bool refuses(const QKeyEvent* event) const;
+  // A key that reached 物品编码 (or another cell): what the scan detection keeps of it.
+  void noteKey(const QKeyEvent* event);
   // Whether the cell takes free text (names, remarks, the search text), where an input method
   // may compose.
   bool freeText(int line, int column) const;
@@ -70,6 +79,7 @@ class LineGrid : public QTableView {
 
   docs::LineModel* lines_;
   LineGridModel* model_;
+  ScanKeys scan_;
 };
 
 }  // namespace rx::ui

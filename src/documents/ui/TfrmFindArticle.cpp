@@ -6,6 +6,7 @@ TfrmFindArticle6::TfrmFindArticle6(ResultSet rows, Pick pick, QWidget* parent)
     : FinderDialog(parent, QStringLiteral("物品 查找"), true) {
   setObjectName(QStringLiteral("frmFindArticle6"));
   setPick(std::move(pick));
+  setScanColumn(QStringLiteral("物品编码"));
   setRows(std::move(rows), {QStringLiteral("ID")},
           {{"物品分类", 100},
            {"物品编码", 100},
@@ -20,6 +21,7 @@ TfrmFindArticle7::TfrmFindArticle7(const QString& caption, ResultSet rows, Pick 
     : FinderDialog(parent, caption, true) {
   setObjectName(QStringLiteral("frmFindArticle7"));
   setPick(std::move(pick));
+  setScanColumn(QStringLiteral("物品编码"));
   setRows(std::move(rows), {QStringLiteral("AID")},
           {{"物品分类", 100},
            {"物品编码", 100},
@@ -35,6 +37,7 @@ TfrmFindArticle4::TfrmFindArticle4(const QString& caption, ResultSet rows, Pick 
     : FinderDialog(parent, caption, true) {
   setObjectName(QStringLiteral("frmFindArticle4"));
   setPick(std::move(pick));
+  setScanColumn(QStringLiteral("物品编码"));
   setRows(std::move(rows), {"AID", "SID", "SYCount", "ID"},
           {{"物品分类", 100},
            {"物品编码", 100},

@@ -78,6 +78,17 @@ TfrmMRX::TfrmMRX(const ui::ScreenContext& context, QWidget* parent)
     addRow(editCaptions[i], box);
     *edits[i] = box;
   }
+  // The scanner: on or off, and how fast a code must come to count as scanned.
+  CheckBox4 = new QCheckBox(QStringLiteral("扫描枪录入"), group);
+  CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+  g->addWidget(CheckBox4, row, 0);
+  g->addWidget(note("在物品编码处扫描条码即添加物品，再扫一次数量加一。", group), row, 1);
+  ++row;
+  Edit5 = new QLineEdit(group);
+  Edit5->setObjectName(QStringLiteral("Edit5"));
+  Edit5->setToolTip(QStringLiteral("每个字符不超过这么多毫秒录入的编码算作扫描，默认 50。"));
+  ui::acceptOnlyDigitKeys(Edit5);
+  addRow("扫描间隔（毫秒）：", Edit5);
   connect(CheckBox3, &QCheckBox::toggled, this, [this] { CheckBox3Click(); });
   const ui::SaveExitButtons buttons = ui::makeSaveExitButtons(this, [this] { BitBtn1Click(); });
   BitBtn1 = buttons.save;
@@ -85,7 +96,7 @@ TfrmMRX::TfrmMRX(const ui::ScreenContext& context, QWidget* parent)
   // Saving ends the program: Enter walks the boxes to 保存 instead of saving from the first one.
   BitBtn1->setDefault(false);
   ui::enterMovesThrough({DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, CheckBox1,
-                         CheckBox2, CheckBox3, Edit1, Edit2, Edit3, Edit4},
+                         CheckBox2, CheckBox3, Edit1, Edit2, Edit3, Edit4, CheckBox4, Edit5},
                         BitBtn1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
@@ -116,6 +127,8 @@ void TfrmMRX::FormShow() {
   Edit2->setText(d.mid);
   Edit3->setText(d.max);
   Edit4->setText(d.returnDays);
+  CheckBox4->setChecked(d.scanning);
+  Edit5->setText(d.scanPace);
   CheckBox3Click();
 }
 
@@ -135,6 +148,8 @@ void TfrmMRX::BitBtn1Click() {
   in.mid = Edit2->text();
   in.max = Edit3->text();
   in.returnDays = Edit4->text();
+  in.scanning = CheckBox4->isChecked();
+  in.scanPace = Edit5->text();
   if (const Check refused = master::saveDefaults(context_.s().db(), in); refused.failed()) {
     ui::showRefusal(this, refused);
     return;

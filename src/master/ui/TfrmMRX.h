@@ -37,6 +37,8 @@ class TfrmMRX : public QDialog {
   QLineEdit* Edit2;                    // 安全库存
   QLineEdit* Edit3;                    // 最高库存
   QLineEdit* Edit4;                    // 归还天数
+  QCheckBox* CheckBox4;                // 扫描枪录入
+  QLineEdit* Edit5;                    // 扫描间隔 (milliseconds per character)
   QPushButton* BitBtn1;                // 保存
   QPushButton* BitBtn2;                // 退出
 

@@ -4,16 +4,21 @@
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
+#include "documents/ui/EntryScreen.h"
 #include "documents/ui/TfrmMCount.h"
 #include "master/ui/TfrmMYJ.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompt.h"
 #include "ui/ResultGrid.h"
+#include "views/Replenishment.h"
 #include "views/ui/TfrmMovements.h"
 #include "views/ui/TfrmPictures.h"
 
@@ -31,6 +36,13 @@ TfrmWare_Q::TfrmWare_Q(const rx::ui::ScreenContext& context, QWidget* parent)
     auto* note = new QLabel(QStringLiteral("注意：启用库存预警查询有效。"), criteriaBox());
     note->setObjectName(QStringLiteral("Label10"));
     buttonRow()->insertWidget(buttonRow()->indexOf(queryButton()), note);
+    requestButton = new QPushButton(QStringLiteral("生成申购单（&G）"), criteriaBox());
+    requestButton->setObjectName(QStringLiteral("BitBtnSG"));
+    requestButton->setToolTip(
+        QStringLiteral("把列出的（或选中的）小于最低库存、小于安全库存的物品生成物品申请单"));
+    buttonRow()->insertWidget(buttonRow()->indexOf(queryButton()) + 1, requestButton);
+    connect(requestButton, &QPushButton::clicked, this,
+            [this] { rx::ui::guarded(this, [&] { S1Click(); }); });
   }
   grid()->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
   // Every radio button runs the query as it is chosen.
@@ -83,6 +95,7 @@ QString TfrmWare_Q::field(int row, const QString& name) const {
 
 void TfrmWare_Q::runCommand(const QString& item) {
   if (item == QLatin1String("Q1")) return Q1Click();
+  if (item == QLatin1String("S1")) return S1Click();
   const int row = currentRow();
   if (row < 0) return;  // every item is inert on an empty list
   if (item == QLatin1String("N5")) return N5Click();
@@ -154,6 +167,31 @@ void TfrmWare_Q::Q1Click() {
   ids.reserve(m->rowCount());
   for (int r = 0; r < m->rowCount(); ++r) ids << field(r, QStringLiteral("ID")).toLongLong();
   deleteRows(ids);
+}
+
+void TfrmWare_Q::S1Click() {
+  const rx::ResultModel* m = grid()->resultModel();
+  std::vector<int> rows;
+  if (const QModelIndexList selected = grid()->selectionModel()->selectedRows();
+      selected.size() > 1) {
+    for (const QModelIndex& i : selected) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+  } else {
+    for (int r = 0; r < m->rowCount(); ++r) rows.push_back(r);
+  }
+  auto prefilled = std::make_shared<rx::ui::PrefilledLines>();
+  prefilled->lines = rx::views::proposeReplenishment(rx::views::stockRows(m->result(), rows));
+  if (prefilled->lines.empty()) {
+    Prompt::get().message(this, QStringLiteral("没有小于最低库存或安全库存的物品，不需要申购！"),
+                          QString(), Prompt::Icon::Information);
+    return;
+  }
+  rx::ui::ScreenIntent intent;
+  intent.caller = this;
+  intent.detail = std::move(prefilled);
+  context().openScreen(QStringLiteral("TfrmSQ_In"), intent);
+  // A request saved meanwhile marks its articles.
+  myRef();
 }
 
 void TfrmWare_Q::deleteRows(const QList<qint64>& ids) {

@@ -6,6 +6,7 @@
 #include "views/StockList.h"
 
 class QLabel;
+class QPushButton;
 
 class TfrmWare_Q : public rx::ui::QueryScreen, public rx::ui::ListScreen {
   Q_OBJECT
@@ -19,6 +20,11 @@ class TfrmWare_Q : public rx::ui::QueryScreen, public rx::ui::ListScreen {
   void runCommand(const QString& item);
   void N5Click();  // 删除: the current stock-book row
   void Q1Click();  // 全部删除: every row of the list, one transaction
+  // 生成申购单: the request entry screen with one line per article listed below safe stock (of
+  // the selected rows when several are selected); the list is read again afterwards.
+  void S1Click();
+
+  QPushButton* requestButton = nullptr;  // 生成申购单, with warnings in use
 
   const rx::views::StockTotals& totals() const { return totals_; }
 

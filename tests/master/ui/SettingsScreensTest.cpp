@@ -95,6 +95,8 @@ TEST_F(SettingsScreens, DefaultsShowWhatIsStoredRefuseWhatCannotBeSavedAndEndThe
   EXPECT_EQ(d.Edit2->text(), "5.5");
   EXPECT_EQ(d.Edit3->text(), "80");
   EXPECT_EQ(d.Edit4->text(), "10");
+  EXPECT_TRUE(d.CheckBox4->isChecked());  // scanning is on in a new database, at 50 ms
+  EXPECT_EQ(d.Edit5->text(), "50");
   for (QLineEdit* e : {d.Edit1, d.Edit2, d.Edit3}) EXPECT_TRUE(e->isEnabled());
   d.CheckBox3->click();
   for (QLineEdit* e : {d.Edit1, d.Edit2, d.Edit3}) EXPECT_FALSE(e->isEnabled());
@@ -104,13 +106,13 @@ TEST_F(SettingsScreens, DefaultsShowWhatIsStoredRefuseWhatCannotBeSavedAndEndThe
   // Enter walks every box in order to 保存 and saves nothing on the way.
   EXPECT_EQ(d.focusWidget(), d.DBLookupComboBox1);
   QList<QWidget*> visited;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 12; ++i) {
     test::enter(d.focusWidget());
     visited << d.focusWidget();
   }
-  EXPECT_EQ(visited,
-            (QList<QWidget*>{d.DBLookupComboBox2, d.DBLookupComboBox3, d.CheckBox1, d.CheckBox2,
-                             d.CheckBox3, d.Edit1, d.Edit2, d.Edit3, d.Edit4, d.BitBtn1}));
+  EXPECT_EQ(visited, (QList<QWidget*>{d.DBLookupComboBox2, d.DBLookupComboBox3, d.CheckBox1,
+                                      d.CheckBox2, d.CheckBox3, d.Edit1, d.Edit2, d.Edit3, d.Edit4,
+                                      d.CheckBox4, d.Edit5, d.BitBtn1}));
   EXPECT_TRUE(prompt.messages.empty());
   EXPECT_EQ(ended, 0);
 
@@ -155,6 +157,8 @@ TEST_F(SettingsScreens, DefaultsShowWhatIsStoredRefuseWhatCannotBeSavedAndEndThe
   d.Edit4->setText("21");
   d.DBLookupComboBox3->setCurrentIndex(d.DBLookupComboBox3->findText("李四"));
   d.CheckBox1->click();
+  d.CheckBox4->click();
+  d.Edit5->setText("30");
   d.BitBtn1->setFocus();
   test::enter(d.BitBtn1);
   EXPECT_EQ(prompt.lastMessage(), "默认项设置 保存成功！请重新打开软件！");
@@ -169,6 +173,8 @@ TEST_F(SettingsScreens, DefaultsShowWhatIsStoredRefuseWhatCannotBeSavedAndEndThe
   EXPECT_EQ(s.YJMin, 1.5);
   EXPECT_EQ(s.YJMid, 6);
   EXPECT_EQ(s.theGH, 21);
+  EXPECT_FALSE(s.theSM);
+  EXPECT_EQ(s.SMJG, 30);
 }
 
 TEST_F(SettingsScreens, BackgroundIsReplacedOnlyByAReadablePictureAndClearedAfterAsking) {

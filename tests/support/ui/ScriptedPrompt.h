@@ -75,6 +75,8 @@ class ScriptedPrompt : public ui::Prompt {
     return browserWorks;
   }
   void showReport(QWidget*, const report::Report& report) override { reports.push_back(report); }
+  int beeps = 0;
+  void beep() override { ++beeps; }
 
  private:
   QString nextFile() {

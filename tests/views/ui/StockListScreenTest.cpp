@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "documents/RegisterFixture.h"
+#include "documents/ui/EntryScreen.h"
 #include "documents/ui/TfrmMCount.h"
 #include "support/ui/FrameOpener.h"
 #include "support/ui/Keys.h"
@@ -236,6 +237,87 @@ TEST_F(StockListScreenTest, WithWarningsOffTheBandsAreNotThereAndThresholdsOnlyE
   grid->selectRow(0);
   action(s.get(), "Y1")->trigger();
   EXPECT_EQ(prompt.lastMessage(), "请在 基础设置 菜单 里 默认项 启用库存预警！");
+}
+
+}  // namespace
+}  // namespace rx::ui
+
+namespace rx::ui {
+namespace {
+
+// 生成申购单 opens the request entry screen filled with what the rows below safe stock need (or
+// the selected rows' only), and the list marks the articles of a request still open.
+TEST_F(StockListScreenTest, RequestFromTheWarningsFillsTheRequestScreen) {
+  const auto warned = [&](const char* code, const char* name, double stock, const char* unit,
+                          double max) {
+    const qint64 id = test::addArticle(db(), code, name, "WP", 4.0, "办公用品", "", unit);
+    db().exec("update UArticle set theYJ='是',YJMin=10,YJMid=20,YJMax=? where ID=?", {max, id});
+    test::addStock(db(), id, a, stock);
+    return id;
+  };
+  const qint64 glue = warned("0002", "胶水", 5, "瓶", 30);  // below the minimum
+  warned("0003", "胶带", 15, "卷", 30);                     // below safe stock
+  warned("0004", "铁丝", 12.5, "米", 0);                    // no maximum: up to 20
+  warned("0005", "图钉", 25, "盒", 30);                     // enough
+  auto s = open(true);
+  ASSERT_NE(s->requestButton, nullptr);
+  child<QPushButton>(s.get(), "BitBtn1")->click();
+  auto* grid = child<ResultGrid>(s.get(), "DBGrid1");
+  ASSERT_EQ(grid->resultModel()->rowCount(), 6);  // and the pen in both storages, not warned
+
+  std::vector<QStringList> shown;
+  const auto readRequest = [&] {
+    prompt.dialogs.push_back([&](QDialog* d) {
+      auto* entry = qobject_cast<EntryScreen*>(d);
+      EXPECT_NE(entry, nullptr);
+      if (!entry) return 0;
+      EXPECT_EQ(entry->windowTitle(), "物品申请单");
+      entry->show();  // its lines are written as it is first shown
+      QStringList lines;
+      for (int l : entry->lines().filledLines())
+        lines << entry->lines().cell(l, docs::ColCode) + " " +
+                     entry->lines().cell(l, docs::ColCount) + " " +
+                     entry->lines().cell(l, docs::ColPrice);
+      shown.push_back(lines);
+      return 0;
+    });
+  };
+  readRequest();
+  s->requestButton->click();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(opened.back().first, "TfrmSQ_In");
+  // Rounded up for whole units (the wire in 米 keeps its fraction); the article's price.
+  EXPECT_EQ(shown[0], (QStringList{"0003 15 4", "0002 25 4", "0004 7.5 4"}));  // as listed
+
+  // Several rows selected: only those; from the context menu.
+  grid->selectionModel()->clearSelection();
+  for (const char* code : {"0003", "0005"})
+    grid->selectionModel()->select(
+        grid->model()->index(grid->resultModel()->findRow("物品编码", code), 1),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  readRequest();
+  action(s.get(), "S1")->trigger();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], (QStringList{"0003 15 4"}));
+
+  // Nothing short among the selected rows: said so, no screen.
+  grid->selectionModel()->clearSelection();
+  for (const char* code : {"0001", "0005"})
+    grid->selectionModel()->select(
+        grid->model()->index(grid->resultModel()->findRow("物品编码", code), 1),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  action(s.get(), "S1")->trigger();
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(prompt.lastMessage(), "没有小于最低库存或安全库存的物品，不需要申购！");
+
+  // An open request of the glue: marked when the list is read again.
+  db().exec("insert into USQ(theNum,theDel) values('2403100001',0)");
+  db().exec("insert into USQ_Bill(theNum,AID,theCount,theDel,myID) values('2403100001',?,25,0,1)",
+            {glue});
+  s->myRef();
+  const ResultModel* m = grid->resultModel();
+  EXPECT_EQ(m->text(m->findRow("物品编码", "0002"), "已申购"), "是");
+  EXPECT_EQ(m->text(m->findRow("物品编码", "0003"), "已申购"), "");
 }
 
 }  // namespace
