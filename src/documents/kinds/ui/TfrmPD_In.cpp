@@ -1,5 +1,6 @@
 #include "documents/kinds/ui/TfrmPD_In.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 #include "data/Lookups.h"
 #include "data/StockBook.h"
@@ -35,7 +37,29 @@ using rx::ui::Prompt;
 
 namespace rx::ui {
 
+CountGrid::CountGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
+  // The keys typed into a cell's editor pass here on their way.
+  qApp->installEventFilter(this);
+}
+
+void CountGrid::noteKey(const QKeyEvent& key) {
+  if (isEnterKey(key)) return;
+  const QString t = key.text();
+  if (t.size() == 1 && t.at(0).isPrint())
+    scan_.typed();
+  else
+    scan_.reset();
+}
+
+bool CountGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      isAncestorOf(static_cast<QWidget*>(watched)))
+    noteKey(*static_cast<QKeyEvent*>(event));
+  return QTableWidget::eventFilter(watched, event);
+}
+
 void CountGrid::keyPressEvent(QKeyEvent* event) {
+  noteKey(*event);
   if (isEnterKey(*event) && state() != QAbstractItemView::EditingState) {
     emit entered(currentRow(), currentColumn());
     return;
@@ -126,6 +150,7 @@ TfrmPD_In::TfrmPD_In(const rx::ui::ScreenContext& context, QWidget* parent)
 
   StringGrid1 = new rx::ui::CountGrid(0, kTitles.size(), this);
   StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  StringGrid1->setScanPace(session().settings.theSM, session().settings.SMJG);
   StringGrid1->setHorizontalHeaderLabels(kTitles);
   StringGrid1->verticalHeader()->hide();
   StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -391,6 +416,13 @@ void TfrmPD_In::cellChanged(int row, int column) {
     return;
   }
   if (column != count::ColCounted) return;
+  if (StringGrid1->scanned(text)) {
+    StringGrid1->forgetKeys();
+    scanHandled_ = true;
+    showLine(row);
+    scanEntered(row, text);
+    return;
+  }
   std::optional<double> v;
   if (rx::Check c = count::parseCounted(session(), text, row + 1, &v); c.failed()) {
     showLine(row);
@@ -403,10 +435,11 @@ void TfrmPD_In::cellChanged(int row, int column) {
 }
 
 void TfrmPD_In::cellEntered(int row, int column) {
-  if (sheet_.posted || row < 0) return;
+  StringGrid1->forgetKeys();
+  if (std::exchange(scanHandled_, false) || sheet_.posted || row < 0) return;
   const int lines = static_cast<int>(sheet_.lines.size());
   if (row >= lines) {
-    if (column == count::ColCode) codeEntered(StringGrid1->item(row, column)->text());
+    if (column == count::ColCode) scanEntered(row, StringGrid1->item(row, column)->text());
     return;
   }
   // Down the column being typed: the counted figures one after another.
@@ -470,6 +503,24 @@ void TfrmPD_In::codeEntered(const QString& typed) {
   if (std::optional<count::CountLine> l =
           count::articleById(session().db(), sheet_.storage, picked))
     addLine(std::move(*l));
+}
+
+void TfrmPD_In::scanEntered(int row, const QString& text) {
+  const rx::docs::ScannedCode scan = rx::docs::parseScan(text);
+  const int before = static_cast<int>(sheet_.lines.size());
+  codeEntered(scan.code);
+  // A figure scanned with its code ("12*A0001") is that line's count.
+  if (!text.contains(QLatin1Char('*'))) return;
+  for (std::size_t i = 0; i < sheet_.lines.size(); ++i)
+    if (sheet_.lines[i].code.compare(scan.code, Qt::CaseInsensitive) == 0) {
+      sheet_.lines[i].counted = scan.quantity;
+      showLine(static_cast<int>(i));
+      showCount();
+      if (static_cast<int>(sheet_.lines.size()) == before)
+        focusCounted(std::min(static_cast<int>(i) + 1, before));
+      return;
+    }
+  (void)row;
 }
 
 void TfrmPD_In::addLine(count::CountLine line) {

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "documents/kinds/Count.h"
+#include "ui/ScanKeys.h"
 #include "ui/Screens.h"
 
 class QCheckBox;
@@ -32,11 +33,17 @@ struct CountIntent : IntentDetails {
   QString number;
 };
 
+// The count's grid. It watches the pace of the keys typed into its cells, so that a label
+// scanned while the cursor stands on a counted figure is taken as the code it is, not as a figure.
 class CountGrid : public QTableWidget {
   Q_OBJECT
  public:
-  using QTableWidget::QTableWidget;
+  CountGrid(int rows, int columns, QWidget* parent);
   bool editing() const { return state() == QAbstractItemView::EditingState; }
+  void setScanPace(bool on, int msPerKey) { scan_.setPace(on, msPerKey); }
+  // Whether the text just ended by Enter was typed at a scanner's pace.
+  bool scanned(const QString& text) const { return scan_.scanned(text); }
+  void forgetKeys() { scan_.reset(); }
 
  signals:
   // Enter in a cell (after its editor closed with Enter, or on a cell not being edited).
@@ -45,6 +52,11 @@ class CountGrid : public QTableWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void noteKey(const QKeyEvent& key);
+  ScanKeys scan_;
 };
 
 }  // namespace rx::ui
@@ -89,6 +101,8 @@ class TfrmPD_In : public QDialog {
   void cellEntered(int row, int column);
   void cellChanged(int row, int column);
   void codeEntered(const QString& text);
+  // A label scanned on a line: to that article's line (a quantity before "*" is its figure).
+  void scanEntered(int row, const QString& text);
   void addLine(rx::docs::count::CountLine line);
   void focusCounted(int row);
   // The header boxes into the sheet; false (message shown) when a check fails.
@@ -102,4 +116,5 @@ class TfrmPD_In : public QDialog {
   rx::docs::count::CountSheet sheet_;
   bool filling_ = false;
   bool shown_ = false;
+  bool scanHandled_ = false;  // the Enter that ended a scan has done its work already
 };
