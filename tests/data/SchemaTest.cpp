@@ -64,6 +64,7 @@ const std::map<QString, QString> kExpected{
     {"UIn_BY_Bill", "ID theNum AID theCount Remark myID theDel SID thePrice"},
     {"SUser", "ID UName UPass Remark thePY"},
     {"SMenu", "ID MNum MName"},
+    {"SPYKey", "ID theTable RID theInitials theSyllables"},
     {"SLevel", "ID UID MNum"},
     {"SMRX", "ID theCK theJBR theCGR theFKC theTX theYJ YJMin YJMid YJMax theGH"},
     {"SDJ", "ID theT theName"},
