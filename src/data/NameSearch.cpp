@@ -267,15 +267,19 @@ NameMatch nameMatch(const NameSearch& s, const QString& text) {
     }
     syllablesSql = selects.join(QStringLiteral(" UNION "));
   }
+  // One list of the rows found, which the statement then reads by key: the scan of the table
+  // for the text inside its columns stays as cheap as it was, and the keys cost a lookup each.
+  QString rows = QStringLiteral("SELECT ID FROM ") + s.table + QStringLiteral(" WHERE ") +
+                 found.join(QStringLiteral(" OR "));
   if (!initialsSql.isEmpty()) {
-    found << s.id + QStringLiteral(" IN (") + initialsSql + QLatin1Char(')');
+    rows += QStringLiteral(" UNION ") + initialsSql;
     m.params << initialsParams;
   }
   if (!syllablesSql.isEmpty()) {
-    found << s.id + QStringLiteral(" IN (") + syllablesSql + QLatin1Char(')');
+    rows += QStringLiteral(" UNION ") + syllablesSql;
     m.params << syllablesParams;
   }
-  m.condition = QLatin1Char('(') + found.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+  m.condition = s.id + QStringLiteral(" IN (") + rows + QLatin1Char(')');
 
   QString rank = QStringLiteral("CASE");
   if (!s.code.isEmpty()) {

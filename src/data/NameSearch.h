@@ -47,8 +47,9 @@ qint64 fillNameKeys(Db& db);
 
 // Where a search looks, in the columns of the statement it narrows.
 struct NameSearch {
-  QString table;   // the named table: "UArticle"
-  QString id;      // its key in the statement: "UArticle.ID", or "AID" where a join brings it
+  QString table;  // the named table: "UArticle"
+  QString id;     // its key in the statement: "UArticle.ID", or "AID" where a join brings it
+  // The columns, as a statement that reads the table alone names them.
   QString name;    // "AName"
   QString pinyin;  // the stored pinyin code, "thePY"; empty: none
   QString code;    // the record's code, "theNum"; empty: none
@@ -58,7 +59,7 @@ struct NameSearch {
 // row for "order by": 0 its code is the text, 1 the initials match, 2 the syllables match,
 // 3 the name or code merely contains the text.
 struct NameMatch {
-  QString condition;  // "(AName LIKE ? ESCAPE '\' OR …)"
+  QString condition;  // "UArticle.ID IN (SELECT ID FROM UArticle WHERE AName LIKE ? … UNION …)"
   QVariantList params;
   QString rank;  // "CASE WHEN … END"
   QVariantList rankParams;
