@@ -19,6 +19,7 @@
 #include "data/Database.h"
 #include "data/FileDb.h"
 #include "data/Movements.h"
+#include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
 
@@ -311,6 +312,8 @@ void generateDemoData(Db& db, const DemoSize& demoSize,
           QStringLiteral("否"), 1, 50, 99);
     }
     say(QStringLiteral("主数据：%1 ms").arg(clock.elapsed()));
+    const qint64 keys = fillNameKeys(db);
+    say(QStringLiteral("拼音检索键 %1 行：%2 ms").arg(keys).arg(clock.elapsed()));
   }
 
   // Documents, lines, stock book and ledger.

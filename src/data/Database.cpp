@@ -12,6 +12,7 @@
 #include "data/DocumentTitles.h"
 #include "data/Home.h"
 #include "data/MenuTable.h"
+#include "data/NameSearch.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/ServerDb.h"
@@ -58,6 +59,7 @@ void seedNewDatabase(Db& db, const QString& administratorPassword) {
           {QString::fromUtf8(kAdministratorName), hashPassword(administratorPassword),
            QStringLiteral("系统管理员"), QStringLiteral("GLY")});
   const qint64 uid = db.lastInsertId();
+  writeNameKeys(db, QStringLiteral("SUser"), uid, QString::fromUtf8(kAdministratorName));
   for (const auto& row : catalogue)
     db.exec(QStringLiteral("INSERT INTO SLevel(UID, MNum) VALUES(?, ?)"), {uid, row.mnum});
   tx.commit();

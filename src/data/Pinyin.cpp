@@ -2,10 +2,12 @@
 
 #include <iconv.h>
 
+#include <QHash>
 #include <array>
 #include <cstddef>
 #include <utility>
 
+#include "data/PinyinPolyphones.h"
 #include "data/PinyinTable.h"
 
 namespace rx {
@@ -189,6 +191,46 @@ QString pinyinCode(const QString& text, int flags, int maxLength) {
     }
   }
   return code.take();
+}
+
+namespace {
+
+// The other readings of the characters in the polyphone list, parsed once.
+const QHash<char32_t, QStringList>& polyphones() {
+  static const QHash<char32_t, QStringList> table = [] {
+    QHash<char32_t, QStringList> t;
+    const QString all = QString::fromUtf8(pinyintable::kPolyphones);
+    for (const QString& entry : all.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QList<uint> cps = entry.toUcs4();
+      if (cps.isEmpty()) continue;
+      t.insert(cps.first(), entry.mid(QChar::requiresSurrogates(cps.first()) ? 2 : 1)
+                                .split(QLatin1Char(','), Qt::SkipEmptyParts));
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::vector<QStringList> pinyinReadings(const QString& text) {
+  std::vector<QStringList> out;
+  const QList<uint> cps = text.toUcs4();
+  out.reserve(static_cast<std::size_t>(cps.size()));
+  for (const uint cp : cps) {
+    const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+    const QString main = pinyinCode(one, kPinyinWholeSyllables).toLower();
+    if (main.isEmpty()) continue;
+    QStringList readings{main};
+    if (cp >= 0x80) {
+      const auto it = polyphones().constFind(static_cast<char32_t>(cp));
+      if (it != polyphones().cend())
+        for (const QString& r : *it)
+          if (!readings.contains(r)) readings << r;
+    }
+    out.push_back(std::move(readings));
+  }
+  return out;
 }
 
 QCollator pinyinCollator() {

@@ -4,6 +4,8 @@
 
 #include <QCollator>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace rx {
 
@@ -25,6 +27,13 @@ inline constexpr int kPinyinKeepAll = 4;         // keep blanks and punctuation,
 // Negative flags give "". The result is cut to maxLength characters (nothing when maxLength <= 0).
 // Callers store the code with flags kPinyinMarkUnread and maxLength 255.
 QString pinyinCode(const QString& text, int flags = kPinyinMarkUnread, int maxLength = 255);
+
+// The readings of text for the search, one entry per character that pinyinCode() reads (others
+// are left out), in order: lower-case syllables, first the one pinyinCode() uses, then the other
+// common readings of a character with several (重 zhong chong, 长 zhang chang). An ASCII letter
+// or digit reads as itself in lower case; the other characters pinyinCode() spells in Latin
+// letters (ａ, ①, θ) read as that spelling in lower case.
+std::vector<QStringList> pinyinReadings(const QString& text);
 
 // The order clerks read Chinese lists in: by pinyin, as a dictionary does (办公用品 清洁用品 文具
 // 新分类), Chinese before Latin letters. A title click sorts by it; a statement asks for it with

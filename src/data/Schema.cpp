@@ -106,6 +106,14 @@ std::vector<Table> trailingTables() {
         {"Remark", T::Text},
         {"thePY", T::Text}}},
       {"SMenu", {{"ID", T::Key}, {"MNum", T::Text, 3}, {"MName", T::Text}}},
+      // The pinyin keys of the names of the named tables (data/NameSearch.h): the table, the
+      // row, the initials and padded syllables of one choice of readings from one character on.
+      {"SPYKey",
+       {{"ID", T::Key},
+        {"theTable", T::Text, 20},
+        {"RID", T::Ref},
+        {"theInitials", T::Text, 10},
+        {"theSyllables", T::Text, 60}}},
       {"SLevel", {{"ID", T::Key}, {"UID", T::Ref}, {"MNum", T::Text, 3}}},
       {"SMRX",
        {{"ID", T::Key},
@@ -182,6 +190,9 @@ std::vector<Index> buildIndexes() {
       {"SUser_UName", "SUser", "UName", true,
        "login by user name: one account per name, whatever its case"},
       {"SLevel_UID", "SLevel", "UID", false, "the rights of one user at login"},
+      {"SPYKey_theInitials", "SPYKey", "theTable,theInitials", false,
+       "name searches: the keys of a range of initials"},
+      {"SPYKey_RID", "SPYKey", "RID,theTable", false, "the keys of one row, replaced at its save"},
   };
   for (const DocumentTables& d : documentTables())
     ix.insert(ix.end(), d.indexes.begin(), d.indexes.end());

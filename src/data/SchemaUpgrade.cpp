@@ -6,6 +6,7 @@
 
 #include "data/DocumentTitles.h"
 #include "data/MenuTable.h"
+#include "data/NameSearch.h"
 #include "data/Schema.h"
 #include "data/ServerDb.h"
 #include "data/Uniqueness.h"
@@ -125,6 +126,7 @@ QStringList SchemaUpgrade::myUpdate() {
   // Existing rows get the column's default, except where the declaration says what an older
   // program's rows meant (Column::existingRows).
   const QStringList present = db_.tableNames();
+  bool newKeys = false;
   for (const schema::Table& t : schema::tables()) {
     const bool isNew = !present.contains(t.name, Qt::CaseInsensitive);
     if (isNew) NewTable(t.name);
@@ -135,7 +137,12 @@ QStringList SchemaUpgrade::myUpdate() {
     // A new title table gets the document titles; one that exists is left as it is.
     if (isNew && t.name == QLatin1String("SDJ"))
       for (const DocumentTitle& d : documentTitles()) mySaveDJ(d.headerTable, d.title);
+    if (isNew && t.name == QLatin1String("SPYKey")) newKeys = true;
   }
+  // The names saved before the key table existed are found by pinyin once their keys are there;
+  // written before the indexes, which then are built once.
+  if (newKeys)
+    changes_ << QStringLiteral("SPYKey：写入名称的拼音检索键 %1 行").arg(fillNameKeys(db_));
   if (db_.onServer()) serverColumnTypes();
   addIndexes();
   tx.commit();

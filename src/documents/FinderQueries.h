@@ -1,6 +1,7 @@
 // The statements of the five finders. Their column aliases are the finders' column titles and the
-// field names a pick reads. The typed text is bound as a LIKE pattern part (wildcards escaped), and
-// every other value is bound too.
+// field names a pick reads. The typed text is searched as data/NameSearch.h says (every value
+// bound), and the rows come best match first: the exact code, then the initials, the syllables,
+// the rest.
 #pragma once
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
 #include "data/StockBook.h"
@@ -117,7 +118,9 @@ class PurchasePart : public DocumentPart {
                            "values(?,?,?,?,?,?)"),
             {h_.merchantName, h_.merchantPhone, h_.merchantContact, h_.merchantAddress,
              h_.merchantRemark, pinyinCode(h_.merchantName)});
-    return db.lastInsertId();
+    const qint64 merchant = db.lastInsertId();
+    writeNameKeys(db, QStringLiteral("UMerchant"), merchant, h_.merchantName);
+    return merchant;
   }
 
   // The article with exactly that code (unchanged), or a new one with the settings' warning
@@ -134,7 +137,9 @@ class PurchasePart : public DocumentPart {
                            "theYJ) values(?,?,?,?,?,?,?,?,?,?,?)"),
             {l.name, l.spec, l.unit, *l.price, pinyinCode(l.name), l.code, session.myLoginDate,
              s.YJMin, s.YJMax, s.YJMid, yesNoText(s.theYJ)});
-    return db.lastInsertId();
+    const qint64 article = db.lastInsertId();
+    writeNameKeys(db, QStringLiteral("UArticle"), article, l.name);
+    return article;
   }
 
   const PurchaseHeader& h_;

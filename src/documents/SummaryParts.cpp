@@ -33,7 +33,7 @@ Criterion list(const QString& name, const QString& label, const QString& control
 }
 
 Criterion text(const QString& name, const QString& label, const QString& control,
-               const QString& tick, const QString& condition, const QStringList& columns) {
+               const QString& tick, const QString& condition, const NameSearch& names) {
   return {.kind = K::Text,
           .name = name,
           .label = label,
@@ -41,7 +41,7 @@ Criterion text(const QString& name, const QString& label, const QString& control
           .condition = condition,
           .ticking = true,
           .tickControl = tick,
-          .likeColumns = columns};
+          .names = names};
 }
 
 Criterion type() {
@@ -49,8 +49,12 @@ Criterion type() {
 }
 
 Criterion name(bool pinyinToo) {
-  return pinyinToo ? text("name", "物品名称", "Edit1", "CheckBox5", {}, {"AName", "UArticle.thePY"})
-                   : text("name", "物品名称", "Edit1", "CheckBox5", " AND (AName LIKE ?");
+  return text("name", "物品名称", "Edit1", "CheckBox5", {},
+              {QStringLiteral("UArticle"),
+               QStringLiteral("UArticle.ID"),
+               QStringLiteral("AName"),
+               pinyinToo ? QStringLiteral("UArticle.thePY") : QString(),
+               {}});
 }
 
 Criterion remark(const QString& lineTable) {

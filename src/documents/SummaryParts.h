@@ -64,11 +64,10 @@ query::Criterion list(const QString& name, const QString& label, const QString& 
                       const QString& tick, const QString& condition, const QString& list,
                       const QString& dependsOn = {});
 query::Criterion text(const QString& name, const QString& label, const QString& control,
-                      const QString& tick, const QString& condition,
-                      const QStringList& columns = {});
+                      const QString& tick, const QString& condition, const NameSearch& names = {});
 query::Criterion type();
-// The name criterion: the lists also find the article by its pinyin code, the statistics by its
-// name only.
+// The name criterion: a name search of the article (data/NameSearch.h); the lists also look in
+// its stored pinyin code, which a clerk may have edited, the statistics in the name keys only.
 query::Criterion name(bool pinyinToo);
 query::Criterion remark(const QString& lineTable);
 query::Criterion department();

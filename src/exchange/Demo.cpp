@@ -12,6 +12,7 @@
 
 #include "data/Config.h"
 #include "data/Database.h"
+#include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "data/Session.h"
 #include "documents/DocumentParts.h"
@@ -156,22 +157,28 @@ class DemoMaker {
       db_.exec(QStringLiteral("insert into SStorage(SName,Remark,thePY) values(?,?,?)"),
                {QString::fromUtf8(s), QString(), pinyinCode(QString::fromUtf8(s))});
       storages_.push_back(db_.lastInsertId());
+      writeNameKeys(db_, QStringLiteral("SStorage"), storages_.back(), QString::fromUtf8(s));
     }
-    for (const char* d : kDepartments)
+    for (const char* d : kDepartments) {
       db_.exec(QStringLiteral("insert into SDepartment(DName,Remark,thePY) values(?,?,?)"),
                {QString::fromUtf8(d), QString(), pinyinCode(QString::fromUtf8(d))});
-    for (const Person& p : kPersons)
+      writeNameKeys(db_, QStringLiteral("SDepartment"), db_.lastInsertId(), QString::fromUtf8(d));
+    }
+    for (const Person& p : kPersons) {
       db_.exec(QStringLiteral("insert into SPerson(theNum,DName,PName,theJob,thePhone,theIDCard,"
                               "theAddress,Remark,thePY) values(?,?,?,?,?,?,?,?,?)"),
                {QString::fromUtf8(p.number), QString::fromUtf8(p.department),
                 QString::fromUtf8(p.name), QStringLiteral("职员"), QString(), QString(), QString(),
                 QString(), pinyinCode(QString::fromUtf8(p.name))});
+      writeNameKeys(db_, QStringLiteral("SPerson"), db_.lastInsertId(), QString::fromUtf8(p.name));
+    }
     for (const Supplier& s : kSuppliers) {
       db_.exec(QStringLiteral("insert into UMerchant(MName,MPhone,MProson,MAddress,Remark,thePY) "
                               "values(?,?,?,?,?,?)"),
                {QString::fromUtf8(s.name), QString::fromUtf8(s.phone), QString::fromUtf8(s.contact),
                 QStringLiteral("福州市"), QString(), pinyinCode(QString::fromUtf8(s.name))});
       suppliers_.push_back(db_.lastInsertId());
+      writeNameKeys(db_, QStringLiteral("UMerchant"), suppliers_.back(), QString::fromUtf8(s.name));
     }
     const QString firstDay = Session::dateText(today_.addDays(1 - kDays));
     for (const ArticleType& t : kTypes) {
@@ -195,6 +202,7 @@ class DemoMaker {
                    {a.code, QString::fromUtf8(t.type), a.name, a.spec, a.unit, a.price, QString(),
                     pinyinCode(a.name), firstDay, QStringLiteral("否"), 0, 0, 0});
           a.id = db_.lastInsertId();
+          writeNameKeys(db_, QStringLiteral("UArticle"), a.id, a.name);
           articles_.push_back(a);
         }
       }

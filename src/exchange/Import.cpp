@@ -1,5 +1,6 @@
 #include "exchange/Import.h"
 
+#include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
 #include "data/StockBook.h"
@@ -307,6 +308,7 @@ class Importer {
                             s_.myLoginDate} +
                    limits);
       id = db_.lastInsertId();
+      writeNameKeys(db_, QStringLiteral("UArticle"), id, name);
       ++result_.imported;
     }
     if (options_.saveStock) addStock(book, id, amount(cell_(kQuantity)));
@@ -336,6 +338,7 @@ class Importer {
         !exists(QStringLiteral("Select ID from SDepartment Where DName=?"), dept)) {
       db_.exec(QStringLiteral("Insert InTo SDepartment(DName,thePY,Remark) Values(?,?,'')"),
                {dept, pinyinCode(dept, kPinyinMarkUnread, 255)});
+      writeNameKeys(db_, QStringLiteral("SDepartment"), db_.lastInsertId(), dept);
       ++result_.departmentsCreated;
     }
     const QString name = cell_(kPName);
@@ -343,6 +346,7 @@ class Importer {
                             "theAddress,Remark,thePY,theNum) Values(?,?,?,?,?,?,?,?,?)"),
              {dept, name, cell_(kJob), cell_(kPhone), cell_(kIdCard), cell_(kAddress),
               cell_(kRemark), pinyinCode(name, kPinyinMarkUnread, 255), number});
+    writeNameKeys(db_, QStringLiteral("SPerson"), db_.lastInsertId(), name);
     ++result_.imported;
   }
 
@@ -356,6 +360,7 @@ class Importer {
                             "thePY) Values(?,?,?,?,?,?)"),
              {name, cell_(kMPhone), cell_(kContact), cell_(kMAddress), cell_(kRemark),
               pinyinCode(name, kPinyinMarkUnread, 255)});
+    writeNameKeys(db_, QStringLiteral("UMerchant"), db_.lastInsertId(), name);
     ++result_.imported;
   }
 

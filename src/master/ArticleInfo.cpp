@@ -1,5 +1,6 @@
 #include "master/ArticleInfo.h"
 
+#include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "data/StockBook.h"
 
@@ -42,6 +43,7 @@ Check saveArticleInfo(Db& db, qint64 id, const Record& input) {
           {input.value(kCode), input.value(kType), input.value(kName), input.value(kStandard),
            input.value(kUnit), numberValue(*parseNumber(input.value(kPrice))), input.value(kRemark),
            pinyinCode(input.value(kName), 2, 255), id});
+  writeNameKeys(db, QStringLiteral("UArticle"), id, input.value(kName));
   tx.commit();
   return {};
 }

@@ -5,6 +5,7 @@
 
 #include "data/Config.h"
 #include "data/Home.h"
+#include "data/NameSearch.h"
 #include "data/Passwords.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
@@ -167,6 +168,7 @@ SaveResult MaintenanceLogic::saveNew(const Record& input) const {
     return r;
   }
   r.id = db.lastInsertId();
+  if (d_.pinyin) writeNameKeys(db, d_.table, r.id, input.value(d_.nameField));
   tx.commit();
   r.row = written(input, py);
   return r;
@@ -209,6 +211,7 @@ SaveResult MaintenanceLogic::saveEdit(qint64 id, const Record& input) const {
     r.check = Check{d_.uniqueMessage, d_.uniqueField};
     return r;
   }
+  if (d_.pinyin) writeNameKeys(db, d_.table, id, input.value(d_.nameField));
   tx.commit();
   r.id = id;
   r.row = written(input, py);
@@ -261,6 +264,7 @@ Check MaintenanceLogic::remove(qint64 id, const Record& row) const {
   if (Check refusal = deleteRefusal(id, row); refusal.failed()) return refusal;
   for (const QString& sql : d_.cascade) db.exec(sql, {id});
   db.exec(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(d_.table), {id});
+  if (d_.pinyin) removeNameKeys(db, d_.table, id);
   tx.commit();
   return {};
 }

@@ -6,6 +6,12 @@ namespace rx::query {
 
 namespace {
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+void addNameMatch(BoundStatement& b, const NameSearch& names, const QString& text) {
+  const NameMatch m = nameMatch(names, text);
+  b.sql += QStringLiteral(" AND ") + m.condition;
+  b.params << m.params;
+}
 }  // namespace
 
 const Criterion* QueryDescriptor::criterion(const QString& name) const {
@@ -31,20 +37,14 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
         break;
       case Criterion::Kind::Text: {
         if (c->skipEmpty && v.text.isEmpty()) break;
-        const QVariant pattern = likeContainsParameter(v.text);
-        if (c->likeColumns.isEmpty()) {
-          b.sql += c->condition + QLatin1String(kLikeEscape) + QLatin1Char(')');
-          for (qsizetype i = 0, n = c->condition.count(QLatin1Char('?')); i < n; ++i)
-            b.params << pattern;
+        if (!c->names.table.isEmpty()) {
+          addNameMatch(b, c->names, v.text);
           break;
         }
-        b.sql += QStringLiteral(" AND (");
-        for (qsizetype i = 0; i < c->likeColumns.size(); ++i) {
-          if (i > 0) b.sql += QStringLiteral(" OR ");
-          b.sql += c->likeColumns[i] + QStringLiteral(" LIKE ?") + QLatin1String(kLikeEscape);
+        const QVariant pattern = likeContainsParameter(v.text);
+        b.sql += c->condition + QLatin1String(kLikeEscape) + QLatin1Char(')');
+        for (qsizetype i = 0, n = c->condition.count(QLatin1Char('?')); i < n; ++i)
           b.params << pattern;
-        }
-        b.sql += QLatin1Char(')');
         break;
       }
       case Criterion::Kind::List:
@@ -73,7 +73,12 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
         break;
       case Criterion::Kind::ColumnText:
         if (v.choice >= 0 && v.choice < static_cast<int>(c->choices.size())) {
-          const QString& cond = c->choices[static_cast<std::size_t>(v.choice)].condition;
+          const Choice& ch = c->choices[static_cast<std::size_t>(v.choice)];
+          if (!ch.names.table.isEmpty()) {
+            addNameMatch(b, ch.names, v.text);
+            break;
+          }
+          const QString& cond = ch.condition;
           b.sql += cond;
           for (qsizetype n = cond.count(QLatin1Char('?')); n > 0; --n)
             b.params << likeContainsParameter(v.text);

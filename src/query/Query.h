@@ -18,6 +18,7 @@
 
 #include "data/Check.h"
 #include "data/Db.h"
+#include "data/NameSearch.h"
 
 namespace rx::query {
 
@@ -31,6 +32,8 @@ struct Choice {
   // The condition measures from today: it carries this many ?s, each bound to the day the query
   // runs as yyyy-mm-dd (CriterionValue::today).
   int todayParams = 0;
+  // ColumnText: the choice searches a name (data/NameSearch.h) instead of its condition.
+  NameSearch names{};
 };
 
 // A control of the criteria box and the condition it adds.
@@ -47,8 +50,9 @@ struct Criterion {
     Order,        // a drop-down of orders: the chosen choice's condition replaces the tail (none
                   // or an empty condition keeps the statement's own order)
     ColumnText,   // a drop-down of columns and a text box: the chosen column's condition, every ?
-                  // bound with the text as "contains" (write each LIKE with likeCondition()); a
-                  // typed column name that is no choice adds nothing
+                  // bound with the text as "contains" (write each LIKE with likeCondition()), or
+                  // the name search of the choice; a typed column name that is no choice adds
+                  // nothing
   };
   Kind kind = Kind::Text;
   QString name;            // key of its value ("date", "number")
@@ -70,9 +74,10 @@ struct Criterion {
   // "personsOfDepartment", empty until the criterion named in dependsOn chooses a department).
   QString list{};
   QString dependsOn{};
-  // Text: when not empty, the pattern is bound to each of these columns, the conditions joined
-  // with OR (" AND (AName LIKE ? … OR thePY LIKE ? …)"); condition is then unused.
-  QStringList likeColumns{};
+  // Text: when names.table is set, the text searches that name as the finders do, by code,
+  // initials and syllables of any reading, or as part of the name (data/NameSearch.h);
+  // condition is then unused.
+  NameSearch names{};
   // Choice: the buttons are not shown (the first choice always applies), or choosing one runs the
   // query at once.
   bool hidden = false;

@@ -33,6 +33,18 @@ Criterion text(const char* name, const char* label, const char* control, const c
                    .skipEmpty = true};
 }
 
+// A text box that searches the names of a named table (data/NameSearch.h): by part of the name,
+// its stored pinyin code, or the initials and syllables of any reading; empty, it adds nothing.
+Criterion nameText(const char* label, const char* table, const char* nameColumn) {
+  Criterion c = text("name", label, "Edit1", "");
+  c.names = {QString::fromUtf8(table),
+             QStringLiteral("ID"),
+             QString::fromUtf8(nameColumn),
+             QStringLiteral("thePY"),
+             {}};
+  return c;
+}
+
 ExportSpec titled(const char* title, std::vector<ExportColumn> columns) {
   ExportSpec e;
   e.form = ExportSpec::Form::Titled;
@@ -47,9 +59,8 @@ query::QueryDescriptor makeArticles(bool warnings) {
   d.className = QStringLiteral("TfrmArticle_Q");
   d.caption = QStringLiteral("物品查询");
   d.groupCaption = QStringLiteral("物品查询");
-  d.criteria = {
-      lookup(Criterion::Kind::ArticleType, "物品分类：", " AND (AType=?)"),
-      text("name", "物品名称：", "Edit1", " AND (AName LIKE ? ESCAPE '\\' OR thePY LIKE ?")};
+  d.criteria = {lookup(Criterion::Kind::ArticleType, "物品分类：", " AND (AType=?)"),
+                nameText("物品名称：", "UArticle", "AName")};
   d.statement.select =
       QStringLiteral(
           "select AType as 物品分类, theNum as 物品编码, AName as 物品名称, "
@@ -93,9 +104,8 @@ query::QueryDescriptor makePersons() {
   query::QueryDescriptor d;
   d.className = QStringLiteral("TfrmP_Q");
   d.caption = QStringLiteral("人员查询");
-  d.criteria = {
-      lookup(Criterion::Kind::Department, "部门名称：", " AND (DName=?)"),
-      text("name", "人员姓名：", "Edit1", " AND (PName LIKE ? ESCAPE '\\' OR thePY LIKE ?")};
+  d.criteria = {lookup(Criterion::Kind::Department, "部门名称：", " AND (DName=?)"),
+                nameText("人员姓名：", "SPerson", "PName")};
   d.statement = {QStringLiteral("select theNum as 工号,DName as 部门名称,PName as 人员姓名,"
                                 "theJob as 职务,thePhone as 联系方式,theIDCard as 身份证号,"
                                 "theAddress as 住址,Remark as 备注 from SPerson"),
@@ -117,9 +127,8 @@ query::QueryDescriptor makeMerchants() {
   query::QueryDescriptor d;
   d.className = QStringLiteral("TfrmM_Q");
   d.caption = QStringLiteral("供应商查询");
-  d.criteria = {
-      text("name", "商家名称：", "Edit1", " AND (MName LIKE ? ESCAPE '\\' OR thePY LIKE ?"),
-      text("contact", "联  系  人：", "Edit2", " AND (MProson LIKE ?")};
+  d.criteria = {nameText("商家名称：", "UMerchant", "MName"),
+                text("contact", "联  系  人：", "Edit2", " AND (MProson LIKE ?")};
   d.statement = {QStringLiteral("select MName as 商家名称,MPhone as 电话号码,MProson as 联系人,"
                                 "MAddress as 地址,Remark as 备注 from UMerchant"),
                  QStringLiteral(" Where (ID>0)"),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/Pinyin.h"
+#include "data/PinyinPolyphones.h"
 #include "data/PinyinTable.h"
 
 namespace rx {
@@ -223,6 +224,37 @@ TEST(PinyinTable, CharacterIndex) {
   // 啊, the first hanzi of GB2312, reads "a"; 座 (0xD7F9), the last of level 1, "zuo".
   EXPECT_STREQ(pt::kSyllables[pt::kCharIndex[pt::charIndexPosition(0xB0, 0xA1)] - 1], "a");
   EXPECT_STREQ(pt::kSyllables[pt::kCharIndex[pt::charIndexPosition(0xD7, 0xF9)] - 1], "zuo");
+}
+
+TEST(Pinyin, ReadingsForTheSearch) {
+  using R = std::vector<QStringList>;
+  const std::pair<const char*, R> cases[] = {
+      {"重庆", R{{"zhong", "chong"}, {"qing"}}},
+      {"长城", R{{"zhang", "chang"}, {"cheng"}}},
+      {"银行", R{{"yin"}, {"hang", "xing", "heng"}}},
+      {"音乐", R{{"yin"}, {"le", "yue"}}},
+      {"张-三", R{{"zhang"}, {"san"}}},  // what has no reading is left out
+      {"A4纸", R{{"a"}, {"4"}, {"zhi"}}},
+      {"①θ", R{{"1"}, {"th"}}},
+      {"", R{}},
+  };
+  for (const auto& [text, readings] : cases)
+    EXPECT_EQ(pinyinReadings(QString::fromUtf8(text)), readings) << text;
+}
+
+TEST(PinyinTable, PolyphoneList) {
+  std::set<std::string> syllables;
+  for (const char* s : pinyintable::kSyllables) syllables.insert(s);
+  std::set<uint> seen;
+  const QString all = QString::fromUtf8(pinyintable::kPolyphones);
+  for (const QString& entry : all.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const uint c = entry.toUcs4().first();
+    EXPECT_TRUE(seen.insert(c).second) << "listed twice: " << entry.toStdString();
+    for (const QString& r : entry.mid(1).split(QLatin1Char(',')))
+      EXPECT_TRUE(syllables.count(r.toStdString())) << entry.toStdString();
+    // Every entry adds a reading to the one the stored code uses.
+    EXPECT_GT(pinyinReadings(entry.left(1)).at(0).size(), 1) << entry.toStdString();
+  }
 }
 
 }  // namespace

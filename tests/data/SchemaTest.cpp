@@ -70,6 +70,7 @@ const std::map<QString, QString> kExpected{
      "theAmount"},
     {"SUser", "ID UName UPass Remark thePY"},
     {"SMenu", "ID MNum MName"},
+    {"SPYKey", "ID theTable RID theInitials theSyllables"},
     {"SLevel", "ID UID MNum"},
     {"SMRX", "ID theCK theJBR theCGR theFKC theTX theYJ YJMin YJMid YJMax theGH theSM SMJG"},
     {"SDJ", "ID theT theName"},

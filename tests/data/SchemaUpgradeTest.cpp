@@ -30,7 +30,7 @@ const QHash<QString, QStringList> kLaterColumns{
     {"UOut_BS", {"SName"}},
     {"UIn_GH_Bill", {"JCID"}},
 };
-const QStringList kLaterTables{"UAFiles", "SDJ", "UWList"};
+const QStringList kLaterTables{"UAFiles", "SDJ", "UWList", "SPYKey"};
 
 // A database as an older version of the program left it (no indexes either), with a few rows in
 // the tables whose new columns must be filled: a file, or a server database when the run uses
@@ -198,6 +198,9 @@ TEST(SchemaUpgrade, BringsAnOldLayoutUpWithTheDefaults) {
   EXPECT_TRUE(changes.contains("UAType：新增列 YJMid（INTEGER，已有行填入 500）"))
       << changes.join('\n').toStdString();
   EXPECT_TRUE(changes.contains("新建表 UWList"));
+  // The names saved before get their pinyin keys: 铅笔 (铅 qian or yan) three, 张三 two.
+  EXPECT_TRUE(changes.contains("SPYKey：写入名称的拼音检索键 5 行"))
+      << changes.join('\n').toStdString();
 
   // Every table now has exactly the columns of a new database (the order may differ).
   for (const schema::Table& t : schema::tables()) {
@@ -218,6 +221,9 @@ TEST(SchemaUpgrade, BringsAnOldLayoutUpWithTheDefaults) {
       {"select theGH from UOut_JC_Bill", {7}},
       {"select theNum from SPerson", {""}},
       {"select SName from UIn_CG", {""}},
+      {"select theSyllables from SPYKey where theTable='SPerson' and theInitials='zs'",
+       {"zhang.san..."}},
+      {"select count(*) from SPYKey where theTable='UArticle' and theInitials='yb'", {1}},
   };
   for (const Case& c : cases) {
     const ResultSet rs = db.query(c.sql);

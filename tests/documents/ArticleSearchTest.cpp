@@ -70,6 +70,17 @@ TEST_F(ArticleSearchTest, ArticleFinderMatchesNamePinyinOrCodeAndLeavesOutLinesA
   EXPECT_EQ(test::count(db(), "UArticle"), 6);
 }
 
+TEST_F(ArticleSearchTest, FinderListsTheCodeThenInitialsThenSyllablesThenTheRest) {
+  addArticle(db(), "X-CHANGC", "胶水", "JS", 3);                  // the code contains the text
+  addArticle(db(), "0102", "长城润滑油", "ZCRHY", 30);            // syllables of the other reading
+  addArticle(db(), "0101", "CHANGCHENG胶带", "CHANGCHENGJD", 5);  // Latin letters: initials
+  addArticle(db(), "CHANGC", "纸杯", "ZB", 8);                    // the exact code
+  EXPECT_EQ(column(findArticle6(db(), "changc", {}), "物品编码"),
+            (Texts{"CHANGC", "0101", "0102", "X-CHANGC"}));
+  EXPECT_EQ(column(findArticle6(db(), "cc", {}), "物品编码"), (Texts{"0102"}));
+  EXPECT_EQ(column(findArticle6(db(), "zc", {}), "物品编码"), (Texts{"0102"}));
+}
+
 TEST_F(ArticleSearchTest, OneMatchFillsTheLineNoneSaysSoSeveralAskForTheFinder) {
   LineModel lines(documentKind(Kind::Purchase));
   ArticleSearch search(t.session(), lines);

@@ -1,7 +1,9 @@
-// Small master-data and document rows for the document tests, written straight into the tables.
+// Small master-data and document rows for the document tests, written straight into the tables
+// (with the name keys every save of a named row writes).
 #pragma once
 
 #include "data/Db.h"
+#include "data/NameSearch.h"
 #include "data/Session.h"
 #include "documents/DocumentKinds.h"
 #include "documents/DocumentSave.h"
@@ -10,7 +12,9 @@ namespace rx::test {
 
 inline qint64 addStorage(Db& db, const QString& name) {
   db.exec("insert into SStorage(SName,Remark,thePY) values(?,'','')", {name});
-  return db.lastInsertId();
+  const qint64 id = db.lastInsertId();
+  writeNameKeys(db, "SStorage", id, name);
+  return id;
 }
 
 inline qint64 addArticle(Db& db, const QString& code, const QString& name, const QString& py,
@@ -20,7 +24,9 @@ inline qint64 addArticle(Db& db, const QString& code, const QString& name, const
       "insert into UArticle(theNum,AType,AName,AStandard,AUnit,APrice,Remark,thePY,theDate,"
       "theYJ,YJMin,YJMid,YJMax) values(?,?,?,?,?,?,'',?,'2024-01-01','否',0,0,0)",
       {code, type, name, standard, unit, price, py});
-  return db.lastInsertId();
+  const qint64 id = db.lastInsertId();
+  writeNameKeys(db, "UArticle", id, name);
+  return id;
 }
 
 inline void addStock(Db& db, qint64 article, qint64 storage, double count) {
@@ -33,6 +39,7 @@ inline void addPerson(Db& db, const QString& num, const QString& dept, const QSt
       "insert into SPerson(theNum,DName,PName,theJob,thePhone,theIDCard,theAddress,Remark,thePY) "
       "values(?,?,?,?,'','','','',?)",
       {num, dept, name, job, py});
+  writeNameKeys(db, "SPerson", db.lastInsertId(), name);
 }
 
 inline qint64 addSupplier(Db& db, const QString& name, const QString& py,
@@ -40,7 +47,9 @@ inline qint64 addSupplier(Db& db, const QString& name, const QString& py,
   db.exec(
       "insert into UMerchant(MName,MPhone,MProson,MAddress,Remark,thePY) values(?,?,'','','',?)",
       {name, phone, py});
-  return db.lastInsertId();
+  const qint64 id = db.lastInsertId();
+  writeNameKeys(db, "UMerchant", id, name);
+  return id;
 }
 
 inline qint64 count(Db& db, const QString& table) {

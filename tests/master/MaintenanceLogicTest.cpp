@@ -264,6 +264,37 @@ TEST_F(MasterLogic, PinyinIsRecomputedOnEverySaveOverwritingAManualCode) {
   EXPECT_EQ(fieldText(db.scalar("select thePY from SDepartment where ID=?", {dep})), "ZS");
 }
 
+TEST_F(MasterLogic, EverySaveOfANamedRowWritesTheKeysOfItsName) {
+  auto keys = [&](const Descriptor& d, qint64 id) {
+    const ResultSet rs =
+        db.query("select theInitials from SPYKey where theTable=? and RID=? order by theInitials",
+                 {d.table, id});
+    QStringList out;
+    for (int r = 0; r < rs.size(); ++r) out << rs.text(r, "theInitials");
+    return out;
+  };
+  for (const Descriptor* d :
+       {&departments(), &persons(), &storages(), &merchants(), &articles(), &users()}) {
+    SCOPED_TRACE(d->table.toStdString());
+    MaintenanceLogic logic(*d, s);
+    Record r = validRecord(*d);
+    r[d->nameField] = "重庆";
+    const qint64 id = add(*d, r);
+    EXPECT_EQ(keys(*d, id), (QStringList{"cq", "q", "zq"}));
+    r[d->nameField] = "长城";
+    ASSERT_FALSE(logic.saveEdit(id, r).check.failed());
+    EXPECT_EQ(keys(*d, id), (QStringList{"c", "cc", "zc"}));
+    if (d == &articles()) {
+      Record info = *loadArticle(db, id);
+      info[kName] = "乐";
+      ASSERT_FALSE(saveArticleInfo(db, id, info).failed());
+      EXPECT_EQ(keys(*d, id), (QStringList{"l", "y"}));
+    }
+    ASSERT_FALSE(logic.remove(id, r).failed());
+    EXPECT_EQ(keys(*d, id), QStringList());
+  }
+}
+
 // A text longer than its column is refused with its field named, on new rows and on edits: an
 // over-long value stored before is never cut by an unrelated edit.
 TEST_F(MasterLogic, TextLongerThanItsColumnIsRefusedNeverCut) {
