@@ -5,7 +5,8 @@
 //                                          python3-xlwt when it is installed, else skipped)
 //   ImportArticles10k                      checking the sheet and importing it with stock, on a
 //                                          fresh database each time
-//   ImportArticles10kRaw                   the raw inserts of the same rows
+//   ImportArticles10kRaw                   the raw inserts of the same rows (their pinyin codes
+//                                          computed ahead)
 //
 //   build/bench/import_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/FileDb.h"
+#include "data/Pinyin.h"
 #include "exchange/Import.h"
 #include "exchange/SheetReader.h"
 #include "support/RawStatement.h"
@@ -50,6 +52,10 @@ struct Bed {
   QTemporaryDir dir;
   QString templateDb, xlsx, csv, xls;
   exchange::Sheet sheet;
+  // The pinyin codes the import writes, computed ahead: the raw inserts write the same rows (an
+  // index of varied codes costs more to fill than one of a single repeated code), without the
+  // work of finding them.
+  std::vector<QString> pinyin;
 };
 
 Bed& bed() {
@@ -64,6 +70,8 @@ Bed& bed() {
   std::vector<QStringList> raw{kTitles};
   for (int i = 0; i < kRows; ++i) raw.push_back(row(i));
   b->sheet = exchange::sheetFromRows(raw);
+  for (const QStringList& r : b->sheet.rows)
+    b->pinyin.push_back(pinyinCode(r[2], kPinyinMarkUnread, 255));
 
   b->xlsx = d + QStringLiteral("articles.xlsx");
   lxw_workbook* book = workbook_new(QFile::encodeName(b->xlsx).constData());
@@ -165,16 +173,18 @@ void ImportArticles10kRaw(benchmark::State& state) {
     RawStatement article(h,
                          "insert into UArticle(AType,AName,AStandard,AUnit,APrice,thePY,Remark,"
                          "theNum,theDate,YJMin,YJMax,YJMid,theYJ) "
-                         "values(?,?,?,?,?,'BGYP',?,?,?,1,99,50,'否')");
+                         "values(?,?,?,?,?,?,?,?,?,1,99,50,'否')");
     RawStatement ware(h, "insert into UWare(AID,WCount,SID) values(?,?,1)");
     sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     QSet<QString> types;
+    int row = 0;
     for (const QStringList& r : b.sheet.rows) {
       if (!types.contains(r[1])) {
         types.insert(r[1]);
         type.run(r[1]);
       }
-      const qint64 id = article.run(r[1], r[2], r[3], r[4], r[5].toDouble(), r[7], r[0], day);
+      const qint64 id = article.run(r[1], r[2], r[3], r[4], r[5].toDouble(),
+                                    b.pinyin[static_cast<size_t>(row++)], r[7], r[0], day);
       ware.run(id, r[6].toDouble());
     }
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);

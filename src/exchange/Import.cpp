@@ -1,5 +1,7 @@
 #include "exchange/Import.h"
 
+#include <QSet>
+
 #include "data/Pinyin.h"
 #include "data/Schema.h"
 #include "data/StockBook.h"
@@ -282,7 +284,8 @@ class Importer {
     const QVariant found =
         db_.scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {code});
     qint64 id = 0;
-    if (found.isValid()) {
+    const bool created = !found.isValid();
+    if (!created) {
       // An article already there is left as it is; only its stock is added.
       id = found.toLongLong();
       ++result_.existing;
@@ -291,13 +294,7 @@ class Importer {
       const Thresholds th = rowThresholds(cell_, s_.settings);
       const QVariantList limits{master::numberValue(th.min), master::numberValue(th.max),
                                 master::numberValue(th.mid), th.warn};
-      if (!type.isEmpty() &&
-          !exists(QStringLiteral("Select ID from UAType Where theName=?"), type)) {
-        db_.exec(QStringLiteral("Insert InTo UAType(theName,Remark,YJMin,YJMax,YJMid,theYJ) "
-                                "Values(?,'',?,?,?,?)"),
-                 QVariantList{type} + limits);
-        ++result_.typesCreated;
-      }
+      addType(type, limits);
       db_.exec(QStringLiteral("Insert InTo UArticle(AType,AName,AStandard,AUnit,APrice,"
                               "thePY,Remark,theNum,theDate,YJMin,YJMax,YJMid,theYJ) "
                               "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -309,16 +306,30 @@ class Importer {
       id = db_.lastInsertId();
       ++result_.imported;
     }
-    if (options_.saveStock) addStock(book, id, amount(cell_(kQuantity)));
+    if (options_.saveStock) addStock(book, id, amount(cell_(kQuantity)), created);
+  }
+
+  // The type of a new article, created with the article's thresholds when it is not there yet. A
+  // sheet names a few types over thousands of rows: each is looked up once per import.
+  void addType(const QString& type, const QVariantList& limits) {
+    if (type.isEmpty() || knownTypes_.contains(type)) return;
+    if (!exists(QStringLiteral("Select ID from UAType Where theName=?"), type)) {
+      db_.exec(QStringLiteral("Insert InTo UAType(theName,Remark,YJMin,YJMax,YJMid,theYJ) "
+                              "Values(?,'',?,?,?,?)"),
+               QVariantList{type} + limits);
+      ++result_.typesCreated;
+    }
+    knownTypes_.insert(type);
   }
 
   // An article without movements in the storage gets the quantity as its opening stock, in the
   // stock book only: its movement records start from there. Once it has movements, a quantity
   // added without a ledger row would leave the records ending at another stock than the stock
-  // book's, so the addition is written as a movement of its own.
-  void addStock(StockBook& book, qint64 article, double quantity) {
+  // book's, so the addition is written as a movement of its own. An article this import created
+  // has no movements yet, so its ledger is not asked.
+  void addStock(StockBook& book, qint64 article, double quantity, bool created) {
     book.SaveWare(article, quantity, options_.storage);
-    if (quantity != 0 &&
+    if (quantity != 0 && !created &&
         db_.scalar(QStringLiteral("select ID from UWList where AID=? and SID=? limit 1"),
                    {article, options_.storage})
             .isValid())
@@ -366,6 +377,7 @@ class Importer {
   ImportOptions options_;
   RowReader cell_;
   ImportResult result_;
+  QSet<QString> knownTypes_;  // types looked up or created by this import
 };
 
 }  // namespace
