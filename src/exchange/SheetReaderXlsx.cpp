@@ -1,5 +1,5 @@
-// The current workbook format (.xlsx): a zip archive of XML parts, opened with libzip. Only what the
-// imports need is read: the sheet named Sheet1 and its shared strings (with a scanner of their
+// The current workbook format (.xlsx): a zip archive of XML parts, opened with libzip. Only what
+// the imports need is read: the sheet named Sheet1 and its shared strings (with a scanner of their
 // own, they are nearly all of a workbook), and with QXmlStreamReader the small parts that find
 // them and the number formats that make a number cell a date.
 #include <zip.h>
@@ -225,14 +225,13 @@ class XmlScan {
       if (n == localName) return v;
     return {};
   }
-  // The character data just read, with its references resolved, appended to `out`.
-  void appendText(QString& out) {
+  // The character data just read, with its references resolved, appended to `plain` (UTF-8).
+  void appendText(QByteArray& plain) {
     if (cdata_ || !text_.contains('&')) {
-      out += QString::fromUtf8(text_);
+      plain += text_;
       return;
     }
-    QByteArray plain;
-    plain.reserve(text_.size());
+    plain.reserve(plain.size() + text_.size());
     for (qsizetype i = 0; i < text_.size(); ++i) {
       if (text_[i] != '&') {
         plain += text_[i];
@@ -271,11 +270,11 @@ class XmlScan {
       }
       i = semi;
     }
-    out += QString::fromUtf8(plain);
   }
-  // The text of the element just started, up to its end; a child element in it is a fault.
-  QString elementText() {
-    QString text;
+  // The text of the element just started, up to its end (UTF-8); a child element in it is a
+  // fault.
+  QByteArray elementBytes() {
+    QByteArray text;
     for (;;) {
       const Token t = next();
       if (t == Text) {
@@ -349,25 +348,26 @@ void checkScan(const XmlScan& xml, const ZipFile& zip, const QString& part) {
 // The text of a shared or inline string (the scanner is at its start): every run's text, without
 // the phonetic guides.
 QString stringItem(XmlScan& xml) {
-  QString text;
+  QByteArray text;
   int depth = 0;  // below the item
   int phonetic = 0;
   for (;;) {
     const XmlScan::Token t = xml.next();
-    if (t == XmlScan::Done) return text;
+    if (t == XmlScan::Done) break;
     if (t == XmlScan::Start) {
       ++depth;
-      if (xml.name() == "rPh")
+      if (xml.name() == "rPh") {
         ++phonetic;
-      else if (xml.name() == "t" && !phonetic) {
-        text += xml.elementText();
+      } else if (xml.name() == "t" && !phonetic) {
+        text += xml.elementBytes();
         --depth;
       }
     } else if (t == XmlScan::End) {
-      if (depth-- == 0) return text;
+      if (depth-- == 0) break;
       if (xml.name() == "rPh") --phonetic;
     }
   }
+  return QString::fromUtf8(text);
 }
 
 QStringList sharedStrings(const ZipFile& zip, const QString& part) {
@@ -477,12 +477,35 @@ int cellColumn(QByteArrayView ref) {
   return column - 1;
 }
 
-// A whole number attribute as QString::toInt reads it; 0 when it is none.
-int number(QByteArrayView text) {
+// A whole number as QString::toInt reads it (0 and not ok when it is none): plain digits are read
+// in place, anything else (a sign, blanks) as text.
+int number(QByteArrayView text, bool* ok = nullptr) {
   int v = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error == std::errc() && end == text.data() + text.size()) return v;
-  return text.isEmpty() ? 0 : QString::fromUtf8(text).toInt();
+  if (!text.isEmpty() && error == std::errc() && end == text.data() + text.size()) {
+    if (ok) *ok = true;
+    return v;
+  }
+  return QString::fromUtf8(text).toInt(ok);
+}
+
+// A number as QString::toDouble reads it, plain decimal and exponent forms read in place.
+double decimal(QByteArrayView text, bool* ok) {
+  double v = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (!text.isEmpty() && error == std::errc() && end == text.data() + text.size() &&
+      std::isfinite(v)) {
+    *ok = true;
+    return v;
+  }
+  return QString::fromUtf8(text).toDouble(ok);
+}
+
+// A text of blanks only (what trimmed() would empty).
+bool blank(const QString& text) {
+  for (const QChar c : text)
+    if (!c.isSpace()) return false;
+  return true;
 }
 
 struct Workbook {
@@ -567,14 +590,14 @@ Sheet readXlsx(const QString& path) {
     nextColumn = column + 1;
     const QByteArrayView type = xml.attribute("t");
     const int style = number(xml.attribute("s"));
-    QString value;
+    QByteArray value;
     QString inlineText;
     for (int depth = 0;;) {
       const XmlScan::Token u = xml.next();
       if (u == XmlScan::Done) break;
       if (u == XmlScan::Start) {
         if (xml.name() == "v")
-          value = xml.elementText();
+          value = xml.elementBytes();
         else if (xml.name() == "is")
           inlineText = stringItem(xml);
         else
@@ -587,27 +610,27 @@ Sheet readXlsx(const QString& path) {
     QString text;
     if (type == "s") {
       bool ok = false;
-      const int index = value.toInt(&ok);
+      const int index = number(value, &ok);
       if (!ok || index < 0 || index >= strings.size())
-        throw zip.damaged(QStringLiteral("共享字符串编号 %1 无效").arg(value));
+        throw zip.damaged(QStringLiteral("共享字符串编号 %1 无效").arg(QString::fromUtf8(value)));
       text = strings.at(index);
     } else if (type == "inlineStr") {
       text = inlineText;
     } else if (type == "str" || type == "e") {
-      text = value;
+      text = QString::fromUtf8(value);
     } else if (type == "b") {
-      text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+      text = value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     } else if (!value.isEmpty()) {
       bool ok = false;
-      const double v = value.toDouble(&ok);
+      const double v = decimal(value, &ok);
       const DateKind kind =
           style >= 0 && style < static_cast<int>(styles.size()) ? styles[style] : DateKind::None;
-      text = !ok                      ? value
+      text = !ok                      ? QString::fromUtf8(value)
              : kind != DateKind::None ? dateCellText(v, kind, book.base1904)
                                       : numberCellText(v);
     }
     if (column >= 16384) throw zip.damaged(QStringLiteral("列号 %1 超出范围").arg(column));
-    if (text.trimmed().isEmpty()) continue;
+    if (blank(text)) continue;
     if (++cells > kMaxSheetCells) throw tooManyCells();
     if (!rowKept) {
       raw.emplace_back();
