@@ -267,8 +267,9 @@ void backupDatabase(Db& db, const QString& target, const BackupProgress& progres
   steps.at(0, cancelled);
   QFile::remove(part);
   // The copy is about the size of the live file: how much of it is written tells how far the
-  // export got. It takes most of the time; reading it back whole takes the rest.
-  constexpr int kCopied = 800;
+  // export got. The export takes about half the time, reading the copy back whole the rest
+  // (bench/backup_bench).
+  constexpr int kCopied = 550;
   const double liveBytes = std::max<qint64>(1, QFileInfo(live.path()).size());
   try {
     {
@@ -352,8 +353,8 @@ void restoreDatabase(Db& db, const QString& chosen, const BackupProgress& progre
   Steps steps(progress);
   steps.at(0, cancelled);
   QFile::remove(staged);
-  // Copying the chosen file and checking the copy take about half the time each.
-  constexpr int kCopied = 500, kChecked = 800, kUpgraded = 950;
+  // The copy is quick beside the checks of it, which read every page (bench/backup_bench).
+  constexpr int kCopied = 200, kChecked = 800, kUpgraded = 950;
   if (!copyFile(path, staged, steps, 0, kCopied)) {
     QFile::remove(staged);
     if (steps.cancelled()) throw BackupCancelled(cancelled);
