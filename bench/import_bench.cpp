@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "data/Config.h"
 #include "data/Database.h"
@@ -132,6 +133,14 @@ void ReadXls10k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// CPU time of this thread, for the time of the import call alone (the loop's own time also holds
+// closing the database).
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // A fresh copy of the seeded database with one storage.
 std::unique_ptr<Db> freshDatabase(Bed& b, int n) {
   const QString path = b.dir.path() + QStringLiteral("/run%1.edb").arg(n);
@@ -145,6 +154,7 @@ std::unique_ptr<Db> freshDatabase(Bed& b, int n) {
 void ImportArticles10k(benchmark::State& state) {
   Bed& b = bed();
   int n = 0;
+  double inner = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto db = freshDatabase(b, ++n);
@@ -152,20 +162,25 @@ void ImportArticles10k(benchmark::State& state) {
     session.logIn(QString::fromUtf8(kAdministratorName));
     session.readSettings();
     state.ResumeTiming();
+    const double t0 = threadCpuMs();
     const auto r = exchange::runImport(exchange::ImportKind::Articles, b.sheet, session, {true, 1});
+    inner += threadCpuMs() - t0;
     if (r.imported != kRows) state.SkipWithError("not every row imported");
   }
+  state.counters["call_ms"] = inner / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void ImportArticles10kRaw(benchmark::State& state) {
   Bed& b = bed();
   int n = 0;
+  double inner = 0;
   const QByteArray day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
   for (auto _ : state) {
     state.PauseTiming();
     auto db = freshDatabase(b, ++n);
     state.ResumeTiming();
+    const double t0 = threadCpuMs();
     sqlite3* h = db->file()->handle();
     RawStatement type(h,
                       "insert into UAType(theName,Remark,YJMin,YJMax,YJMid,theYJ) "
@@ -188,7 +203,9 @@ void ImportArticles10kRaw(benchmark::State& state) {
       ware.run(id, r[6].toDouble());
     }
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    inner += threadCpuMs() - t0;
   }
+  state.counters["call_ms"] = inner / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
