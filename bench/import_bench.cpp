@@ -5,7 +5,8 @@
 //                                          python3-xlwt when it is installed, else skipped)
 //   ImportArticles10k                      checking the sheet and importing it with stock, on a
 //                                          fresh database each time
-//   ImportArticles10kRaw                   the raw inserts of the same rows
+//   ImportArticles10kRaw                   the raw inserts of the same rows (their pinyin codes
+//                                          computed ahead)
 //
 //   build/bench/import_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -18,10 +19,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/FileDb.h"
+#include "data/Pinyin.h"
 #include "exchange/Import.h"
 #include "exchange/SheetReader.h"
 #include "support/RawStatement.h"
@@ -50,6 +53,10 @@ struct Bed {
   QTemporaryDir dir;
   QString templateDb, xlsx, csv, xls;
   exchange::Sheet sheet;
+  // The pinyin codes the import writes, computed ahead: the raw inserts write the same rows (an
+  // index of varied codes costs more to fill than one of a single repeated code), without the
+  // work of finding them.
+  std::vector<QString> pinyin;
 };
 
 Bed& bed() {
@@ -64,6 +71,8 @@ Bed& bed() {
   std::vector<QStringList> raw{kTitles};
   for (int i = 0; i < kRows; ++i) raw.push_back(row(i));
   b->sheet = exchange::sheetFromRows(raw);
+  for (const QStringList& r : b->sheet.rows)
+    b->pinyin.push_back(pinyinCode(r[2], kPinyinMarkUnread, 255));
 
   b->xlsx = d + QStringLiteral("articles.xlsx");
   lxw_workbook* book = workbook_new(QFile::encodeName(b->xlsx).constData());
@@ -124,6 +133,14 @@ void ReadXls10k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// CPU time of this thread, for the time of the import call alone (the loop's own time also holds
+// closing the database).
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // A fresh copy of the seeded database with one storage.
 std::unique_ptr<Db> freshDatabase(Bed& b, int n) {
   const QString path = b.dir.path() + QStringLiteral("/run%1.edb").arg(n);
@@ -137,6 +154,7 @@ std::unique_ptr<Db> freshDatabase(Bed& b, int n) {
 void ImportArticles10k(benchmark::State& state) {
   Bed& b = bed();
   int n = 0;
+  double inner = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto db = freshDatabase(b, ++n);
@@ -144,20 +162,25 @@ void ImportArticles10k(benchmark::State& state) {
     session.logIn(QString::fromUtf8(kAdministratorName));
     session.readSettings();
     state.ResumeTiming();
+    const double t0 = threadCpuMs();
     const auto r = exchange::runImport(exchange::ImportKind::Articles, b.sheet, session, {true, 1});
+    inner += threadCpuMs() - t0;
     if (r.imported != kRows) state.SkipWithError("not every row imported");
   }
+  state.counters["call_ms"] = inner / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void ImportArticles10kRaw(benchmark::State& state) {
   Bed& b = bed();
   int n = 0;
+  double inner = 0;
   const QByteArray day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
   for (auto _ : state) {
     state.PauseTiming();
     auto db = freshDatabase(b, ++n);
     state.ResumeTiming();
+    const double t0 = threadCpuMs();
     sqlite3* h = db->file()->handle();
     RawStatement type(h,
                       "insert into UAType(theName,Remark,YJMin,YJMax,YJMid,theYJ) "
@@ -165,20 +188,24 @@ void ImportArticles10kRaw(benchmark::State& state) {
     RawStatement article(h,
                          "insert into UArticle(AType,AName,AStandard,AUnit,APrice,thePY,Remark,"
                          "theNum,theDate,YJMin,YJMax,YJMid,theYJ) "
-                         "values(?,?,?,?,?,'BGYP',?,?,?,1,99,50,'否')");
+                         "values(?,?,?,?,?,?,?,?,?,1,99,50,'否')");
     RawStatement ware(h, "insert into UWare(AID,WCount,SID) values(?,?,1)");
     sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     QSet<QString> types;
+    int row = 0;
     for (const QStringList& r : b.sheet.rows) {
       if (!types.contains(r[1])) {
         types.insert(r[1]);
         type.run(r[1]);
       }
-      const qint64 id = article.run(r[1], r[2], r[3], r[4], r[5].toDouble(), r[7], r[0], day);
+      const qint64 id = article.run(r[1], r[2], r[3], r[4], r[5].toDouble(),
+                                    b.pinyin[static_cast<size_t>(row++)], r[7], r[0], day);
       ware.run(id, r[6].toDouble());
     }
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    inner += threadCpuMs() - t0;
   }
+  state.counters["call_ms"] = inner / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 

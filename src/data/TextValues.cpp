@@ -6,29 +6,28 @@ namespace rx {
 
 namespace {
 
-// The significant digits of a well-formed decimal text; nothing when the text is not one.
+// The significant digits of a well-formed decimal text; nothing when the text is not one. Counted
+// by position, without copies: every number cell of an import passes here.
 std::optional<int> significantDigits(const QString& t) {
-  int i = 0;
-  if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
-  QString whole;
-  QString fraction;
-  int points = 0;
-  for (; i < t.size(); ++i) {
+  const qsizetype n = t.size();
+  qsizetype i = 0;
+  if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) ++i;
+  qsizetype wholeFrom = i, wholeTo = -1, fractionFrom = n, fractionTo = n;
+  for (; i < n; ++i) {
     const QChar c = t[i];
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-      (points == 0 ? whole : fraction) += c;
-    else if (c == QLatin1Char('.') && ++points == 1)
-      continue;
-    else
-      return std::nullopt;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) continue;
+    if (c != QLatin1Char('.') || wholeTo >= 0) return std::nullopt;
+    wholeTo = i;
+    fractionFrom = i + 1;
   }
-  if (whole.isEmpty() && fraction.isEmpty()) return std::nullopt;
+  if (wholeTo < 0) wholeTo = n;
+  if (wholeTo == wholeFrom && fractionTo == fractionFrom) return std::nullopt;
   // Leading zeros and the zeros that end a fraction carry nothing: 007.50 has three digits.
-  while (whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
-  while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
-  if (whole.isEmpty())
-    while (fraction.startsWith(QLatin1Char('0'))) fraction.remove(0, 1);
-  return static_cast<int>(whole.size() + fraction.size());
+  while (wholeFrom < wholeTo && t[wholeFrom] == QLatin1Char('0')) ++wholeFrom;
+  while (fractionTo > fractionFrom && t[fractionTo - 1] == QLatin1Char('0')) --fractionTo;
+  if (wholeFrom == wholeTo)
+    while (fractionFrom < fractionTo && t[fractionFrom] == QLatin1Char('0')) ++fractionFrom;
+  return static_cast<int>((wholeTo - wholeFrom) + (fractionTo - fractionFrom));
 }
 
 }  // namespace

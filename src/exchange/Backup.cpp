@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "data/Database.h"
@@ -154,9 +157,55 @@ void requireNothingBeyondThePages(Db& db, const QString& path) {
                     .arg(pages * pageSize));
 }
 
+// The progress of one backup or restore: each step of the work covers a span of the thousandths
+// the callback is told, and a cancel is remembered so the failure it causes reads as a cancel.
+class Steps {
+ public:
+  explicit Steps(const BackupProgress& progress) : progress_(progress) {}
+
+  // Tells the callback that `done` thousandths are done; false once it has cancelled.
+  bool tell(int done) {
+    if (cancelled_) return false;
+    if (progress_ && !progress_(std::clamp(done, 0, kBackupSteps), kBackupSteps)) cancelled_ = true;
+    return !cancelled_;
+  }
+  // Tells and throws BackupCancelled with `message` when the callback cancels.
+  void at(int done, const QString& message) {
+    if (!tell(done)) throw BackupCancelled(message);
+  }
+  bool cancelled() const { return cancelled_; }
+
+ private:
+  const BackupProgress& progress_;
+  bool cancelled_ = false;
+};
+
+// While it lives, the engine asks `keepGoing` every hundred steps of every statement on the
+// connection (a statement of fewer steps is not asked); false interrupts the statement running,
+// which then fails.
+class StatementWatch {
+ public:
+  StatementWatch(sqlite3* handle, std::function<bool()> keepGoing)
+      : handle_(handle), keepGoing_(std::move(keepGoing)) {
+    sqlite3_progress_handler(handle_, 100, &StatementWatch::onSteps, this);
+  }
+  ~StatementWatch() { sqlite3_progress_handler(handle_, 0, nullptr, nullptr); }
+  StatementWatch(const StatementWatch&) = delete;
+  StatementWatch& operator=(const StatementWatch&) = delete;
+
+ private:
+  static int onSteps(void* self) {
+    auto* w = static_cast<StatementWatch*>(self);
+    return w->keepGoing_() ? 0 : 1;
+  }
+  sqlite3* handle_;
+  std::function<bool()> keepGoing_;
+};
+
 // Opens a database file with the key and proves it whole and ours; throws Error with the reason in
-// the clerk's words.
-std::unique_ptr<Db> openChecked(const QString& path, const QByteArray& key) {
+// the clerk's words. `keepGoing`, when given, may interrupt the checks' statements.
+std::unique_ptr<Db> openChecked(const QString& path, const QByteArray& key,
+                                const std::function<bool()>& keepGoing = {}) {
   std::unique_ptr<Db> db;
   try {
     db = Db::open(path, key);
@@ -168,6 +217,8 @@ std::unique_ptr<Db> openChecked(const QString& path, const QByteArray& key) {
   } catch (const DbError& e) {
     throw damaged(e.message());
   }
+  std::optional<StatementWatch> watch;
+  if (keepGoing && db->file()) watch.emplace(db->file()->handle(), keepGoing);
   // Every page is read and its checksum verified: a truncated or damaged copy fails here.
   QString verdict;
   try {
@@ -201,7 +252,7 @@ QString backupPath(const QString& folder, const QString& loginDate) {
   return QDir::toNativeSeparators(QDir::cleanPath(file));
 }
 
-void backupDatabase(Db& db, const QString& target) {
+void backupDatabase(Db& db, const QString& target, const BackupProgress& progress) {
   if (const QString why = backupRefusal(db); !why.isEmpty()) throw Error(why);
   DbFile& live = *db.file();
   const QByteArray& key = live.key();
@@ -211,12 +262,35 @@ void backupDatabase(Db& db, const QString& target) {
   if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
     throw Error(QStringLiteral("文件夹“%1”不存在。").arg(QFileInfo(target).absolutePath()));
   const QString part = path + QStringLiteral(".part");
+  const QString cancelled = QStringLiteral("数据备份已取消，没有写入备份文件。");
+  Steps steps(progress);
+  steps.at(0, cancelled);
   QFile::remove(part);
+  // The copy is about the size of the live file: how much of it is written tells how far the
+  // export got. The export takes about half the time, reading the copy back whole the rest
+  // (bench/backup_bench).
+  constexpr int kCopied = 550;
+  const double liveBytes = std::max<qint64>(1, QFileInfo(live.path()).size());
   try {
-    live.backupTo(part, key);
-    openChecked(part, key);
+    {
+      // The size is looked at a few times a second, not at every telling.
+      QElapsedTimer looked;
+      double written = 0;
+      const StatementWatch watch(live.handle(), [&] {
+        if (!looked.isValid() || looked.elapsed() >= 40) {
+          written = static_cast<double>(QFileInfo(part).size());
+          looked.start();
+        }
+        return steps.tell(static_cast<int>(std::min(0.99, written / liveBytes) * kCopied));
+      });
+      live.backupTo(part, key);
+    }
+    steps.at(kCopied, cancelled);
+    openChecked(part, key, [&] { return steps.tell(kCopied); });
+    steps.at(kBackupSteps - 1, cancelled);
   } catch (const Error& e) {
     QFile::remove(part);
+    if (steps.cancelled()) throw BackupCancelled(cancelled);
     // The clerk knows the file he chose, not the temporary name it was written under.
     throw Error(QString(e.message()).replace(part, target));
   }
@@ -224,9 +298,44 @@ void backupDatabase(Db& db, const QString& target) {
     QFile::remove(part);
     throw Error(QStringLiteral("无法写入“%1”：%2").arg(target, why));
   }
+  steps.tell(kBackupSteps);
 }
 
-void restoreDatabase(Db& db, const QString& chosen) {
+namespace {
+
+// Copies a file in pieces, telling how far it got; false when it could not be copied or was
+// cancelled (the copy is then removed).
+bool copyFile(const QString& from, const QString& to, Steps& steps, int first, int last) {
+  QFile in(from);
+  QFile out(to);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  const double size = std::max<qint64>(1, in.size());
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  qint64 copied = 0;
+  bool ok = true;
+  for (;;) {
+    const qint64 n = in.read(chunk.data(), chunk.size());
+    if (n == 0) break;
+    if (n < 0 || out.write(chunk.constData(), n) != n) {
+      ok = false;
+      break;
+    }
+    copied += n;
+    if (!steps.tell(first + static_cast<int>(std::min(1.0, copied / size) * (last - first)))) {
+      ok = false;
+      break;
+    }
+  }
+  ok = out.flush() && ok;
+  out.close();
+  if (!ok) QFile::remove(to);
+  return ok;
+}
+
+}  // namespace
+
+void restoreDatabase(Db& db, const QString& chosen, const BackupProgress& progress) {
   if (const QString why = backupRefusal(db); !why.isEmpty()) throw Error(why);
   DbFile& live = *db.file();
   const QByteArray key = live.key();
@@ -240,16 +349,25 @@ void restoreDatabase(Db& db, const QString& chosen) {
   if (sameFile(path, live.path()))
     throw Error(QStringLiteral("所选文件就是正在使用的数据库文件。"));
   const QString staged = live.path() + QStringLiteral(".restore");
+  const QString cancelled = QStringLiteral("数据恢复已取消，当前数据库没有改变。");
+  Steps steps(progress);
+  steps.at(0, cancelled);
   QFile::remove(staged);
-  if (!QFile::copy(path, staged)) {
+  // The copy is quick beside the checks of it, which read every page (bench/backup_bench).
+  constexpr int kCopied = 200, kChecked = 800, kUpgraded = 950;
+  if (!copyFile(path, staged, steps, 0, kCopied)) {
     QFile::remove(staged);
+    if (steps.cancelled()) throw BackupCancelled(cancelled);
     throw Error(QStringLiteral("无法复制所选文件到数据文件夹。"));
   }
   // The copy takes the live file's permissions, not those of the backup (which may be read-only).
   QFile::setPermissions(staged, QFileInfo(live.path()).permissions());
   try {
     {
-      std::unique_ptr<Db> candidate = openChecked(staged, key);
+      steps.at(kCopied, cancelled);
+      std::unique_ptr<Db> candidate = openChecked(staged, key, [&] { return steps.tell(kCopied); });
+      steps.at(kChecked, cancelled);
+      const StatementWatch watch(candidate->file()->handle(), [&] { return steps.tell(kChecked); });
       try {
         // A backup this program wrote holds its layout and nothing else; anything more came
         // from elsewhere and would act inside the live database.
@@ -258,17 +376,25 @@ void restoreDatabase(Db& db, const QString& chosen) {
         upgrade.myUpdate();
         upgrade.UpMenu();
       } catch (const DbError& e) {
+        if (steps.cancelled()) throw BackupCancelled(cancelled);
         if (damagedFile(e)) throw damaged(e.message());
         throw Error(QStringLiteral("该文件无法升级到本软件的数据库格式，不能用它恢复数据。"),
                     e.message());
       }
     }  // closed before it is moved: no statement or journal of it stays open
+    // The last moment to cancel: once the copy takes the live file's place, it stays.
+    steps.at(kUpgraded, cancelled);
     live.replaceFile(staged);
+  } catch (const BackupCancelled&) {
+    QFile::remove(staged);
+    throw;
   } catch (const Error& e) {
     QFile::remove(staged);
+    if (steps.cancelled()) throw BackupCancelled(cancelled);
     // The clerk knows the file he chose, not the copy that was checked in its place.
     throw Error(QString(e.message()).replace(staged, chosen));
   }
+  steps.tell(kBackupSteps);
 }
 
 }  // namespace rx::exchange

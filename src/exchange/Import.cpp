@@ -1,5 +1,9 @@
 #include "exchange/Import.h"
 
+#include <QHash>
+#include <QSet>
+#include <optional>
+
 #include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
@@ -243,12 +247,13 @@ class Importer {
         db_.query(QStringLiteral("select ID from SStorage where ID=?"), {options_.storage}).empty())
       throw ImportRefused(QStringLiteral("所选仓库已不存在，请重新选择 仓库名称！"));
     const int total = sheet_.size();
+    if (kind_ == ImportKind::Articles) findKnownCodes();
     for (int r = 0; r < total; ++r) {
       cell_.at(sheet_.rows[static_cast<size_t>(r)]);
       if (cell_(nameTitle(kind_)).isEmpty())
         ++result_.skipped;
       else if (kind_ == ImportKind::Articles)
-        article();
+        article(r);
       else if (kind_ == ImportKind::Persons)
         person();
       else
@@ -275,15 +280,77 @@ class Importer {
     return code;
   }
 
-  void article() {
+  // Which rows' article codes may already be in the database, asked a few hundred codes at a
+  // time before any row is imported: in a sheet of new articles (the usual import) no row then
+  // needs a lookup of its own. A batch of codes the database knows any of is looked up row by
+  // row, as the database compares codes.
+  void findKnownCodes() {
+    constexpr int kBatch = 400;
+    mayExist_.assign(static_cast<size_t>(sheet_.size()), true);
+    std::vector<int> rows;
+    QVariantList codes;
+    const auto ask = [&] {
+      if (codes.isEmpty()) return;
+      QString marks(codes.size() * 2 - 1, u',');
+      for (qsizetype i = 0; i < marks.size(); i += 2) marks[i] = u'?';
+      const bool any = !db_.query(QStringLiteral("select ID from UArticle where theNum in (") +
+                                      marks + QStringLiteral(") limit 1"),
+                                  codes)
+                            .empty();
+      for (const int r : rows) mayExist_[static_cast<size_t>(r)] = any;
+      rows.clear();
+      codes.clear();
+    };
+    for (int r = 0; r < sheet_.size(); ++r) {
+      cell_.at(sheet_.rows[static_cast<size_t>(r)]);
+      const QString code = cell_(kCode);
+      if (code.isEmpty() || cell_(kName).isEmpty()) continue;
+      rows.push_back(r);
+      codes << code;
+      if (codes.size() == kBatch) ask();
+    }
+    ask();
+  }
+
+  // The article of a code already imported by this run, when that can be told without the
+  // database: codes of plain ASCII compare as the database compares them (letters in either case
+  // alike). Nothing when the database has to be asked.
+  std::optional<QVariant> importedArticle(int row, const QString& code) const {
+    if (mayExist_[static_cast<size_t>(row)] || otherCodesImported_) return std::nullopt;
+    const std::optional<QString> key = asciiKey(code);
+    if (!key) return std::nullopt;
+    const auto it = imported_.constFind(*key);
+    return it == imported_.cend() ? QVariant() : QVariant(*it);
+  }
+  void remember(const QString& code, qint64 id) {
+    if (const std::optional<QString> key = asciiKey(code))
+      imported_.insert(*key, id);
+    else
+      otherCodesImported_ = true;
+  }
+  static std::optional<QString> asciiKey(const QString& code) {
+    QString key = code;
+    for (QChar& c : key) {
+      if (c.unicode() >= 0x80) return std::nullopt;
+      if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return key;
+  }
+
+  void article(int row) {
     StockBook book(s_);
     const QString name = cell_(kName);
     QString code = cell_(kCode);
-    if (code.isEmpty()) code = proposedCode(book);
+    const bool proposed = code.isEmpty();
+    if (proposed) code = proposedCode(book);
+    std::optional<QVariant> known;
+    if (!proposed) known = importedArticle(row, code);
     const QVariant found =
-        db_.scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {code});
+        known ? *known
+              : db_.scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {code});
     qint64 id = 0;
-    if (found.isValid()) {
+    const bool created = !found.isValid();
+    if (!created) {
       // An article already there is left as it is; only its stock is added.
       id = found.toLongLong();
       ++result_.existing;
@@ -292,13 +359,7 @@ class Importer {
       const Thresholds th = rowThresholds(cell_, s_.settings);
       const QVariantList limits{master::numberValue(th.min), master::numberValue(th.max),
                                 master::numberValue(th.mid), th.warn};
-      if (!type.isEmpty() &&
-          !exists(QStringLiteral("Select ID from UAType Where theName=?"), type)) {
-        db_.exec(QStringLiteral("Insert InTo UAType(theName,Remark,YJMin,YJMax,YJMid,theYJ) "
-                                "Values(?,'',?,?,?,?)"),
-                 QVariantList{type} + limits);
-        ++result_.typesCreated;
-      }
+      addType(type, limits);
       db_.exec(QStringLiteral("Insert InTo UArticle(AType,AName,AStandard,AUnit,APrice,"
                               "thePY,Remark,theNum,theDate,YJMin,YJMax,YJMid,theYJ) "
                               "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -309,18 +370,33 @@ class Importer {
                    limits);
       id = db_.lastInsertId();
       writeNameKeys(db_, QStringLiteral("UArticle"), id, name);
+      remember(code, id);
       ++result_.imported;
     }
-    if (options_.saveStock) addStock(book, id, amount(cell_(kQuantity)));
+    if (options_.saveStock) addStock(book, id, amount(cell_(kQuantity)), created);
+  }
+
+  // The type of a new article, created with the article's thresholds when it is not there yet. A
+  // sheet names a few types over thousands of rows: each is looked up once per import.
+  void addType(const QString& type, const QVariantList& limits) {
+    if (type.isEmpty() || knownTypes_.contains(type)) return;
+    if (!exists(QStringLiteral("Select ID from UAType Where theName=?"), type)) {
+      db_.exec(QStringLiteral("Insert InTo UAType(theName,Remark,YJMin,YJMax,YJMid,theYJ) "
+                              "Values(?,'',?,?,?,?)"),
+               QVariantList{type} + limits);
+      ++result_.typesCreated;
+    }
+    knownTypes_.insert(type);
   }
 
   // An article without movements in the storage gets the quantity as its opening stock, in the
   // stock book only: its movement records start from there. Once it has movements, a quantity
   // added without a ledger row would leave the records ending at another stock than the stock
-  // book's, so the addition is written as a movement of its own.
-  void addStock(StockBook& book, qint64 article, double quantity) {
+  // book's, so the addition is written as a movement of its own. An article this import created
+  // has no movements yet, so its ledger is not asked.
+  void addStock(StockBook& book, qint64 article, double quantity, bool created) {
     book.SaveWare(article, quantity, options_.storage);
-    if (quantity != 0 &&
+    if (quantity != 0 && !created &&
         db_.scalar(QStringLiteral("select ID from UWList where AID=? and SID=? limit 1"),
                    {article, options_.storage})
             .isValid())
@@ -371,6 +447,10 @@ class Importer {
   ImportOptions options_;
   RowReader cell_;
   ImportResult result_;
+  QSet<QString> knownTypes_;         // types looked up or created by this import
+  std::vector<bool> mayExist_;       // by sheet row: its code may be in the database already
+  QHash<QString, qint64> imported_;  // articles created by this import, by asciiKey of code
+  bool otherCodesImported_ = false;  // a code beyond ASCII was imported: ask the database
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace rx::sheet {
 
@@ -16,9 +17,21 @@ namespace {
 
 // A text the spreadsheet would turn into a number when typed: an optional sign, digits and an
 // optional decimal part. Codes with leading zeros reach here only in columns not kept as text.
+// Looked at character by character: it is asked for every text cell of an export.
 bool looksNumeric(const QString& s, double* value) {
-  static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-  if (!number.match(s).hasMatch()) return false;
+  const qsizetype n = s.size();
+  qsizetype i = n > 0 && s[0] == u'-' ? 1 : 0;
+  const auto digits = [&] {
+    const qsizetype from = i;
+    while (i < n && s[i] >= u'0' && s[i] <= u'9') ++i;
+    return i > from;
+  };
+  if (!digits()) return false;
+  if (i < n && s[i] == u'.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i != n) return false;
   bool ok = false;
   *value = s.toDouble(&ok);
   return ok;
@@ -26,10 +39,18 @@ bool looksNumeric(const QString& s, double* value) {
 
 // A text the spreadsheet would turn into a date when typed: yyyy-mm-dd.
 bool looksLikeDate(const QString& s, lxw_datetime* dt) {
-  if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
-  const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-  if (!d.isValid()) return false;
-  *dt = lxw_datetime{d.year(), d.month(), d.day(), 0, 0, 0};
+  if (s.size() != 10 || s[4] != u'-' || s[7] != u'-') return false;
+  const auto number = [&](int from, int to) {
+    int v = 0;
+    for (int i = from; i < to; ++i) {
+      if (s[i] < u'0' || s[i] > u'9') return -1;
+      v = v * 10 + (s[i].unicode() - u'0');
+    }
+    return v;
+  };
+  const int year = number(0, 4), month = number(5, 7), day = number(8, 10);
+  if (year < 0 || month < 0 || day < 0 || !QDate(year, month, day).isValid()) return false;
+  *dt = lxw_datetime{year, month, day, 0, 0, 0};
   return true;
 }
 
@@ -68,8 +89,9 @@ class Writer {
   }
 
   void text(int row, int col, const QString& s, lxw_format* f = nullptr) {
-    check(worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(col), s.toUtf8().constData(),
-                                 f ? f : body_));
+    utf8(s);
+    check(
+        worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(col), utf8_.c_str(), f ? f : body_));
   }
   void number(int row, int col, double v) {
     check(worksheet_write_number(ws_, lxw_row_t(row), lxw_col_t(col), v, body_));
@@ -80,9 +102,14 @@ class Writer {
   // A list value as the list shows it: numbers as numbers; a text kept as text, or written as
   // the spreadsheet would take it when typed (numbers and dates converted).
   void value(int row, int col, const QVariant& v, bool keepText) {
+    // Most cells of a list are texts: they are read in place, without a copy or a conversion.
+    if (v.typeId() == QMetaType::QString)
+      return textValue(row, col, *static_cast<const QString*>(v.constData()), keepText);
     if (v.isNull()) return blank(row, col);
     if (isNumberValue(v) && !keepText) return number(row, col, v.toDouble());
-    const QString s = fieldText(v);
+    textValue(row, col, fieldText(v), keepText);
+  }
+  void textValue(int row, int col, const QString& s, bool keepText) {
     if (s.isEmpty()) return blank(row, col);
     if (!keepText) {
       double d = 0;
@@ -95,6 +122,35 @@ class Writer {
   }
   lxw_format* head() const { return head_; }
 
+  // The text as the writer takes it (UTF-8, NUL-terminated), in one buffer reused for every cell.
+  void utf8(const QString& s) {
+    utf8_.clear();
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.constData());
+    const char16_t* end = p + s.size();
+    for (; p < end; ++p) {
+      char32_t c = *p;
+      if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1]))
+        c = QChar::surrogateToUcs4(c, *++p);
+      else if (QChar::isSurrogate(c))
+        c = 0xfffd;  // a lone half of a pair, as the usual conversion writes it
+      if (c < 0x80) {
+        utf8_ += static_cast<char>(c);
+      } else if (c < 0x800) {
+        utf8_ += static_cast<char>(0xc0 | (c >> 6));
+        utf8_ += static_cast<char>(0x80 | (c & 0x3f));
+      } else if (c < 0x10000) {
+        utf8_ += static_cast<char>(0xe0 | (c >> 12));
+        utf8_ += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        utf8_ += static_cast<char>(0x80 | (c & 0x3f));
+      } else {
+        utf8_ += static_cast<char>(0xf0 | (c >> 18));
+        utf8_ += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        utf8_ += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        utf8_ += static_cast<char>(0x80 | (c & 0x3f));
+      }
+    }
+  }
+
   static void check(lxw_error e) {
     if (e != LXW_NO_ERROR) throw ExportError(kCannotWrite, QString::fromUtf8(lxw_strerror(e)));
   }
@@ -106,6 +162,7 @@ class Writer {
   lxw_format* body_ = nullptr;
   lxw_format* bodyDate_ = nullptr;
   lxw_format* head_ = nullptr;
+  std::string utf8_;
 };
 
 // A sheet name the spreadsheet accepts: at most 31 characters, none of []:*?/\.

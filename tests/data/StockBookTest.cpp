@@ -138,7 +138,10 @@ TEST_F(StockBookTest, TextThatIsNotANumberIsRefusedBeforeAnyStatement) {
            // Twelve significant digits are kept; zeros before or after them are not digits.
            {"999999999999", 999999999999},
            {"0.000123456789012", 0.000123456789012},
-           {"007.500000000000", 7.5}}) {
+           {"007.500000000000", 7.5},
+           {"+5", 5},
+           {"0000000000000000001", 1},
+           {"120000000000.000000", 120000000000}}) {
     ASSERT_TRUE(decimalValue(text).has_value()) << text.toStdString();
     EXPECT_DOUBLE_EQ(*decimalValue(text), value) << text.toStdString();
   }

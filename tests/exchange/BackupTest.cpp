@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -168,6 +169,100 @@ TEST_F(Backup, TheCopyOpensWithTheKeyOnlyAndHoldsTheLiveData) {
   test::addStorage(db(), "丙仓库");
   backupDatabase(db(), target);
   EXPECT_EQ(test::count(*Db::open(target, test::kKey), "SStorage"), 3);
+}
+
+// The thousandths told in a run, and a callback that cancels at the n-th telling (0: never).
+struct ProgressLog {
+  std::vector<int> told;
+  int cancelAt = 0;
+  BackupProgress callback() {
+    return [this](int done, int total) {
+      EXPECT_EQ(total, kBackupSteps);
+      told.push_back(done);
+      return cancelAt == 0 || static_cast<int>(told.size()) < cancelAt;
+    };
+  }
+};
+
+// Up to `most` tellings (counted from 1) spread over the first `lastCancellable`: the first, the
+// second (inside the first long statement) and the last among them.
+std::vector<int> cancelPoints(int lastCancellable, int most = 5) {
+  std::vector<int> points{1};
+  if (lastCancellable >= 2) points.push_back(2);
+  for (int i = 0; i < most; ++i) {
+    const int n = 1 + i * (lastCancellable - 1) / (most - 1);
+    if (points.back() < n) points.push_back(n);
+  }
+  return points;
+}
+
+// Progress runs from 0 to the whole, and a cancel at any telling before the copy takes the
+// target's place leaves no file behind and an earlier backup of the same name as it was.
+TEST_F(Backup, ABackupTellsItsProgressAndACancelLeavesNothingBehind) {
+  RX_FILE_ONLY();
+  saveDocumentsOfEveryKind();
+  const QString target = backupPath(out.path(), t.session().myLoginDate);
+  ProgressLog full;
+  backupDatabase(db(), target, full.callback());
+  ASSERT_GE(full.told.size(), 4u);
+  EXPECT_EQ(full.told.front(), 0);
+  EXPECT_EQ(full.told.back(), kBackupSteps);
+  EXPECT_TRUE(std::is_sorted(full.told.begin(), full.told.end()));
+  // Told while the copy is being written (the second telling on), not only between the steps.
+  EXPECT_GE(
+      std::count_if(full.told.begin(), full.told.end(), [](int d) { return d < kBackupSteps / 2; }),
+      2);
+
+  const QByteArray earlier = fileHash(target);
+  test::addStorage(db(), "丙仓库");
+  // The last telling comes after the rename: the backup is done by then.
+  for (const int n : cancelPoints(static_cast<int>(full.told.size()) - 1)) {
+    SCOPED_TRACE(n);
+    ProgressLog log;
+    log.cancelAt = n;
+    EXPECT_THROW(backupDatabase(db(), target, log.callback()), BackupCancelled);
+    EXPECT_EQ(static_cast<int>(log.told.size()), n);  // nothing is told after the cancel
+    EXPECT_EQ(fileHash(target), earlier);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"2024-03-15.edb"}));
+  }
+  EXPECT_EQ(test::count(db(), "SStorage"), 3);  // the live database goes on as before
+}
+
+// A restore cancelled at any telling before the copy takes the live file's place leaves the
+// live database untouched and open, and nothing beside it.
+TEST_F(Backup, ARestoreTellsItsProgressAndACancelLeavesTheLiveDatabaseUntouched) {
+  RX_FILE_ONLY();
+  saveDocumentsOfEveryKind();
+  const QString target = out.filePath("backup.edb");
+  backupDatabase(db(), target);
+  test::addStorage(db(), "丙仓库");
+  const QStringList live = dump(db());
+  ProgressLog full;
+  {
+    // A run to the end, on a copy of the live file, to learn its tellings.
+    const QString copy = out.filePath("copy.edb");
+    backupDatabase(db(), copy);
+    auto other = Db::open(copy, test::kKey);
+    restoreDatabase(*other, target, full.callback());
+    EXPECT_EQ(test::count(*other, "SStorage"), 2);
+  }
+  ASSERT_GE(full.told.size(), 4u);
+  EXPECT_EQ(full.told.front(), 0);
+  EXPECT_EQ(full.told.back(), kBackupSteps);
+  EXPECT_TRUE(std::is_sorted(full.told.begin(), full.told.end()));
+
+  const QByteArray liveBytes = fileHash(t.dbPath());
+  for (const int n : cancelPoints(static_cast<int>(full.told.size()) - 1)) {
+    SCOPED_TRACE(n);
+    ProgressLog log;
+    log.cancelAt = n;
+    EXPECT_THROW(restoreDatabase(db(), target, log.callback()), BackupCancelled);
+    EXPECT_EQ(dump(db()), live);
+    EXPECT_EQ(fileHash(t.dbPath()), liveBytes);
+    EXPECT_EQ(QDir(t.home() + "Data").entryList(QDir::Files), QStringList({"db.edb"}));
+  }
+  test::addStorage(db(), "丁仓库");  // still open and writable
+  EXPECT_EQ(test::count(*Db::open(t.dbPath(), test::kKey), "SStorage"), 4);
 }
 
 TEST_F(Backup, RefusesTheLiveFileAndAMissingFolderAndLeavesNothingBehind) {

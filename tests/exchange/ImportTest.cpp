@@ -227,6 +227,36 @@ TEST_F(Import, AProposedCodeAnotherArticleCarriesIsPassedOver) {
             dayPrefix() + "0002");
 }
 
+// A code met again is the same article however the sheet spells it (letters in either case, a
+// code proposed for an earlier row, one beyond ASCII), and wherever it stands in a long sheet.
+TEST_F(Import, ACodeMetAgainIsTheSameArticleInAnySpellingAnywhereInTheSheet) {
+  const qint64 store = storage("总库");
+  db().exec("insert into UArticle(theNum, AName, theDate) values('old-7', '旧物品', '2000-01-01')");
+  std::vector<QStringList> rows{
+      {"物品编码", "物品名称", "单价", "规格", "单位", "备注", "库存数量", "物品分类"},
+      {"wp-1", "甲", "1", "", "", "", "1"},
+      {"", "乙", "1", "", "", "", "1"},
+      {"Ｗ１", "丙", "1", "", "", "", "1"}};
+  for (int i = 0; i < 900; ++i)  // beyond the codes asked of the database at once
+    rows.push_back({QStringLiteral("N%1").arg(i), "丁", "1", "", "", "", "1"});
+  rows.push_back({"WP-1", "甲", "1", "", "", "", "2"});
+  // The second article of the login day: 乙's code was proposed after 甲 was imported.
+  rows.push_back({dayPrefix() + "0002", "乙", "1", "", "", "", "2"});
+  rows.push_back({"Ｗ１", "丙", "1", "", "", "", "2"});
+  rows.push_back({"OLD-7", "旧", "1", "", "", "", "2"});
+  rows.push_back({"n5", "丁", "1", "", "", "", "2"});
+  const ImportResult r = runImport(ImportKind::Articles, sheetFromRows(rows), s(), {true, store});
+  EXPECT_EQ(r.imported, 903);
+  EXPECT_EQ(r.existing, 5);
+  EXPECT_EQ(count("UArticle"), 904);
+  EXPECT_EQ(stockOf("wp-1", store), 3);
+  EXPECT_EQ(article(dayPrefix() + "0002", "AName").toString(), "乙");
+  EXPECT_EQ(stockOf(dayPrefix() + "0002", store), 3);
+  EXPECT_EQ(stockOf("Ｗ１", store), 3);
+  EXPECT_EQ(stockOf("old-7", store), 2);
+  EXPECT_EQ(stockOf("N5", store), 3);
+}
+
 TEST_F(Import, PersonsWithTheirDepartments) {
   const ImportResult r = runImport(ImportKind::Persons, readSheet(fixture("persons.xls")), s(), {});
   EXPECT_EQ(r.imported, 4);

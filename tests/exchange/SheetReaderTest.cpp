@@ -258,6 +258,54 @@ TEST(SheetReader, HostileXlsxIsReadWithinBoundsOrRefused) {
   }
 }
 
+// The sheet may be written in any of XML's spellings: prefixed names, single quotes, character
+// references, CDATA, comments and processing instructions between the cells.
+TEST(SheetReader, XlsxSheetInAnyXmlSpelling) {
+  QTemporaryDir dir;
+  const Sheet s = readSheet(handMadeXlsx(dir, R"(<?xml version="1.0" encoding="UTF-8"?>
+<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>
+<x:row r='1'><x:c r='A1' t='s'><x:v>0</x:v></x:c><!-- a note --><x:c r="B1" t="inlineStr"><x:is><x:t>&#x5907;&#27880;</x:t></x:is></x:c></x:row>
+<?pi some?><x:row r="2"><x:c r="A2" t="inlineStr"><x:is><x:t><![CDATA[<纸&笔>]]></x:t></x:is></x:c><x:c r="B2" t="str"><x:v>a&amp;b &lt;&gt;&quot;&apos;</x:v></x:c></x:row>
+</x:sheetData></x:worksheet>)"));
+  EXPECT_EQ(s.header, QStringList({"物品名称", "备注"}));
+  ASSERT_EQ(s.size(), 1);
+  EXPECT_EQ(s.rows[0], QStringList({"<纸&笔>", "a&b <>\"'"}));
+}
+
+// A sheet that is not well-formed XML is a damaged workbook, whatever the fault.
+TEST(SheetReader, XlsxSheetThatIsNoXmlIsDamaged) {
+  QTemporaryDir dir;
+  const QByteArray opened = sheetXml("").chopped(
+      static_cast<qsizetype>(QByteArrayView("</sheetData></worksheet>").size()));
+  const struct {
+    const char* what;
+    QByteArray xml;
+  } cases[] = {
+      {"an end tag of another element",
+       sheetXml(R"(<row r="1"><c r="A1" t="s"><v>0</c></v></row>)")},
+      {"a part cut short", opened + R"(<row r="1"><c r="A1" t="s"><v>0</v>)"},
+      {"a tag cut short", opened + R"(<row r="1"><c r="A1" t="s)"},
+      {"an undeclared entity", sheetXml(R"(<row r="1"><c r="A1" t="str"><v>&nbsp;</v></c></row>)")},
+      {"a character reference to nothing",
+       sheetXml(R"(<row r="1"><c r="A1" t="str"><v>&#0;</v></c></row>)")},
+      {"an element inside a value",
+       sheetXml(R"(<row r="1"><c r="A1" t="str"><v>1<b/></v></c></row>)")},
+      {"an attribute without a value", sheetXml(R"(<row r="1"><c r="A1" t><v>0</v></c></row>)")},
+      {"a declaration inside the sheet", sheetXml("<!ENTITY a 'b'>")},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      readSheet(handMadeXlsx(dir, c.xml, kHandMadeStrings, QStringLiteral("bad%1.xlsx").arg(++n)));
+      ADD_FAILURE() << "read without complaint";
+    } catch (const SheetError& e) {
+      EXPECT_TRUE(e.message().contains("已经损坏")) << e.message().toStdString();
+      EXPECT_TRUE(e.details().contains("xl/worksheets/data.xml")) << e.details().toStdString();
+    }
+  }
+}
+
 TEST(SheetReader, NumberCellsReadAsTyped) {
   const struct {
     double v;

@@ -111,6 +111,39 @@ TEST_F(SheetExportTest, PlainListFollowsTheSortAndKeepsCodesAsText) {
   EXPECT_EQ(s["orientation"].toString(), "");
 }
 
+// A text in a column not kept as text is written as the spreadsheet would take it typed: only a
+// plain decimal number becomes a number and only a real yyyy-mm-dd day a date; any other text is
+// written as it is, characters beyond the basic plane and markup characters included.
+TEST_F(SheetExportTest, TextsBecomeNumbersOrDatesOnlyWhenTheyAreExactlyThat) {
+  const std::vector<std::pair<QString, QString>> cases{
+      {"12", "int"},         {"-3.5", "float"},
+      {"007", "int"},        {"1.", "str"},
+      {".5", "str"},         {"1e5", "str"},
+      {"+4", "str"},         {"1 2", "str"},
+      {"１２", "str"},       {"2024-02-29", "datetime"},
+      {"2023-02-29", "str"}, {"2024-13-01", "str"},
+      {"2024/03/01", "str"}, {"2024-3-1xx", "str"},
+      {"0000-01-01", "str"}, {"𠮷野家 <&> \"é\"", "str"}};
+  ResultSet rs;
+  rs.columns = {"值"};
+  for (const auto& c : cases) rs.rows.push_back({c.first});
+  ResultModel m;
+  m.setResult(rs);
+  query::ExportSpec sp;
+  sp.form = query::ExportSpec::Form::Plain;
+  sp.caption = "表";
+  sp.columns = {{"值", false, 10}};
+  writeSheet(path(), {&m, sp, "单位", std::nullopt});
+  const QJsonObject s = readBack(path());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const QJsonObject c = cell(s, QStringLiteral("B%1").arg(i + 2));
+    EXPECT_EQ(c["type"].toString(), cases[i].second) << cases[i].first.toStdString();
+    if (cases[i].second == "str") {
+      EXPECT_EQ(c["value"].toString(), cases[i].first);
+    }
+  }
+}
+
 // The titled report: merged title row in 宋体 16 bold, bold titles, widths, thin borders and
 // size 9 down to the totals row, landscape, the footer; a date not kept as text becomes a date.
 TEST_F(SheetExportTest, TitledReportHasTitleWidthsBordersFooterAndTotals) {

@@ -1,5 +1,6 @@
 #include "exchange/ui/PathDialog.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "ui/DialogButtons.h"
 #include "ui/ErrorBox.h"
@@ -47,6 +49,31 @@ PathDialogParts buildPathDialog(QDialog* dialog, const QStringList& notes, const
   // The path comes only from the chooser: the clerk starts there, Enter on it opens it.
   pick->setFocus(Qt::OtherFocusReason);
   return {path, pick, buttons.save, buttons.exit};
+}
+
+WorkProgress::WorkProgress(QDialog* dialog, const QString& label)
+    : bar_(label, QStringLiteral("取消"), 0, exchange::kBackupSteps, dialog) {
+  bar_.setObjectName(QStringLiteral("BackupProgress"));
+  bar_.setWindowTitle(dialog->windowTitle());
+  bar_.setWindowModality(Qt::WindowModal);
+  // Shown by the callback: the work holds the event loop, so the bar's own timer would not fire.
+  bar_.setMinimumDuration(std::numeric_limits<int>::max());
+  started_.start();
+}
+
+exchange::BackupProgress WorkProgress::callback() {
+  return [this](int done, int total) {
+    if (!drawn_.isValid() || done == total || drawn_.elapsed() >= 50) {
+      bar_.setValue(done);
+      if (!bar_.isVisible() && done < total && started_.elapsed() >= showAfterMs) bar_.show();
+      // The value may stay for long (one long check of the copy): the window still repaints and
+      // 取消 is still read. Only once the modal bar is up, so the dialog's own buttons cannot
+      // start the work again meanwhile.
+      if (bar_.isVisible()) QCoreApplication::processEvents();
+      drawn_.restart();
+    }
+    return !bar_.wasCanceled();
+  };
 }
 
 }  // namespace rx::ui

@@ -37,10 +37,16 @@ void TfrmBackup::BitBtn1Click() {
     return;
   }
   try {
-    exchange::backupDatabase(context_.s().db(), Edit1->text());
+    {
+      ui::WorkProgress progress(this, QStringLiteral("正在备份数据……"));
+      exchange::backupDatabase(context_.s().db(), Edit1->text(), progress.callback());
+    }
     ui::Prompt::get().message(this, QStringLiteral("数据备份成功！"), QString(),
                               ui::Prompt::Icon::Information);
     accept();
+  } catch (const exchange::BackupCancelled& e) {
+    // Nothing was written: the clerk may start again.
+    ui::Prompt::get().message(this, e.message(), QString(), ui::Prompt::Icon::Information);
   } catch (const Error& e) {
     ui::Prompt::get().message(this, QStringLiteral("数据备份失败！\n") + e.message(), QString(),
                               ui::Prompt::Icon::Warning);

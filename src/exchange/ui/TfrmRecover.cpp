@@ -42,7 +42,11 @@ void TfrmRecover::BitBtn1Click() {
   if (!prompt.question(this, QStringLiteral("确认要恢复数据吗?"), QStringLiteral("恢复数据")))
     return;
   try {
-    exchange::restoreDatabase(context_.s().db(), Edit1->text());
+    ui::WorkProgress progress(this, QStringLiteral("正在恢复数据……"));
+    exchange::restoreDatabase(context_.s().db(), Edit1->text(), progress.callback());
+  } catch (const exchange::BackupCancelled& e) {
+    prompt.message(this, e.message(), QString(), ui::Prompt::Icon::Information);
+    return;
   } catch (const Error& e) {
     prompt.message(this, QStringLiteral("数据恢复失败！\n") + e.message(), QString(),
                    ui::Prompt::Icon::Warning);

@@ -7,14 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/TfrmLogin.h"
 #include "app/TfrmMain.h"
 #include "data/FileDb.h"
 #include "data/MenuTable.h"
 #include "documents/DocFixtures.h"
+#include "exchange/ui/PathDialog.h"
 #include "exchange/ui/TfrmBackup.h"
 #include "exchange/ui/TfrmRecover.h"
 #include "support/TestDb.h"
@@ -73,6 +76,45 @@ TEST_F(BackupScreens, AFailedBackupSaysSoAndCloses) {
       << prompt.lastMessage().toStdString();
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+// 取消 on the progress bar as soon as it is first drawn.
+void cancelTheBarOf(QDialog& d) {
+  QTimer::singleShot(0, &d, [&d] {
+    auto* bar = d.findChild<QProgressDialog*>("BackupProgress");
+    ASSERT_NE(bar, nullptr);
+    bar->cancel();
+  });
+}
+
+// A cancelled backup or restore says so and leaves the dialog open; nothing is written.
+TEST_F(BackupScreens, BackupAndRestoreShowProgressAndCancelLeavesEverythingAsItWas) {
+  ui::WorkProgress::showAfterMs = 0;
+  TfrmBackup b(context, nullptr);
+  b.show();
+  prompt.folders.push_back(out.path());
+  b.Button1->click();
+  cancelTheBarOf(b);
+  b.BitBtn1->click();
+  EXPECT_EQ(prompt.lastMessage(), "数据备份已取消，没有写入备份文件。");
+  EXPECT_TRUE(b.isVisible());
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList());
+
+  const QString backup = out.filePath("2024-03-15.edb");
+  t.db().file()->backupTo(backup, test::kKey);
+  test::addStorage(t.db(), "甲仓库");
+  TfrmRecover r(context, nullptr);
+  r.show();
+  prompt.files.push_back(backup);
+  r.Button1->click();
+  prompt.answers.push_back(true);
+  cancelTheBarOf(r);
+  r.BitBtn1->click();
+  EXPECT_EQ(prompt.lastMessage(), "数据恢复已取消，当前数据库没有改变。");
+  EXPECT_TRUE(r.isVisible());
+  EXPECT_EQ(test::count(t.db(), "SStorage"), 1);
+  EXPECT_EQ(QDir(t.home() + "Data").entryList(QDir::Files), QStringList({"db.edb"}));
+  ui::WorkProgress::showAfterMs = 300;
 }
 
 TEST_F(BackupScreens, RestoreAsksFirstRefusesABadFileAndRefreshesTheFrame) {
