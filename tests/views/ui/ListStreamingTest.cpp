@@ -23,7 +23,7 @@
 namespace rx::ui {
 namespace {
 
-using test::Kind;
+using docs::Kind;
 
 class ListStreamingTest : public ::testing::Test, public test::RegisterBed {
  protected:
@@ -54,7 +54,7 @@ class ListStreamingTest : public ::testing::Test, public test::RegisterBed {
     screen->BitBtn1Click();
     if (sortColumn >= 0) grid->horizontalHeader()->sectionClicked(sortColumn);
     EXPECT_EQ(screen->loading(), background);
-    QTest::qWaitFor([&] { return !screen->loading(); }, 60000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }, 60000));
     EXPECT_TRUE(grid->resultModel()->complete());
     return grid->resultModel()->toResultSet();
   }
