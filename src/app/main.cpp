@@ -16,6 +16,7 @@
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/Home.h"
+#include "data/ListLoader.h"
 #include "data/MenuTable.h"
 #include "data/Session.h"
 #include "exchange/Demo.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
   }
 
   rx::ui::Application app(argc, argv);
+  // Lists are read in the background, so the window never waits for a long one.
+  rx::ListLoader::setInBackground(true);
   QApplication::setApplicationName(QStringLiteral("榕溪物品管理软件"));
   QApplication::setWindowIcon(rx::ui::programIcon());  // message boxes and choosers too
   // The installed desktop entry (packaging/): the desktop shows its name and icon for the windows.

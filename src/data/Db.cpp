@@ -1,6 +1,7 @@
 #include "data/Db.h"
 
 #include "data/FileDb.h"
+#include "data/ListLoader.h"
 #include "data/Pinyin.h"
 
 #include <sqlite3.h>
@@ -180,7 +181,7 @@ void Db::setBusyWatcherForNewConnections(BusyWatcher watcher) {
 
 Db::Db() : busyWatcher_(watcherForNewConnections()) {}
 
-Db::~Db() = default;
+Db::~Db() { dropSpareReader(*this); }
 
 QString Db::edition() const {
   return onServer() ? QStringLiteral("网络版") : QStringLiteral("单机版");
@@ -190,6 +191,20 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params) {
   ResultSet rs = query(sql, params);
   if (rs.empty() || rs.columns.isEmpty()) return {};
   return rs.rows.front().front();
+}
+
+void Db::stream(const QString& sql, const QVariantList& params, int batchRows,
+                const std::function<bool(ResultSet& batch)>& take) {
+  ResultSet all = query(sql, params);
+  ResultSet batch;
+  batch.columns = all.columns;
+  for (std::size_t from = 0; from < all.rows.size() || from == 0;
+       from += static_cast<std::size_t>(batchRows)) {
+    const std::size_t to = std::min(all.rows.size(), from + static_cast<std::size_t>(batchRows));
+    batch.rows.assign(std::make_move_iterator(all.rows.begin() + static_cast<std::ptrdiff_t>(from)),
+                      std::make_move_iterator(all.rows.begin() + static_cast<std::ptrdiff_t>(to)));
+    if (!take(batch) || to >= all.rows.size()) return;
+  }
 }
 
 void Db::lockName(const QString&) {}
@@ -380,44 +395,82 @@ void plainColumnNames(QStringList& names) {
 }
 }  // namespace
 
+namespace {
+QVariantList stepped(sqlite3_stmt* st, int n) {
+  QVariantList row;
+  row.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER:
+        row << QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+        break;
+      case SQLITE_FLOAT:
+        row << QVariant(sqlite3_column_double(st, i));
+        break;
+      case SQLITE_NULL:
+        row << QVariant();
+        break;
+      case SQLITE_BLOB:
+        row << QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                   sqlite3_column_bytes(st, i)));
+        break;
+      default:
+        row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                          sqlite3_column_bytes(st, i)));
+    }
+  }
+  return row;
+}
+
+QStringList columnsOf(sqlite3_stmt* st) {
+  QStringList columns;
+  const int n = sqlite3_column_count(st);
+  columns.reserve(n);
+  for (int i = 0; i < n; ++i) columns << QString::fromUtf8(sqlite3_column_name(st, i));
+  plainColumnNames(columns);
+  return columns;
+}
+}  // namespace
+
 ResultSet FileDb::query(const QString& sql, const QVariantList& params) {
   sqlite3_stmt* st = prepare(sql);
   bind(st, params);
   ResultSet rs;
-  const int n = sqlite3_column_count(st);
-  rs.columns.reserve(n);
-  for (int i = 0; i < n; ++i) rs.columns << QString::fromUtf8(sqlite3_column_name(st, i));
-  plainColumnNames(rs.columns);
+  rs.columns = columnsOf(st);
+  const int n = static_cast<int>(rs.columns.size());
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    QVariantList row;
-    row.reserve(n);
-    for (int i = 0; i < n; ++i) {
-      switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-          row << QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
-          break;
-        case SQLITE_FLOAT:
-          row << QVariant(sqlite3_column_double(st, i));
-          break;
-        case SQLITE_NULL:
-          row << QVariant();
-          break;
-        case SQLITE_BLOB:
-          row << QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
-                                     sqlite3_column_bytes(st, i)));
-          break;
-        default:
-          row << QVariant(
-              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                sqlite3_column_bytes(st, i)));
-      }
-    }
-    rs.rows.push_back(std::move(row));
-  }
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) rs.rows.push_back(stepped(st, n));
   finish(st, rc, sql);
   return rs;
 }
+
+void FileDb::stream(const QString& sql, const QVariantList& params, int batchRows,
+                    const std::function<bool(ResultSet& batch)>& take) {
+  sqlite3_stmt* st = prepare(sql);
+  bind(st, params);
+  ResultSet batch;
+  batch.columns = columnsOf(st);
+  const int n = static_cast<int>(batch.columns.size());
+  bool handed = false;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    batch.rows.push_back(stepped(st, n));
+    if (static_cast<int>(batch.rows.size()) >= batchRows) {
+      handed = true;
+      if (!take(batch)) {
+        sqlite3_reset(st);
+        return;
+      }
+      batch.rows.clear();
+    }
+  }
+  finish(st, rc, sql);
+  if (!batch.rows.empty() || !handed) take(batch);
+}
+
+void FileDb::interrupt() { sqlite3_interrupt(db_); }
+
+std::unique_ptr<Db> FileDb::connectAgain() const { return FileDb::open(path_, key_); }
 
 qint64 FileDb::lastInsertId() { return sqlite3_last_insert_rowid(db_); }
 int FileDb::changes() const { return sqlite3_changes(db_); }
@@ -457,6 +510,7 @@ QString FileDb::cipherVersion() {
 }
 
 void FileDb::rekey(const QByteArray& newKey) {
+  dropSpareReader(*this);
   clearCache();
   if (sqlite3_rekey(db_, newKey.constData(), static_cast<int>(newKey.size())) != SQLITE_OK)
     fail(QStringLiteral("PRAGMA rekey"));
@@ -503,6 +557,7 @@ void FileDb::replaceFile(const QString& replacement) {
     throw Error(QStringLiteral("数据库正在保存数据，请稍后再试。"));
   const QString old = path_ + QStringLiteral(".old");
   QFile::remove(old);  // left by a run that stopped half-way; the live file is what counts
+  dropSpareReader(*this);
   clearCache();
   if (sqlite3_close(db_) != SQLITE_OK)
     throw Error(

@@ -146,6 +146,17 @@ class Db {
   virtual ResultSet query(const QString& sql, const QVariantList& params = {}) = 0;
   // The first column of the first row, or an invalid QVariant when there is no row.
   QVariant scalar(const QString& sql, const QVariantList& params = {});
+  // Reads a statement's rows in batches of at most batchRows, each handed to take (the columns
+  // are named in every batch) as soon as it is read, so that a long list need never be held
+  // twice; take returns false to stop reading. An empty result hands over one empty batch.
+  virtual void stream(const QString& sql, const QVariantList& params, int batchRows,
+                      const std::function<bool(ResultSet& batch)>& take);
+  // Ends the statement another thread runs on this connection now (it fails with a DbError);
+  // the only call that may come from another thread.
+  virtual void interrupt() {}
+  // Another connection to the same database, for reading on a thread of its own; null where
+  // none can be opened.
+  virtual std::unique_ptr<Db> connectAgain() const { return nullptr; }
 
   // The key of the row the last INSERT made.
   virtual qint64 lastInsertId() = 0;

@@ -16,6 +16,10 @@ class FileDb final : public Db, public DbFile {
   QString location() const override;
   void exec(const QString& sql, const QVariantList& params = {}) override;
   ResultSet query(const QString& sql, const QVariantList& params = {}) override;
+  void stream(const QString& sql, const QVariantList& params, int batchRows,
+              const std::function<bool(ResultSet& batch)>& take) override;
+  void interrupt() override;
+  std::unique_ptr<Db> connectAgain() const override;
   qint64 lastInsertId() override;
   int changes() const override;
   bool inTransaction() const override;

@@ -15,17 +15,66 @@
 
 namespace rx {
 
+int ResultColumns::column(const QString& name) const {
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
 ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ResultModel::setResult(ResultSet rs) {
+void ResultModel::setResult(const ResultSet& rs) {
+  beginRows(rs);
+  endRows(true);
+}
+
+void ResultModel::beginRows(const ResultSet& first) {
   beginResetModel();
-  rs_ = std::move(rs);
-  order_rows_.resize(rs_.rows.size());
+  columns_.columns = first.columns;
+  rows_.clear(static_cast<int>(first.columns.size()));
+  for (const QVariantList& r : first.rows) rows_.append(r);
+  order_rows_.resize(rows_.size());
   std::iota(order_rows_.begin(), order_rows_.end(), 0);
   sortColumn_ = -1;
+  sortPending_ = false;
   indicatorRow_ = -1;
+  loading_ = true;
+  complete_ = false;
   resolveHidden();
   endResetModel();
+}
+
+void ResultModel::appendRows(const ResultSet& batch) {
+  if (batch.rows.empty()) return;
+  const int from = rowCount();
+  beginInsertRows({}, from, from + static_cast<int>(batch.rows.size()) - 1);
+  for (const QVariantList& r : batch.rows) {
+    rows_.append(r);
+    order_rows_.push_back(static_cast<int>(rows_.size()) - 1);
+  }
+  endInsertRows();
+}
+
+void ResultModel::endRows(bool complete) {
+  loading_ = false;
+  complete_ = complete;
+  rows_.finish();
+  if (sortPending_) {
+    sortPending_ = false;
+    sortNow(sortColumn_, order_);
+  }
+}
+
+ResultSet ResultModel::toResultSet() const {
+  ResultSet rs;
+  rs.columns = columns_.columns;
+  rs.rows.reserve(order_rows_.size());
+  for (int r = 0; r < rowCount(); ++r) {
+    QVariantList row;
+    for (int c = 0; c < columnCount(); ++c) row << valueAt(r, c);
+    rs.rows.push_back(std::move(row));
+  }
+  return rs;
 }
 
 void ResultModel::setHiddenColumns(const QStringList& names) {
@@ -36,7 +85,7 @@ void ResultModel::setHiddenColumns(const QStringList& names) {
 void ResultModel::resolveHidden() {
   hidden_.clear();
   for (const QString& n : std::as_const(hiddenNames_)) {
-    const int c = rs_.column(n);
+    const int c = columns_.column(n);
     if (c >= 0) hidden_.insert(c);
   }
 }
@@ -46,16 +95,16 @@ int ResultModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ResultModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rs_.columns.size());
+  return parent.isValid() ? 0 : static_cast<int>(columns_.columns.size());
 }
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const QVariant& v = rowAt(index.row()).at(index.column());
-  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return fieldText(v);
-  if (role == Qt::UserRole) return v;
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    return textAt(index.row(), index.column());
+  if (role == Qt::UserRole) return valueAt(index.row(), index.column());
   if (role == Qt::TextAlignmentRole) {
-    const bool number = isNumberValue(v);
+    const bool number = isNumberAt(index.row(), index.column());
     return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
   }
   return {};
@@ -66,8 +115,8 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
     if (role == Qt::DisplayRole) return section == indicatorRow_ ? indicatorMark_ : QString();
     return {};
   }
-  if (section < 0 || section >= rs_.columns.size()) return {};
-  if (role == Qt::DisplayRole) return rs_.columns[section];
+  if (section < 0 || section >= columns_.columns.size()) return {};
+  if (role == Qt::DisplayRole) return columns_.columns[section];
   if (section == sortColumn_) {
     if (role == Qt::ForegroundRole)
       // Red ascending, blue descending, each lightened where the theme's titles are dark.
@@ -114,25 +163,35 @@ bool isNumberValue(const QVariant& v) {
 }
 
 void ResultModel::sortBy(int column, Qt::SortOrder order) {
-  if (column < 0 || column >= rs_.columns.size()) return;
+  if (column < 0 || column >= columnCount()) return;
+  if (loading_) {
+    sortColumn_ = column;
+    order_ = order;
+    sortPending_ = true;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    return;
+  }
+  sortNow(column, order);
+}
+
+void ResultModel::sortNow(int column, Qt::SortOrder order) {
   emit layoutAboutToBeChanged();
-  const size_t n = rs_.rows.size();
+  const size_t n = rows_.size();
   std::vector<SortKey> keys(n);
   // A column of numbers only needs no collation keys; a mixed column compares numbers and texts
   // by their shown text, as the grid shows them.
   bool allNumbers = true;
   for (size_t r = 0; r < n; ++r) {
-    const QVariant& v = rs_.rows[r].at(column);
     SortKey& k = keys[r];
-    k.null = v.isNull();
-    k.number = isNumberValue(v);
-    if (k.number) k.value = v.toDouble();
+    k.null = rows_.isNull(r, column);
+    k.number = rows_.isNumber(r, column);
+    if (k.number) k.value = rows_.number(r, column);
     if (!k.null && !k.number) allNumbers = false;
   }
   if (!allNumbers) {
     const QCollator collator = pinyinCollator();
     for (size_t r = 0; r < n; ++r)
-      if (!keys[r].null) keys[r].text = collator.sortKey(fieldText(rs_.rows[r].at(column)));
+      if (!keys[r].null) keys[r].text = collator.sortKey(rows_.text(r, column));
   }
   // Views keep their current row on the same record across the sort.
   const int indicated = indicatorRow_ >= 0 && indicatorRow_ < rowCount()
@@ -163,23 +222,22 @@ void ResultModel::sortBy(int column, Qt::SortOrder order) {
 int ResultModel::appendBlankRow() {
   const int row = rowCount();
   beginInsertRows({}, row, row);
-  rs_.rows.emplace_back(QVariantList(rs_.columns.size()));
-  order_rows_.push_back(static_cast<int>(rs_.rows.size()) - 1);
+  rows_.append({});
+  order_rows_.push_back(static_cast<int>(rows_.size()) - 1);
   endInsertRows();
   return row;
 }
 
 void ResultModel::setRowValues(int row, const QHash<QString, QString>& values) {
   if (row < 0 || row >= rowCount()) return;
-  QVariantList& r = rs_.rows[static_cast<size_t>(order_rows_[static_cast<size_t>(row)])];
+  const std::size_t r = record(row);
   for (auto it = values.begin(); it != values.end(); ++it) {
-    const int c = rs_.column(it.key());
+    const int c = columns_.column(it.key());
     if (c < 0) continue;
-    const QVariant& old = r[c];
-    const bool number = isNumberValue(old);
+    const bool number = rows_.isNumber(r, c);
     bool ok = false;
     const double d = it.value().toDouble(&ok);
-    r[c] = number && ok ? QVariant(d) : QVariant(it.value());
+    rows_.setValue(r, c, number && ok ? QVariant(d) : QVariant(it.value()));
   }
   emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
@@ -187,11 +245,11 @@ void ResultModel::setRowValues(int row, const QHash<QString, QString>& values) {
 void ResultModel::removeResultRow(int row) {
   if (row < 0 || row >= rowCount()) return;
   beginRemoveRows({}, row, row);
-  const int record = order_rows_[static_cast<size_t>(row)];
-  rs_.rows.erase(rs_.rows.begin() + record);
+  const int stored = order_rows_[static_cast<size_t>(row)];
+  rows_.remove(static_cast<std::size_t>(stored));
   order_rows_.erase(order_rows_.begin() + row);
   for (int& r : order_rows_)
-    if (r > record) --r;
+    if (r > stored) --r;
   if (indicatorRow_ == row) indicatorRow_ = -1;
   if (indicatorRow_ > row) --indicatorRow_;
   endRemoveRows();
@@ -206,21 +264,23 @@ void ResultModel::setIndicator(int row, const QString& mark) {
 }
 
 QString ResultModel::text(int row, const QString& field) const {
-  return fieldText(value(row, field));
+  const int c = columns_.column(field);
+  if (c < 0 || row < 0 || row >= rowCount()) return {};
+  return textAt(row, c);
 }
 
-const QVariant& ResultModel::value(int row, const QString& field) const {
-  static const QVariant none;
-  const int c = rs_.column(field);
-  if (c < 0 || row < 0 || row >= rowCount()) return none;
-  return rowAt(row).at(c);
+QVariant ResultModel::value(int row, const QString& field) const {
+  const int c = columns_.column(field);
+  if (c < 0 || row < 0 || row >= rowCount()) return {};
+  return valueAt(row, c);
 }
 
 int ResultModel::findRow(const QString& field, const QVariant& v) const {
-  const int c = rs_.column(field);
+  const int c = columns_.column(field);
   if (c < 0) return -1;
+  const QString wanted = fieldText(v);
   for (int r = 0; r < rowCount(); ++r)
-    if (fieldText(rowAt(r).at(c)) == fieldText(v)) return r;
+    if (textAt(r, c) == wanted) return r;
   return -1;
 }
 

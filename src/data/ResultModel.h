@@ -4,16 +4,25 @@
 // statement. The spreadsheet export reads the same model, so it follows the sort.
 //
 // The model holds no widget: it lives with the data so that the export and other logic can walk
-// the rows in the order the clerk sees them.
+// the rows in the order the clerk sees them. The rows are held compactly (CompactRows) and may
+// arrive in batches while a long list is read (beginRows, appendRows, endRows); a title click
+// while rows still come sorts once the last of them is in.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QSet>
 #include <vector>
 
+#include "data/CompactRows.h"
 #include "data/Db.h"
 
 namespace rx {
+
+// The column names of a result; lookups by name ignore ASCII case.
+struct ResultColumns {
+  QStringList columns;
+  int column(const QString& name) const;  // -1 when absent
+};
 
 class ResultModel : public QAbstractTableModel {
   Q_OBJECT
@@ -21,8 +30,20 @@ class ResultModel : public QAbstractTableModel {
   explicit ResultModel(QObject* parent = nullptr);
 
   // Replaces the rows; the sort is cleared (the statement's own order stands).
-  void setResult(ResultSet rs);
-  const ResultSet& result() const { return rs_; }
+  void setResult(const ResultSet& rs);
+  // A list read in batches: the first batch replaces the rows (as setResult) and marks the list
+  // as loading; later batches add to it; endRows ends the loading, complete or not, and applies a
+  // sort asked for meanwhile.
+  void beginRows(const ResultSet& first);
+  void appendRows(const ResultSet& batch);
+  void endRows(bool complete);
+  bool loading() const { return loading_; }
+  // False after a load that was stopped before its last row.
+  bool complete() const { return complete_; }
+
+  const ResultColumns& result() const { return columns_; }
+  // The rows in the current order as a result set (for exports that take one).
+  ResultSet toResultSet() const;
 
   // Columns kept in the rows but not shown (keys fetched alongside, e.g. ID); they stay hidden
   // across later results.
@@ -37,7 +58,8 @@ class ResultModel : public QAbstractTableModel {
   // Title click: ascending first, then alternating.
   void toggleSort(int column);
   // Numbers sort as numbers, texts in Chinese collation order, empty values first. Each row's
-  // sort key is computed once per sort, not at every comparison.
+  // sort key is computed once per sort, not at every comparison. While rows still come, the sort
+  // is remembered (its title marked) and done when the last row is in.
   void sortBy(int column, Qt::SortOrder order);
   int sortColumn() const { return sortColumn_; }
   Qt::SortOrder sortOrder() const { return order_; }
@@ -54,23 +76,33 @@ class ResultModel : public QAbstractTableModel {
 
   // Values of a row (in the current order) by field name, as text.
   QString text(int row, const QString& field) const;
-  const QVariant& value(int row, const QString& field) const;
+  QVariant value(int row, const QString& field) const;
   // A value by row (current order) and column.
-  const QVariant& valueAt(int row, int column) const { return rowAt(row).at(column); }
+  QVariant valueAt(int row, int column) const { return rows_.value(record(row), column); }
+  QString textAt(int row, int column) const { return rows_.text(record(row), column); }
+  bool isNumberAt(int row, int column) const { return rows_.isNumber(record(row), column); }
   // The row whose field has the given value, or -1.
   int findRow(const QString& field, const QVariant& value) const;
 
+  // Bytes the rows hold (for the benchmarks).
+  std::size_t bytes() const { return rows_.bytes() + order_rows_.capacity() * sizeof(int); }
+
  private:
-  const QVariantList& rowAt(int row) const {
-    return rs_.rows[static_cast<size_t>(order_rows_[static_cast<size_t>(row)])];
+  std::size_t record(int row) const {
+    return static_cast<std::size_t>(order_rows_[static_cast<std::size_t>(row)]);
   }
-  ResultSet rs_;
-  std::vector<int> order_rows_;  // view row -> result row
+  void sortNow(int column, Qt::SortOrder order);
+  ResultColumns columns_;
+  CompactRows rows_;
+  std::vector<int> order_rows_;  // view row -> stored row
   void resolveHidden();
   QStringList hiddenNames_;
   QSet<int> hidden_;
   int sortColumn_ = -1;
   Qt::SortOrder order_ = Qt::AscendingOrder;
+  bool sortPending_ = false;
+  bool loading_ = false;
+  bool complete_ = true;
   int indicatorRow_ = -1;
   QString indicatorMark_;
 };

@@ -248,6 +248,7 @@ std::unique_ptr<ServerDb> ServerDb::connect(const ServerSettings& s) {
 ServerDb::ServerDb(pg_conn* conn, QString location, const ServerSettings& settings)
     : conn_(conn),
       location_(std::move(location)),
+      settings_(settings),
       responseTimeoutMs_(std::max(0, settings.responseTimeoutSeconds) * 1000),
       idleInTransactionMs_(std::max(0, settings.idleInTransactionMs)) {
   // Another clerk's save holds its locks for a fraction of a second; a wait of seconds means
@@ -497,6 +498,87 @@ ResultSet ServerDb::query(const QString& sql, const QVariantList& params) {
   }
   return rs;
 }
+
+void ServerDb::stream(const QString& sql, const QVariantList& params, int batchRows,
+                      const std::function<bool(ResultSet& batch)>& take) {
+  // Inside a transaction the rows are read as every other statement's, with its waits watched.
+  if (depth_ > 0 || inBusyWatcher_) {
+    Db::stream(sql, params, batchRows, take);
+    return;
+  }
+  mySQL_ = sql;
+  reconnectIfBroken();
+  const Prepared& p = prepared(sql, static_cast<int>(params.size()));
+  std::vector<QByteArray> texts(params.size());
+  std::vector<const char*> values(params.size());
+  for (int i = 0; i < params.size(); ++i) {
+    bool isNull = false;
+    texts[i] = parameterText(params[i], &isNull);
+    values[i] = isNull ? nullptr : texts[i].constData();
+  }
+  if (!PQsendQueryPrepared(conn_, p.name.constData(), static_cast<int>(params.size()),
+                           values.data(), nullptr, nullptr, 0))
+    failConnection(sql);
+  PQsetSingleRowMode(conn_);
+  {
+    const std::lock_guard<std::mutex> hold(cancelMutex_);
+    cancel_ = PQgetCancel(conn_);
+  }
+  const auto cancelNow = [this] {
+    const std::lock_guard<std::mutex> hold(cancelMutex_);
+    char why[256];
+    if (cancel_) PQcancel(cancel_, why, sizeof why);
+  };
+  ResultSet batch;
+  batch.columns = p.columns;
+  bool handed = false, stopped = false;
+  QString error;
+  QByteArray state;
+  // Every result of the statement is read to the end, whatever happens, so that the connection
+  // is ready for the next one.
+  std::exception_ptr thrown;
+  while (PGresult* r = PQgetResult(conn_)) {
+    ResultGuard g{r};
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE) {
+      if (stopped) continue;
+      QVariantList row;
+      row.reserve(PQnfields(r));
+      for (int c = 0; c < PQnfields(r); ++c) row << fieldValue(r, 0, c);
+      batch.rows.push_back(std::move(row));
+      if (static_cast<int>(batch.rows.size()) < batchRows) continue;
+      handed = true;
+      try {
+        stopped = !take(batch);
+      } catch (...) {
+        thrown = std::current_exception();
+        stopped = true;
+      }
+      if (stopped) cancelNow();
+      batch.rows.clear();
+    } else if (status != PGRES_TUPLES_OK && error.isEmpty()) {
+      error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+      state = QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    }
+  }
+  {
+    const std::lock_guard<std::mutex> hold(cancelMutex_);
+    PQfreeCancel(cancel_);
+    cancel_ = nullptr;
+  }
+  if (thrown) std::rethrow_exception(thrown);
+  if (stopped) return;
+  if (!error.isEmpty()) throw DbError(error, sql, state);
+  if (!batch.rows.empty() || !handed) take(batch);
+}
+
+void ServerDb::interrupt() {
+  const std::lock_guard<std::mutex> hold(cancelMutex_);
+  char why[256];
+  if (cancel_) PQcancel(cancel_, why, sizeof why);
+}
+
+std::unique_ptr<Db> ServerDb::connectAgain() const { return connect(settings_); }
 
 qint64 ServerDb::lastInsertId() { return scalar(QStringLiteral("SELECT lastval()")).toLongLong(); }
 

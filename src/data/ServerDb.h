@@ -9,11 +9,13 @@
 #pragma once
 
 #include <QSet>
+#include <mutex>
 
 #include "data/Db.h"
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace rx {
 
@@ -46,6 +48,11 @@ class ServerDb final : public Db {
   QString location() const override;
   void exec(const QString& sql, const QVariantList& params = {}) override;
   ResultSet query(const QString& sql, const QVariantList& params = {}) override;
+  // Rows come one at a time from the server (single-row mode) and are handed on in batches.
+  void stream(const QString& sql, const QVariantList& params, int batchRows,
+              const std::function<bool(ResultSet& batch)>& take) override;
+  void interrupt() override;
+  std::unique_ptr<Db> connectAgain() const override;
   qint64 lastInsertId() override;
   int changes() const override { return changes_; }
   bool inTransaction() const override;
@@ -99,6 +106,10 @@ class ServerDb final : public Db {
 
   pg_conn* conn_;
   QString location_;
+  ServerSettings settings_;  // to connect again for reading on another thread
+  // The cancel request of the statement stream() runs, for interrupt() from another thread.
+  std::mutex cancelMutex_;
+  pg_cancel* cancel_ = nullptr;
   QHash<QString, Prepared> cache_;
   int nextStatement_ = 0;
   int changes_ = 0;

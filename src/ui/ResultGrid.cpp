@@ -16,8 +16,14 @@ ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), model_(new ResultM
   connect(horizontalHeader(), &QHeaderView::sectionClicked, model_, &ResultModel::toggleSort);
 }
 
-void ResultGrid::setResult(ResultSet rs) {
-  model_->setResult(std::move(rs));
+void ResultGrid::setResult(const ResultSet& rs) {
+  model_->setResult(rs);
+  applyLayout();
+  if (model_->rowCount() > 0) selectRow(0);
+}
+
+void ResultGrid::beginRows(const ResultSet& first) {
+  model_->beginRows(first);
   applyLayout();
   if (model_->rowCount() > 0) selectRow(0);
 }

@@ -18,7 +18,10 @@ class ResultGrid : public QTableView {
   explicit ResultGrid(QWidget* parent = nullptr);
   ResultModel* resultModel() const { return model_; }
   // Shows a result; keeps hidden columns hidden; column widths by field name (pixels).
-  void setResult(ResultSet rs);
+  void setResult(const ResultSet& rs);
+  // The first batch of a list read in batches (ResultModel::beginRows), shown as setResult shows
+  // a whole result; the model takes the later ones.
+  void beginRows(const ResultSet& first);
   void setColumnWidths(const QList<std::pair<QString, int>>& widths);
   // The current row in model order, or -1.
   int currentRowIndex() const;

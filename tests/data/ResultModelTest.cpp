@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QBrush>
+#include <QDate>
 #include <QFont>
 
 #include <QAbstractItemModelTester>
 #include <algorithm>
 
+#include "data/CompactRows.h"
 #include "data/ResultModel.h"
 
 namespace rx {
@@ -96,6 +98,85 @@ TEST(ResultModel, EqualKeysKeepTheirOrder) {
   EXPECT_EQ(m.text(1, "ID"), "4");
   EXPECT_EQ(m.text(2, "ID"), "1");
   EXPECT_EQ(m.text(3, "ID"), "3");
+}
+
+// Each kind of value comes out of the compact rows as the same type and value it went in as,
+// also after a cell is changed and a row taken out.
+TEST(CompactRows, EveryTypeComesBackAsItWent) {
+  const QVariantList values = {QVariant(QStringLiteral("仓库甲")),
+                               QVariant(42),
+                               QVariant(qlonglong(1) << 40),
+                               QVariant(-7.25),
+                               QVariant(QDate(2024, 2, 29)),
+                               QVariant(),
+                               QVariant(true),
+                               QVariant(QByteArray("\x01\x02", 2))};
+  CompactRows rows;
+  rows.clear(static_cast<int>(values.size()));
+  rows.append(values);
+  rows.append({});
+  rows.append(values);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int c = 0; c < values.size(); ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(rows.value(0, c).typeId(), values[c].typeId());
+    EXPECT_EQ(rows.value(0, c), values[c]);
+    EXPECT_EQ(rows.text(2, c), fieldText(values[c]));
+    EXPECT_TRUE(rows.isNull(1, c));
+    EXPECT_FALSE(rows.value(1, c).isValid());
+    EXPECT_EQ(rows.isNumber(0, c), isNumberValue(values[c]));
+  }
+  rows.setValue(1, 0, QStringLiteral("仓库甲"));
+  rows.remove(0);
+  rows.finish();  // no more rows: later changes still work
+  rows.setValue(1, 3, 1.5);
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows.value(0, 0), QVariant(QStringLiteral("仓库甲")));
+  EXPECT_EQ(rows.value(1, 3), QVariant(1.5));
+  EXPECT_EQ(rows.value(1, 4), QVariant(QDate(2024, 2, 29)));
+}
+
+// A repeated text is held once: 100,000 rows of the same few names cost little beyond the cells.
+TEST(CompactRows, RepeatedTextsAreHeldOnce) {
+  CompactRows rows;
+  rows.clear(2);
+  for (int i = 0; i < 100000; ++i)
+    rows.append({QStringLiteral("第%1仓库").arg(i % 20), QVariant(qlonglong(i))});
+  rows.finish();
+  EXPECT_LT(rows.bytes(), 100000u * 2u * 9u + 20u * 200u);
+  EXPECT_EQ(rows.text(99999, 0), QStringLiteral("第19仓库"));
+}
+
+// Rows that come in batches make the same list as one result; a title click while they come is
+// remembered (its title marked at once) and done when the last batch is in.
+TEST(ResultModel, RowsInBatchesMakeTheSameListAndASortWaitsForTheLast) {
+  const ResultSet all = sample();
+  ResultSet first, second;
+  first.columns = second.columns = all.columns;
+  first.rows = {all.rows[0]};
+  second.rows = {all.rows[1], all.rows[2]};
+  ResultModel m;
+  QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  m.beginRows(first);
+  EXPECT_TRUE(m.loading());
+  m.toggleSort(1);
+  EXPECT_EQ(m.sortColumn(), 1);
+  EXPECT_TRUE(m.headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+  m.appendRows(second);
+  EXPECT_EQ(m.text(0, "物品名称"), "乙");  // not sorted yet: rows in the statement's order
+  m.endRows(true);
+  EXPECT_FALSE(m.loading());
+  EXPECT_TRUE(m.complete());
+  ResultModel whole;
+  whole.setResult(all);
+  whole.toggleSort(1);
+  ASSERT_EQ(m.rowCount(), whole.rowCount());
+  for (int r = 0; r < m.rowCount(); ++r)
+    for (int c = 0; c < m.columnCount(); ++c) EXPECT_EQ(m.valueAt(r, c), whole.valueAt(r, c));
+  m.beginRows(first);
+  m.endRows(false);  // stopped: the rows read stay, marked incomplete
+  EXPECT_FALSE(m.complete());
+  EXPECT_EQ(m.rowCount(), 1);
 }
 
 }  // namespace

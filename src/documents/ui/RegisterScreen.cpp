@@ -65,6 +65,7 @@ RegisterScreen::RegisterScreen(const ScreenContext& context,
     row->setContentsMargins(4, 0, 4, 0);
     count_ = new QLabel(QStringLiteral("记录："), bar);
     count_->setObjectName(QStringLiteral("Label3"));
+    setCountLabel(count_);
     quantity_ = new QLabel(QStringLiteral("数量："), bar);
     quantity_->setObjectName(QStringLiteral("Label4"));
     amount_ = new QLabel(QStringLiteral("金额："), bar);

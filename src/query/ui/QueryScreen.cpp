@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,9 +53,14 @@ QueryScreen::QueryScreen(const ScreenContext& context, const query::QueryDescrip
   grid_->resultModel()->setHiddenColumns(descriptor.layout.hidden);
   grid_->setColumnWidths(descriptor.layout.widths);
   setGrids({grid_});
+  loader_ = new ListLoader(this);
+  connect(loader_, &ListLoader::batchRead, this, &QueryScreen::rowsRead);
+  connect(loader_, &ListLoader::finished, this, &QueryScreen::listEnded);
+  setProperty("loading", false);
 }
 
-QueryScreen::~QueryScreen() = default;
+// The reading thread ends before anything it reports to.
+QueryScreen::~QueryScreen() { delete loader_; }
 
 void QueryScreen::buildCriteria() {
   box_ = new QGroupBox(descriptor_.groupCaption, this);
@@ -93,7 +99,12 @@ void QueryScreen::buildCriteria() {
                   &QueryScreen::BitBtn1Click);
   excel_ = button("BitBtn2", QStringLiteral("Excel（&E）"), &QueryScreen::BitBtn2Click);
   exit_ = button("BitBtn3", QStringLiteral("退出（&X）"), &QueryScreen::BitBtn3Click);
+  stop_ = button("BitBtnStop", QStringLiteral("取消"), &QueryScreen::stopLoading);
+  stop_->hide();              // while a list is read
   excel_->setEnabled(false);  // until the first query
+  note_ = new QLabel(box_);
+  note_->setObjectName(QStringLiteral("LoadNote"));
+  row->addWidget(note_);
   row->addStretch(1);
 }
 
@@ -348,12 +359,86 @@ bool QueryScreen::runQuery() {
     if (QWidget* w = boxes_.value(c.focus)) w->setFocus(Qt::OtherFocusReason);
     return false;  // the previous list stays
   }
-  ResultSet rows = query::run(session().db(), descriptor_, values);
-  querying_ = true;
-  grid_->setResult(std::move(rows));
-  querying_ = false;
-  afterQuery();
+  const query::BoundStatement b = query::bind(descriptor_, descriptor_.statement, values);
+  starting_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{starting_};
+  begun_ = false;
+  setProperty("loading", true);
+  loader_->start(session().db(), b.sql, b.params);
   return true;
+}
+
+bool QueryScreen::loading() const { return loader_->running(); }
+
+void QueryScreen::rowsRead(const ResultSet& batch, bool first) {
+  querying_ = true;
+  if (first) {
+    begun_ = true;
+    grid_->beginRows(batch);
+  } else {
+    grid_->resultModel()->appendRows(batch);
+  }
+  querying_ = false;
+  if (loader_->running() && ListLoader::inBackground()) {
+    stop_->show();
+    showLoadState(QStringLiteral("正在读取… %1 行").arg(grid_->resultModel()->rowCount()));
+  }
+}
+
+void QueryScreen::listEnded(ListLoader::Outcome outcome, const QString& error) {
+  const bool complete = outcome == ListLoader::Outcome::Complete;
+  const bool begun = begun_;
+  // A list stopped before its first rows is empty rather than the previous one; a failed one
+  // keeps the previous list.
+  if (outcome == ListLoader::Outcome::Stopped && !begun) grid_->beginRows({});
+  if (begun || outcome == ListLoader::Outcome::Stopped) grid_->resultModel()->endRows(complete);
+  setProperty("loading", false);
+  stop_->hide();
+  note_->clear();
+  if (outcome == ListLoader::Outcome::Failed) {
+    // A failure while start() still runs reaches runQuery's caller, which shows it.
+    if (!starting_) showError(this, Error(error));
+    if (!grid_->resultModel()->complete() && grid_->resultModel()->rowCount() > 0)
+      showLoadState(
+          QStringLiteral("读取中断：只列出了前 %1 行！").arg(grid_->resultModel()->rowCount()));
+    return;
+  }
+  guarded(this, [&] { afterQuery(); });
+  if (!complete)
+    showLoadState(
+        QStringLiteral("已停止读取：只列出了前 %1 行！").arg(grid_->resultModel()->rowCount()));
+}
+
+void QueryScreen::showLoadState(const QString& text) {
+  if (countLabel_)
+    countLabel_->setText(text);
+  else
+    note_->setText(text);
+  if (countLabel_ && !loading()) note_->setText(text);
+}
+
+void QueryScreen::stopLoading() { loader_->stop(); }
+
+bool QueryScreen::waitForList() {
+  if (!loading()) return true;
+  QProgressDialog progress(QStringLiteral("正在读取…"), QStringLiteral("取消"), 0, 0, this);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(0);
+  QEventLoop wait;
+  const QMetaObject::Connection ended =
+      connect(loader_, &ListLoader::finished, &wait, [&wait] { wait.quit(); });
+  const QMetaObject::Connection more = connect(loader_, &ListLoader::batchRead, &progress, [&] {
+    progress.setLabelText(QStringLiteral("正在读取… %1 行").arg(grid_->resultModel()->rowCount()));
+  });
+  connect(&progress, &QProgressDialog::canceled, &wait, [&wait] { wait.quit(); });
+  progress.show();
+  wait.exec();
+  disconnect(ended);
+  disconnect(more);
+  return !loading() && grid_->resultModel()->complete();
 }
 
 void QueryScreen::BitBtn1Click() {
@@ -361,6 +446,8 @@ void QueryScreen::BitBtn1Click() {
 }
 
 void QueryScreen::BitBtn2Click() {
+  // An export holds every row of the list: one still being read is waited for.
+  if (!waitForList()) return;
   const QString path = chooseExportFile(
       this, sheet::exportFileName(descriptor_.exportSpec.caption, QDateTime::currentDateTime()));
   if (path.isEmpty()) return;
@@ -425,9 +512,21 @@ QMenu* QueryScreen::attachMenu(ResultGrid* grid, const std::vector<query::GridCo
   return menu;
 }
 
+void QueryScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && loading()) {
+    stopLoading();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 bool QueryScreen::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && loading()) {
+    stopLoading();
+    return true;
+  }
   auto* w = qobject_cast<QWidget*>(watched);
   if (auto* grid = qobject_cast<ResultGrid*>(watched)) {
     if (isMenuKey(*key)) {

@@ -3,6 +3,10 @@
 // 退出, and the read-only result grid with title-click sorting and the descriptor's context menu.
 // Registers, lists, statistics and queries are this screen plus their descriptor and what they add.
 //
+// A long list is read in the background (ListLoader): the first rows show at once, the rest
+// follow in batches while the window stays usable; the count says "正在读取… N 行" until the last
+// row is in, and 取消 or Esc stops the reading, the count then saying the list is incomplete.
+//
 // Keyboard: Enter walks the criteria boxes in order and runs the query from the last one, the
 // focus then going into the grid; Tab goes through the criteria, the buttons and the grids and
 // leaves each grid (it does not walk its cells); the menu key opens a grid's context menu at its
@@ -13,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "data/ListLoader.h"
 #include "data/Lookups.h"
 #include "query/Query.h"
 #include "query/SheetExport.h"
@@ -20,6 +25,7 @@
 
 class QAction;
 class QBoxLayout;
+class QLabel;
 class QCheckBox;
 class QGroupBox;
 class QMenu;
@@ -41,6 +47,13 @@ class QueryScreen : public QWidget {
   // Excel: the list as the grid shows it (its sort included) to a new workbook, then opened.
   void BitBtn2Click();
   void BitBtn3Click();  // 退出
+  // 取消 (and Esc) while the list is read: stops reading; the rows read so far stay.
+  void stopLoading();
+  // True while the rows of the last 查询 still come.
+  bool loading() const;
+  // Waits for the rest of the list with a progress window (an export of a list still loading);
+  // false when the clerk cancelled the wait.
+  bool waitForList();
 
   // What the criteria boxes hold now.
   query::CriteriaValues criteriaValues() const;
@@ -65,8 +78,12 @@ class QueryScreen : public QWidget {
   QBoxLayout* buttonRow() const { return buttonRow_; }
   // True while runQuery fills the grid: row changes then are not the clerk's.
   bool querying() const { return querying_; }
-  // Called after every query (the first one included).
+  // Called after every query (the first one included), once its last row is in (or the reading
+  // was stopped).
   virtual void afterQuery() {}
+  // The label that shows the count of rows: it says "正在读取… N 行" while they come, and after a
+  // stop that the list is incomplete (without one, a note beside the buttons does).
+  void setCountLabel(QLabel* label) { countLabel_ = label; }
   // The totals row of the titled export form: the descriptor's sum statement, if it has one.
   virtual std::optional<sheet::TotalsRow> exportTotals() const;
 
@@ -80,12 +97,16 @@ class QueryScreen : public QWidget {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildCriteria();
   void addCriterion(QBoxLayout* row, const query::Criterion& c);
   LookupList listOf(const QString& list, const QString& department) const;
   void tabFrom(QWidget* from, bool forward);
+  void rowsRead(const ResultSet& batch, bool first);
+  void listEnded(ListLoader::Outcome outcome, const QString& error);
+  void showLoadState(const QString& text);
 
   ScreenContext context_;
   const query::QueryDescriptor& descriptor_;
@@ -94,6 +115,13 @@ class QueryScreen : public QWidget {
   QPushButton* query_ = nullptr;
   QPushButton* excel_ = nullptr;
   QPushButton* exit_ = nullptr;
+  QPushButton* stop_ = nullptr;
+  QLabel* note_ = nullptr;
+  QLabel* countLabel_ = nullptr;
+  ListLoader* loader_ = nullptr;
+  bool starting_ = false;
+  bool begun_ = false;  // the first rows of the current load are in  // inside ListLoader::start (a
+                        // failure then reaches runQuery's caller)
   ResultGrid* grid_ = nullptr;
   QList<QWidget*> order_;
   QList<ResultGrid*> grids_;

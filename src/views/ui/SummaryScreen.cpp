@@ -25,6 +25,7 @@ SummaryScreen::SummaryScreen(const ScreenContext& context,
     : QueryScreen(context, descriptor.query, parent), summary_(descriptor) {
   bar_ = new QLabel(this);
   bar_->setObjectName(QStringLiteral("StatusBar1"));
+  setCountLabel(bar_);
   finishLayout(nullptr, bar_);
   // The reminder at start: the loan list stands on the loans past their return days, filled.
   if (context.intent.overdueLoans) {

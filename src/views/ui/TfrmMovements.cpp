@@ -66,8 +66,8 @@ void TfrmWList::show(const QString& article, const QString& storage) {
 }
 
 void TfrmWList::EXCELE1Click() {
-  lastExport_ =
-      exportCells(this, rx::views::ledgerSheet(windowTitle(), DBGrid1->resultModel()->result()));
+  lastExport_ = exportCells(
+      this, rx::views::ledgerSheet(windowTitle(), DBGrid1->resultModel()->toResultSet()));
 }
 
 TfrmLDJL::TfrmLDJL(const rx::ui::ScreenContext& context, QWidget* parent)

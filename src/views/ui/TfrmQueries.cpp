@@ -26,6 +26,7 @@ class MasterQueryScreen : public ui::QueryScreen {
       : QueryScreen(c, d, parent), countLabel_(countLabel) {
     count_ = new QLabel(countLabel + QStringLiteral("0"), this);
     count_->setObjectName(QStringLiteral("StatusBar1"));
+    setCountLabel(count_);
   }
 
  protected:
@@ -84,6 +85,8 @@ class TfrmArticle_Q : public MasterQueryScreen, public ui::ListScreen {
       if (!ui::Prompt::get().question(this, QStringLiteral("确认要删除吗？该删除将不可恢复！"),
                                       QStringLiteral("删除")))
         return;
+      // 全部删除 deletes every article of the list: one still read is waited for.
+      if (name == QLatin1String("A1") && !waitForList()) return;
       QList<qint64> ids;
       if (name == QLatin1String("D1")) {
         ids << id;

@@ -55,6 +55,7 @@ TfrmWare_Q::TfrmWare_Q(const rx::ui::ScreenContext& context, QWidget* parent)
   row->setContentsMargins(4, 0, 4, 0);
   count_ = new QLabel(QStringLiteral("记录数："), bar);
   count_->setObjectName(QStringLiteral("Label7"));
+  setCountLabel(count_);
   quantity_ = new QLabel(QStringLiteral("库存数量："), bar);
   quantity_->setObjectName(QStringLiteral("Label8"));
   amount_ = new QLabel(QStringLiteral("库存金额："), bar);
@@ -136,7 +137,8 @@ void TfrmWare_Q::runCommand(const QString& item) {
   } else if (item == QLatin1String("F1")) {
     rx::views::downloadFile(c, this, c.intent.articleId);
   } else if (item == QLatin1String("L1")) {
-    // The thumbnails of every article listed, however many.
+    // The thumbnails of every article listed, however many: a list still read is waited for.
+    if (!waitForList()) return;
     QList<qint64> ids;
     ids.reserve(grid()->resultModel()->rowCount());
     for (int r = 0; r < grid()->resultModel()->rowCount(); ++r)

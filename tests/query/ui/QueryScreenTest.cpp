@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <memory>
 
+#include "data/ListLoader.h"
 #include "documents/RegisterFixture.h"
 #include "query/ui/QueryScreen.h"
 #include "support/ui/Keys.h"
@@ -139,6 +141,37 @@ TEST_F(QueryScreenTest, CriteriaTickThemselvesEnterRunsTheQueryAndTheExportHasIt
   EXPECT_EQ(screen->lastExport(), chosen.path() + "/stock.xlsx");
   EXPECT_TRUE(QFile::exists(screen->lastExport()));
   EXPECT_EQ(grid->currentRowIndex(), 2);  // the list stands on its last row after the export
+}
+
+// A list read in the background: the count says how many rows are in while they come; Esc stops
+// the reading, and the screen then says the list is incomplete instead of showing a count.
+TEST_F(QueryScreenTest, EscStopsAListStillReadAndTheScreenSaysItIsIncomplete) {
+  ListLoader::setInBackground(true);
+  struct Off {
+    ~Off() { ListLoader::setInBackground(false); }
+  } off;
+  ScreenContext c;
+  c.session = &session();
+  auto s = std::unique_ptr<QWidget>(new TfrmStock_T(c, nullptr));
+  s->show();
+  QApplication::setActiveWindow(s.get());
+  auto* screen = static_cast<QueryScreen*>(s.get());
+  auto* grid = s->findChild<ResultGrid*>("DBGrid1");
+  auto* note = s->findChild<QLabel*>("LoadNote");
+  ASSERT_TRUE(grid && note);
+  screen->BitBtn1Click();
+  EXPECT_TRUE(screen->loading());
+  QTest::keyClick(grid, Qt::Key_Escape);
+  EXPECT_FALSE(screen->loading());
+  EXPECT_FALSE(grid->resultModel()->complete());
+  EXPECT_TRUE(note->text().startsWith("已停止读取")) << note->text().toStdString();
+  EXPECT_FALSE(s->findChild<QPushButton*>("BitBtnStop")->isVisible());
+
+  screen->BitBtn1Click();  // read again, to the end this time
+  QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), 60000);
+  EXPECT_TRUE(grid->resultModel()->complete());
+  EXPECT_EQ(grid->resultModel()->rowCount(), 2);
+  EXPECT_TRUE(note->text().isEmpty());
 }
 
 // From any box, Alt+Q queries and Alt+E exports; Enter on a focused button presses it.

@@ -1,0 +1,186 @@
+#include "data/ListLoader.h"
+
+#include <QMetaObject>
+
+namespace rx {
+
+namespace {
+std::atomic<bool> background{false};
+
+// Opening the file again costs the key derivation (a noticeable fraction of a second), so the
+// connection of a finished load is kept for the next one of the same database. Keyed by the
+// connection and where it leads: a database replaced under the same connection (a restore) is
+// another location's reader only by coincidence, so the spare is also dropped when a load fails.
+struct Spare {
+  std::mutex mutex;
+  const Db* owner = nullptr;
+  QString location;
+  std::unique_ptr<Db> reader;
+};
+Spare& spare() {
+  static Spare s;
+  return s;
+}
+
+std::unique_ptr<Db> takeReader(const Db& db, const QString& location) {
+  Spare& s = spare();
+  {
+    const std::lock_guard<std::mutex> hold(s.mutex);
+    if (s.reader && s.owner == &db && s.location == location) return std::move(s.reader);
+  }
+  std::unique_ptr<Db> reader = db.connectAgain();
+  // The watcher of a new connection shows notices in the window: never from this thread.
+  if (reader) reader->setBusyWatcher({});
+  return reader;
+}
+
+void giveBack(const Db& db, const QString& location, std::unique_ptr<Db> reader) {
+  Spare& s = spare();
+  std::unique_ptr<Db> old;
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  old = std::move(s.reader);
+  s.owner = &db;
+  s.location = location;
+  s.reader = std::move(reader);
+}
+}  // namespace
+
+void dropSpareReader(const Db& db) {
+  Spare& s = spare();
+  std::unique_ptr<Db> old;
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  if (s.owner != &db) return;
+  old = std::move(s.reader);
+  s.owner = nullptr;
+}
+
+void ListLoader::setInBackground(bool on) { background = on; }
+bool ListLoader::inBackground() { return background; }
+
+ListLoader::ListLoader(QObject* parent) : QObject(parent) {
+  qRegisterMetaType<rx::ResultSet>("rx::ResultSet");
+  qRegisterMetaType<rx::ListLoader::Outcome>("rx::ListLoader::Outcome");
+}
+
+ListLoader::~ListLoader() {
+  stopping_ = true;
+  {
+    const std::lock_guard<std::mutex> hold(readerMutex_);
+    if (reader_) reader_->interrupt();
+  }
+  join();
+}
+
+void ListLoader::join() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void ListLoader::stop() {
+  if (!running_) return;
+  stopping_ = true;
+  {
+    const std::lock_guard<std::mutex> hold(readerMutex_);
+    if (reader_) reader_->interrupt();
+  }
+  join();
+  end(load_, Outcome::Stopped, {});
+}
+
+void ListLoader::deliver(quint64 load, ResultSet batch) {
+  if (load != load_ || !running_) return;
+  rowsRead_ += static_cast<qint64>(batch.rows.size());
+  const bool first = !firstDelivered_;
+  firstDelivered_ = true;
+  emit batchRead(batch, first);
+}
+
+void ListLoader::end(quint64 load, Outcome outcome, const QString& error) {
+  if (load != load_ || !running_) return;
+  running_ = false;
+  emit finished(outcome, error);
+}
+
+void ListLoader::start(Db& db, const QString& sql, const QVariantList& params) {
+  if (running_) {
+    stopping_ = true;
+    {
+      const std::lock_guard<std::mutex> hold(readerMutex_);
+      if (reader_) reader_->interrupt();
+    }
+    running_ = false;
+  }
+  join();
+  stopping_ = false;
+  const quint64 load = ++load_;
+  running_ = true;
+  firstDelivered_ = false;
+  rowsRead_ = 0;
+  if (!background || db.inTransaction()) {
+    // The caller's own connection, batch by batch as the worker would hand them over.
+    try {
+      db.stream(sql, params, kBatch, [&](ResultSet& batch) {
+        ResultSet handed;
+        handed.columns = batch.columns;
+        handed.rows = std::move(batch.rows);
+        deliver(load, std::move(handed));
+        return load == load_ && running_;
+      });
+    } catch (const Error& e) {
+      end(load, Outcome::Failed, e.message());
+      throw;
+    }
+    end(load, Outcome::Complete, {});
+    return;
+  }
+  const QString location = db.location();
+  worker_ = std::thread([this, &db, location, load, sql, params] {
+    std::unique_ptr<Db> reader;
+    Outcome outcome = Outcome::Complete;
+    QString error;
+    try {
+      reader = takeReader(db, location);
+      if (!reader) throw Error(QStringLiteral("无法再打开一个数据库连接。"));
+      {
+        const std::lock_guard<std::mutex> hold(readerMutex_);
+        reader_ = reader.get();
+      }
+      if (stopping_) throw DbError(QStringLiteral("interrupted"), sql);
+      int wanted = kFirstBatch;
+      ResultSet pending;
+      reader->stream(sql, params, kFirstBatch, [&](ResultSet& batch) {
+        if (stopping_) return false;
+        // The first rows go at once; later ones in larger batches, so the window spends its
+        // time showing rows rather than receiving them.
+        if (pending.columns.isEmpty()) pending.columns = batch.columns;
+        for (QVariantList& r : batch.rows) pending.rows.push_back(std::move(r));
+        if (static_cast<int>(pending.rows.size()) >= wanted || wanted == kFirstBatch) {
+          QMetaObject::invokeMethod(
+              this, [this, load, b = std::move(pending)]() mutable { deliver(load, std::move(b)); },
+              Qt::QueuedConnection);
+          pending = ResultSet{};
+          wanted = kBatch;
+        }
+        return true;
+      });
+      if (!stopping_ && !pending.columns.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, load, b = std::move(pending)]() mutable { deliver(load, std::move(b)); },
+            Qt::QueuedConnection);
+      if (stopping_) outcome = Outcome::Stopped;
+    } catch (const Error& e) {
+      outcome = stopping_ ? Outcome::Stopped : Outcome::Failed;
+      error = e.message();
+    }
+    {
+      const std::lock_guard<std::mutex> hold(readerMutex_);
+      reader_ = nullptr;
+    }
+    // A reader that failed (the database replaced, the server gone) is not kept.
+    if (reader && outcome != Outcome::Failed) giveBack(db, location, std::move(reader));
+    if (outcome != Outcome::Stopped)
+      QMetaObject::invokeMethod(
+          this, [this, load, outcome, error] { end(load, outcome, error); }, Qt::QueuedConnection);
+  });
+}
+
+}  // namespace rx

@@ -1,0 +1,73 @@
+// Reads a list's rows without holding up the window: the statement runs on a thread of its own
+// over a connection of its own (the embedded file opened again with its key, or a second session
+// on the server), and the rows come back to the caller's thread in batches, through queued
+// signals, as they are read. A load can be stopped at any time; the rows already handed over stay
+// with the receiver, which is told that the list is incomplete.
+//
+// Where no second connection can be had (inside a transaction, whose rows only this connection
+// sees; a connection that cannot be opened again) and where reading in the background is off,
+// the same batches come synchronously, before start() returns. Reading in the background is on
+// in the program and off by default, so logic and screens driven without an event loop see
+// whole lists at once.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "data/Db.h"
+
+namespace rx {
+
+class ListLoader : public QObject {
+  Q_OBJECT
+ public:
+  enum class Outcome { Complete, Stopped, Failed };
+
+  explicit ListLoader(QObject* parent = nullptr);
+  ~ListLoader() override;  // stops a load still running and waits for its thread
+
+  // Whether loads run in the background (process-wide).
+  static void setInBackground(bool on);
+  static bool inBackground();
+
+  // Starts reading; a load still running is stopped first (its later batches are dropped).
+  void start(Db& db, const QString& sql, const QVariantList& params);
+  // Stops the running load: finished(Stopped) follows.
+  void stop();
+  bool running() const { return running_; }
+  qint64 rowsRead() const { return rowsRead_; }
+
+  // Rows per batch handed over; the first batch is small, so the first screen shows at once.
+  static constexpr int kFirstBatch = 200;
+  static constexpr int kBatch = 5000;
+
+ signals:
+  // The first batch of a load starts the list (rows may be empty); later ones add to it.
+  void batchRead(const rx::ResultSet& batch, bool first);
+  void finished(rx::ListLoader::Outcome outcome, const QString& error);
+
+ private:
+  void join();
+  void deliver(quint64 load, ResultSet batch);
+  void end(quint64 load, Outcome outcome, const QString& error);
+
+  std::thread worker_;
+  std::atomic<bool> stopping_{false};
+  std::mutex readerMutex_;
+  Db* reader_ = nullptr;  // the worker's connection while it reads, for stop()
+  quint64 load_ = 0;      // the current load; batches of older ones are dropped
+  bool running_ = false;
+  bool firstDelivered_ = false;
+  qint64 rowsRead_ = 0;
+};
+
+// Forgets the connection kept for the next load of this database (it is closed, or its file was
+// replaced).
+void dropSpareReader(const Db& db);
+
+}  // namespace rx
