@@ -194,6 +194,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& params) {
 
 void Db::lockName(const QString&) {}
 void Db::lockStock(std::vector<std::pair<qint64, qint64>>) {}
+void Db::lockAllStock() {}
 void Db::lockRow(const QString&, qint64) {}
 void Db::lockMaster(const QString&, qint64) {}
 

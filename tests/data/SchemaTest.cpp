@@ -44,7 +44,8 @@ const std::map<QString, QString> kExpected{
     {"UAFiles", "ID AID FType FSize"},
     {"UWare", "ID AID SID WCount"},
     {"UWList",
-     "ID theType theNum SID AID theIn theOut theDate UName KCCount CostPrice CostAmount CostEst"},
+     "ID theType theNum SID AID theIn theOut theDate UName KCCount CostPrice CostAmount CostEst "
+     "CostBasis CostRow CostPos CostAvg"},
     {"USQ", "ID theNum theUser myDate theBGPro Remark theDate theDel theSQPro DName"},
     {"USQ_Bill", "ID theNum AID theCount Remark myID theDel APrice"},
     {"UIn_CG", "ID theNum theUser myDate theBGPro Remark theDate theDel theCGPro MID SID SName"},
@@ -103,12 +104,12 @@ TEST(Schema, NewDatabaseHoldsTheSeedRows) {
   EXPECT_EQ(dj.text(7, "theName"), "物品报溢入库单");
 
   const ResultSet menu = db.query("select MNum, MName from SMenu order by MNum");
-  ASSERT_EQ(menu.size(), 61);
+  ASSERT_EQ(menu.size(), 64);
   EXPECT_EQ(menu.text(0, "MNum"), "000");
   EXPECT_EQ(menu.text(0, "MName"), "用户管理 ");
   EXPECT_EQ(menu.text(2, "MName"), "-");
-  EXPECT_EQ(menu.text(60, "MNum"), "418");
-  EXPECT_EQ(menu.text(60, "MName"), "默认项设置 ");
+  EXPECT_EQ(menu.text(63, "MNum"), "418");
+  EXPECT_EQ(menu.text(63, "MName"), "默认项设置 ");
 
   const ResultSet users = db.query("select ID, UName, UPass from SUser");
   ASSERT_EQ(users.size(), 1);
@@ -120,7 +121,7 @@ TEST(Schema, NewDatabaseHoldsTheSeedRows) {
       db.scalar("select count(*) from SLevel where UID=? and MNum in (select MNum from SMenu)",
                 {users.integer(0, "ID")})
           .toInt(),
-      61);
+      64);
 }
 
 TEST(Schema, FileIsUnreadableWithoutTheKey) {
