@@ -319,7 +319,7 @@ TEST_F(Maintenance, CopyToServerMovesTheFileOnceAndTellsHowToSwitch) {
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains("表 SMenu：45 行")) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("已在临时副本上升级")) << r.out.toStdString();
-  EXPECT_TRUE(r.out.contains("复制完成：31 个表")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("复制完成：33 个表")) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("engine=postgresql")) << r.out.toStdString();
 
   r = runProgram(home.path(), locks.path(), {"--copy-to-server"});
