@@ -17,6 +17,7 @@
 
 #include "data/Config.h"
 #include "data/Database.h"
+#include "data/SchemaUpgrade.h"
 #include "data/FileDb.h"
 #include "data/Movements.h"
 #include "data/NameSearch.h"
@@ -525,7 +526,11 @@ std::unique_ptr<Db> openDemoCopy(const DemoSize& demoSize, const QString& copyPa
   QFile::remove(copyPath);
   if (!QFile::copy(source, copyPath))
     throw DbOpenError(QStringLiteral("无法复制演示数据库到 %1").arg(copyPath));
-  return Db::open(copyPath, demoKey());
+  auto db = Db::open(copyPath, demoKey());
+  // A file cached by an older build gets the columns and tables this one declares, as the
+  // program's own upgrade gives them.
+  SchemaUpgrade(*db).myUpdate();
+  return db;
 }
 
 }  // namespace rx::bench

@@ -209,6 +209,7 @@ void Db::stream(const QString& sql, const QVariantList& params, int batchRows,
 
 void Db::lockName(const QString&) {}
 void Db::lockStock(std::vector<std::pair<qint64, qint64>>) {}
+void Db::lockAllStock() {}
 void Db::lockRow(const QString&, qint64) {}
 void Db::lockMaster(const QString&, qint64) {}
 

@@ -179,7 +179,12 @@ class Db {
   // The stock of these articles in these storages (storage, article), whether or not the stock
   // book has a row for them yet: a save reads the stock, checks it and writes it under the lock.
   // Taken in one fixed order, so two saves of the same articles never wait for each other.
+  // The articles themselves are locked first, in their order: a save keeps each article's
+  // average cost, which counts its stock over all storages.
   virtual void lockStock(std::vector<std::pair<qint64, qint64>> storageArticle);
+  // All stock at once, for a command that reads every figure (the month closing): waits for every
+  // save holding stock locks, and keeps new ones out until it ends.
+  virtual void lockAllStock();
   // One stored row of a known table that a correction or deletion reads and then changes.
   virtual void lockRow(const QString& table, qint64 id);
   // A master row (an article, a storage …) about to be deleted after its guards found nothing

@@ -56,32 +56,86 @@ double shownDifference(double wanted, double stored) {
   return rounded == 0 ? 0.0 : rounded;
 }
 
+bool comesIn(const MovementRow& r) { return r.sign > 0; }
+
+// The cost a new row (a save, a correction's new quantity) books goods coming in at.
+LedgerCost incoming(Valuation v, const LineCost& line) {
+  switch (v) {
+    case Valuation::LinePrice:
+      if (line.price) return {CostBasis::Price, *line.price};
+      break;
+    case Valuation::LinePriceOrAverage:
+      if (line.price && *line.price != 0) return {CostBasis::Price, *line.price};
+      break;
+    case Valuation::Linked:
+      if (line.linkedRow != 0) return {CostBasis::Row, 0, line.linkedRow};
+      break;
+    case Valuation::Average:
+      break;
+  }
+  return {};
+}
+
 // Every value is checked before the first statement, so a bad cell writes nothing at all.
 void apply(StockBook& book, const std::vector<MovementRow>& rows, const LineStock& line,
-           double lineQty, double oldQty, double newQty) {
+           const LineCost& valued, double lineQty, double oldQty, double newQty) {
   if (rows.empty()) return;
   const qint64 article = requireKey(line.article, QStringLiteral("物品编号"));
   std::vector<qint64> storages;
   for (const MovementRow& r : rows)
     storages.push_back(requireKey(storageOf(line, r.place), placeName(r.place)));
+  // A stored line (deleted or corrected): the rows its save wrote, which its reversal takes the
+  // cost and the place of.
+  const bool stored = rows.front().action != MovementAction::Save;
+  std::vector<MovementRow> saves;
+  std::vector<qint64> booked;
+  if (stored) {
+    saves = movementsFor(rows.front().header, MovementAction::Save);
+    booked = savedLedgerRows(book.session().db(), rows.front().header, line.number, article,
+                             valued.lineIndex);
+  }
+  const auto saveRowAt = [&](StockPlace p) -> std::pair<const MovementRow*, qint64> {
+    for (std::size_t i = 0; i < saves.size(); ++i)
+      if (saves[i].place == p) return {&saves[i], booked[i]};
+    return {nullptr, 0};
+  };
+  qint64 from = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const MovementRow& r = rows[i];
     const double q = r.quantity == MovedQuantity::Old   ? oldQty
                      : r.quantity == MovedQuantity::New ? newQty
                                                         : lineQty;
+    LedgerCost cost;
+    bool in = comesIn(r);
+    double difference = r.sign * q;
     if (r.rule == MovementRule::SetToCount) {
-      const double difference = shownDifference(q, book.stock(storages[i], article));
-      book.SaveWare(article, difference, storages[i]);
+      difference = shownDifference(q, book.stock(storages[i], article));
+      in = difference > 0;
+    }
+    const auto [save, row] = stored ? saveRowAt(r.place) : std::pair<const MovementRow*, qint64>{};
+    if (row != 0 && r.quantity != MovedQuantity::New)
+      cost = {CostBasis::Row, 0, row};
+    else if (in)
+      cost = incoming(save ? save->valuation : r.valuation, valued);
+    if (row != 0) {
+      cost.place = row;
+      from = from == 0 ? row : std::min(from, row);
+    }
+    book.SaveWare(article, difference, storages[i]);
+    if (r.rule == MovementRule::SetToCount) {
       if (difference != 0)
         book.mySaveUWList(r.text, line.number, storages[i], article,
-                          difference > 0 ? difference : 0.0, difference < 0 ? -difference : 0.0);
+                          difference > 0 ? difference : 0.0, difference < 0 ? -difference : 0.0,
+                          cost);
       continue;
     }
-    book.SaveWare(article, r.sign * q, storages[i]);
     book.mySaveUWList(r.text, line.number, storages[i], article,
                       r.column == LedgerColumn::In ? q : 0.0,
-                      r.column == LedgerColumn::Out ? q : 0.0);
+                      r.column == LedgerColumn::Out ? q : 0.0, cost);
   }
+  // As if the line had never been saved (or saved with its new quantity): everything after the
+  // place it was first booked at is valued again.
+  if (from != 0) book.revalue(article, from);
 }
 
 }  // namespace
@@ -110,13 +164,44 @@ std::vector<MovementRow> movementsFor(const QString& header, MovementAction acti
   return rows;
 }
 
+std::vector<qint64> savedLedgerRows(Db& db, const QString& header, const QString& number,
+                                    qint64 article, int lineIndex) {
+  const auto saves = movementsFor(header, MovementAction::Save);
+  std::vector<qint64> out(saves.size(), 0);
+  if (lineIndex < 0 || saves.empty() || number.isEmpty()) return out;
+  QStringList texts;
+  for (const MovementRow& r : saves)
+    if (!texts.contains(r.text)) texts << r.text;
+  QVariantList args{number, article};
+  QStringList marks;
+  for (const QString& t : texts) {
+    args << t;
+    marks << QStringLiteral("?");
+  }
+  const ResultSet rs = db.query(
+      QStringLiteral("select ID, theType from UWList Where theNum=? AND AID=? AND theType IN (") +
+          marks.join(QLatin1Char(',')) + QStringLiteral(") order by ID"),
+      args);
+  const std::size_t group = saves.size();
+  if (static_cast<std::size_t>(rs.size()) % group != 0) return out;
+  const std::size_t first = static_cast<std::size_t>(lineIndex) * group;
+  if (first + group > static_cast<std::size_t>(rs.size())) return out;
+  for (std::size_t j = 0; j < group; ++j) {
+    const int r = static_cast<int>(first + j);
+    if (rs.text(r, QStringLiteral("theType")) != saves[j].text)
+      return std::vector<qint64>(group, 0);
+    out[j] = rs.integer(r, QStringLiteral("ID"));
+  }
+  return out;
+}
+
 bool kindMovesStock(const QString& header) {
   return !movementsFor(header, MovementAction::Save).empty();
 }
 
 void applyRows(StockBook& book, const std::vector<MovementRow>& rows, const LineStock& line,
-               double quantity) {
-  apply(book, rows, line, quantity, 0, 0);
+               double quantity, const LineCost& cost) {
+  apply(book, rows, line, cost, quantity, 0, 0);
 }
 
 void applySave(StockBook& book, const QString& header, const LineStock& line,
@@ -125,12 +210,13 @@ void applySave(StockBook& book, const QString& header, const LineStock& line,
   const auto rows = movementsFor(header, MovementAction::Save);
   if (rows.empty()) return;
   const double q = requireDecimal(quantity, QStringLiteral("数量"));
-  apply(book, rows, line, q, 0, 0);
+  apply(book, rows, line, {}, q, 0, 0);
 }
 
-void applySave(StockBook& book, const QString& header, const LineStock& line, double quantity) {
+void applySave(StockBook& book, const QString& header, const LineStock& line, double quantity,
+               const LineCost& cost) {
   checkKind(header);
-  apply(book, movementsFor(header, MovementAction::Save), line, quantity, 0, 0);
+  apply(book, movementsFor(header, MovementAction::Save), line, cost, quantity, 0, 0);
 }
 
 void applyDelete(StockBook& book, const QString& header, const LineStock& line,
@@ -141,9 +227,9 @@ void applyDelete(StockBook& book, const QString& header, const LineStock& line,
 }
 
 void applyDelete(StockBook& book, const QString& header, const LineStock& line,
-                 double storedQuantity) {
+                 double storedQuantity, const LineCost& cost) {
   checkKind(header);
-  apply(book, movementsFor(header, MovementAction::Delete), line, storedQuantity, 0, 0);
+  apply(book, movementsFor(header, MovementAction::Delete), line, cost, storedQuantity, 0, 0);
 }
 
 void applyCorrection(StockBook& book, const QString& header, const LineStock& line,
@@ -154,14 +240,14 @@ void applyCorrection(StockBook& book, const QString& header, const LineStock& li
 }
 
 void applyCorrection(StockBook& book, const QString& header, const LineStock& line, double oldQty,
-                     double newQty) {
+                     double newQty, const LineCost& cost) {
   checkKind(header);
   const auto rows = movementsFor(header, MovementAction::Correct);
   if (rows.empty()) {
     if (!kindMovesStock(header)) return;
     throw StockError(QStringLiteral("“%1”的单据明细不能修改数量。").arg(header));
   }
-  apply(book, rows, line, 0, oldQty, newQty);
+  apply(book, rows, line, cost, 0, oldQty, newQty);
 }
 
 double correctStockBook(StockBook& book, const QString& wareId, const QString& newQuantity) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "data/StockBook.h"
@@ -38,6 +39,16 @@ enum class MovementRule {
                // difference, in when the count is higher, out when lower, nothing when equal
 };
 
+// What goods coming in by a row are valued at. Goods going out are valued at the article's
+// average; a deletion, and the old quantity of a correction, at the cost the line's own row was
+// booked at; a correction's new quantity as the line's save values it.
+enum class Valuation {
+  Average,             // the article's average cost of the moment (leaves it as it is)
+  LinePrice,           // the line's price (LineCost::price), taken into the average
+  LinePriceOrAverage,  // the line's price when one is given (not empty, not 0), else the average
+  Linked,              // the cost the line it is linked to was booked at (LineCost::linkedRow)
+};
+
 struct MovementRow {
   QString header;  // header table of the document kind
   MovementAction action;
@@ -47,6 +58,7 @@ struct MovementRow {
   LedgerColumn column;
   MovedQuantity quantity;
   MovementRule rule = MovementRule::Signed;
+  Valuation valuation = Valuation::Average;
 };
 
 // Called from a static initialiser: keeps one kind's rows (in the order they are applied within
@@ -72,30 +84,46 @@ struct LineStock {
   QString destination;  // transfers: RKID
 };
 
+// What values a line's goods: given beside LineStock by the saves, registers and corrections.
+struct LineCost {
+  std::optional<double> price;  // the line's price, for rows valued at it
+  qint64 linkedRow = 0;         // the ledger row of the line it is linked to (a return's loan)
+  // A stored line (deletion, correction): its place among the lines of the same article in its
+  // document (0 the first), which finds the ledger rows its save wrote; -1 when not known.
+  int lineIndex = -1;
+};
+
+// The ledger rows a stored line's save wrote, one per save row of its kind, in their order (0
+// where a row wrote none, or where they cannot be told): the save rows of the document and
+// article, taken in groups, the lineIndex-th group.
+std::vector<qint64> savedLedgerRows(Db& db, const QString& header, const QString& number,
+                                    qint64 article, int lineIndex);
+
 // Applies the given rows to one line, as applySave applies a kind's save rows: each value is
 // checked before the first statement. Call inside the command's Transaction.
 void applyRows(StockBook& book, const std::vector<MovementRow>& rows, const LineStock& line,
-               double quantity);
+               double quantity, const LineCost& cost = {});
 
 // Applies the stock movements and ledger rows of one line, each SaveWare followed by its
 // mySaveUWList. Quantities are texts as typed or stored ("5", "2.5"); they are checked before
 // anything is written (InputError). Call inside the command's Transaction.
 void applySave(StockBook& book, const QString& header, const LineStock& line,
                const QString& quantity);
-void applySave(StockBook& book, const QString& header, const LineStock& line, double quantity);
+void applySave(StockBook& book, const QString& header, const LineStock& line, double quantity,
+               const LineCost& cost = {});
 void applyDelete(StockBook& book, const QString& header, const LineStock& line,
                  const QString& storedQuantity);
 // The same with the quantities as stored: a stored number goes through as it is, never through a
 // text the typed-number rules might refuse.
 void applyDelete(StockBook& book, const QString& header, const LineStock& line,
-                 double storedQuantity);
+                 double storedQuantity, const LineCost& cost = {});
 // Reverses the old quantity and enters the new one: two ledger rows with the same text, even when
 // the quantity did not change. Only kinds with correction rows are corrected with stock effect; a
 // line of a kind that moves no stock is corrected without any. Other kinds throw StockError.
 void applyCorrection(StockBook& book, const QString& header, const LineStock& line,
                      const QString& oldQuantity, const QString& newQuantity);
 void applyCorrection(StockBook& book, const QString& header, const LineStock& line, double oldQty,
-                     double newQty);
+                     double newQty, const LineCost& cost = {});
 
 // The stock-book correction of the stock list: sets WCount of the row to the new quantity, then,
 // when the quantity changed, writes one "库存调整" ledger row for the difference (in when higher,

@@ -74,8 +74,9 @@ std::vector<Table> leadingTables() {
         {"YJMin", T::Int, 0, "1"},
         {"YJMid", T::Int, 0, "50"},
         {"YJMax", T::Int, 0, "99"},
-        // Moving weighted average unit cost over all storages, at full precision.
-        {"AvgCost", T::Amount}}},
+        // Moving weighted average unit cost over all storages, at full precision. An older
+        // database's articles start from their price.
+        {"AvgCost", T::Amount, 0, {}, "coalesce(APrice,0)"}}},
       {"UAFiles", {{"ID", T::Key}, {"AID", T::Ref}, {"FType", T::Text, 10}, {"FSize", T::Money}}},
       {"UWare", {{"ID", T::Key}, {"AID", T::Ref}, {"SID", T::Ref}, {"WCount", T::Qty}}},
       {"UWList",
@@ -91,9 +92,24 @@ std::vector<Table> leadingTables() {
         {"KCCount", T::Qty},
         // The unit cost and amount the row was booked at, so a period's amounts never change
         // when prices change later; rows from before costs were kept are marked estimated.
-        {"CostPrice", T::Amount},
-        {"CostAmount", T::Money},
-        {"CostEst", T::Flag, 0, "1"}}},
+        // An older database's rows are estimated at the article's price.
+        {"CostPrice",
+         T::Amount,
+         0,
+         {},
+         "coalesce((select APrice from UArticle where UArticle.ID=UWList.AID),0)"},
+        {"CostAmount", T::Money, 0, {}, "(theIn+theOut)*CostPrice"},
+        {"CostEst", T::Flag, 0, "1"},
+        // How the cost was found, so deleting or correcting an earlier line can value the later
+        // rows again as if that line had never been saved: 0 at the average of its moment, 1 at
+        // its own fixed price, 2 at the cost of ledger row CostRow (a reversal: the row it
+        // reverses; a return: the row that lent the goods out). CostPos is the row whose place
+        // in the article's history it takes (a reversal or correction stands where the line was
+        // first booked; 0: its own). CostAvg is the article's average after the row.
+        {"CostBasis", T::Int, 0, "1"},
+        {"CostRow", T::Ref},
+        {"CostPos", T::Ref},
+        {"CostAvg", T::Amount, 0, {}, "CostPrice"}}},
   };
 }
 

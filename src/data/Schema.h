@@ -31,6 +31,9 @@ struct Column {
   // What the rows of an older database get when the upgrade adds the column, where those rows
   // stand for something other than the column's default; empty: the default.
   QString existingRows{};
+  // The same as an expression over the row's own columns (and other tables), where each older
+  // row stands for something of its own; run after the columns before it are filled.
+  QString existingRowsFrom{};
 };
 
 struct Table {

@@ -77,7 +77,7 @@ bool SchemaUpgrade::NewField(const QString& table, const QString& column, const 
 }
 
 void SchemaUpgrade::addColumn(const schema::Column& c, const QString& table,
-                              const QString& existingRows) {
+                              const QString& existingRows, const QString& existingRowsFrom) {
   // The column exactly as a new database declares it, default included: rows inserted later
   // without it get what they would get there.
   const QString definition = schema::columnDefinition(c, db_.engine());
@@ -94,8 +94,13 @@ void SchemaUpgrade::addColumn(const schema::Column& c, const QString& table,
                                    : QVariant(existingRows.toDouble());
     db_.exec(QStringLiteral("UPDate %1 Set %2 = ?").arg(table, c.name), {value});
   }
+  // A declared expression (the program's own text, never the user's).
+  if (!existingRowsFrom.isEmpty())
+    db_.exec(QStringLiteral("UPDate %1 Set %2 = %3").arg(table, c.name, existingRowsFrom));
   tx.commit();
-  changes_ << (existingRows.isEmpty()
+  changes_ << (!existingRowsFrom.isEmpty() ? QStringLiteral("%1：新增列 %2（%3，已有行按 %4 填入）")
+                                                 .arg(table, c.name, type, existingRowsFrom)
+               : existingRows.isEmpty()
                    ? QStringLiteral("%1：新增列 %2（%3）").arg(table, c.name, type)
                    : QStringLiteral("%1：新增列 %2（%3，已有行填入 %4）")
                          .arg(table, c.name, type, existingRows));
@@ -133,7 +138,8 @@ QStringList SchemaUpgrade::myUpdate() {
     const QStringList columns = db_.columnNames(t.name);
     for (const schema::Column& c : t.columns)
       if (!columns.contains(c.name, Qt::CaseInsensitive))
-        addColumn(c, t.name, isNew ? QString() : c.existingRows);
+        addColumn(c, t.name, isNew ? QString() : c.existingRows,
+                  isNew ? QString() : c.existingRowsFrom);
     // A new title table gets the document titles; one that exists is left as it is.
     if (isNew && t.name == QLatin1String("SDJ"))
       for (const DocumentTitle& d : documentTitles()) mySaveDJ(d.headerTable, d.title);

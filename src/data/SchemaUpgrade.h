@@ -55,7 +55,9 @@ class SchemaUpgrade {
   // the password hash, the date form checked on every date column).
   void serverColumnTypes();
   // Adds a declared column to table; existingRows, when not empty, is written into every row.
-  void addColumn(const schema::Column& c, const QString& table, const QString& existingRows);
+  // existingRowsFrom, when not empty, is an expression over the row written into every row.
+  void addColumn(const schema::Column& c, const QString& table, const QString& existingRows,
+                 const QString& existingRowsFrom = {});
   void addIndexes();
   bool isUniqueIndex(const QString& name);
 

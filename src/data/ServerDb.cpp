@@ -644,6 +644,24 @@ void ServerDb::lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) 
     articles << QString::number(a);
   }
   if (storages.isEmpty()) return;
+  // The articles first, each once and in their order (keys below every storage's: storage -1),
+  // sharing the lock the month closing takes whole. A second call of a transaction only ever
+  // adds articles nobody else knows yet (one its own save created).
+  QStringList newArticles;
+  for (const auto& [s, a] : storageArticle)
+    if (!heldArticles_.contains(a)) {
+      heldArticles_.insert(a);
+      newArticles << QString::number(a);
+    }
+  if (!newArticles.isEmpty()) {
+    newArticles.removeDuplicates();
+    std::sort(newArticles.begin(), newArticles.end(),
+              [](const QString& x, const QString& y) { return x.toLongLong() < y.toLongLong(); });
+    exec(QStringLiteral("SELECT count(pg_advisory_xact_lock_shared(hashtext('uware'), 0)) + "
+                        "count(pg_advisory_xact_lock((CAST(-1 AS bigint) << 32) | a)) "
+                        "FROM unnest(CAST(? AS integer[])) AS t(a)"),
+         {QLatin1Char('{') + newArticles.join(QLatin1Char(',')) + QLatin1Char('}')});
+  }
   // One round trip for all of them, in the sorted order the arrays give. Advisory locks have two
   // key spaces: one number (here storage << 32 | article, and the numbering's table hashes,
   // which stay below 2^31) and two numbers (here the master rows, shared: see lockMaster).
@@ -654,6 +672,10 @@ void ServerDb::lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) 
        {QLatin1Char('{') + storages.join(QLatin1Char(',')) + QLatin1Char('}'),
         QLatin1Char('{') + articles.join(QLatin1Char(',')) + QLatin1Char('}')});
   for (const auto& pair : storageArticle) heldStock_.insert({pair.first, pair.second});
+}
+
+void ServerDb::lockAllStock() {
+  exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('uware'), 0)"));
 }
 
 void ServerDb::lockRow(const QString& table, qint64 id) {
@@ -677,6 +699,7 @@ void ServerDb::rollbackQuietly(const QByteArray& sql) noexcept {
 void ServerDb::transactionEnded() {
   heldNames_.clear();
   heldStock_.clear();
+  heldArticles_.clear();
 }
 
 namespace {

@@ -61,6 +61,7 @@ class ServerDb final : public Db {
   QStringList indexNames() override;
   void lockName(const QString& name) override;
   void lockStock(std::vector<std::pair<qint64, qint64>> storageArticle) override;
+  void lockAllStock() override;
   void lockRow(const QString& table, qint64 id) override;
   void lockMaster(const QString& table, qint64 id) override;
   void setBusyTimeout(int milliseconds) override;
@@ -119,6 +120,7 @@ class ServerDb final : public Db {
   // Locks this transaction already holds: taking one twice costs a round trip for nothing.
   QSet<QString> heldNames_;
   QSet<QPair<qint64, qint64>> heldStock_;
+  QSet<qint64> heldArticles_;
 };
 
 }  // namespace rx

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include <QDate>
+#include <QHash>
 
+#include "data/MonthClose.h"
 #include "data/Schema.h"
 
 namespace rx {
@@ -17,6 +19,17 @@ double roundedSum(double v) {
   const double scale = std::pow(10.0, kSumDecimals);
   const double r = std::round(v * scale) / scale;
   return r == 0 ? 0.0 : r;  // no negative zero
+}
+
+void averageStep(double& stock, double& average, double in, double out, double cost) {
+  const double after = roundedSum(stock + in - out);
+  if (cost != average && after > 0) {
+    if (stock > 0)
+      average = (stock * average + (in - out) * cost) / after;
+    else if (in > 0)
+      average = cost;
+  }
+  stock = after;
 }
 
 StockBook::StockBook(Session& session) : session_(&session) {}
@@ -120,17 +133,144 @@ void StockBook::mySaveUWList(const QString& movement, const QString& number, con
   const qint64 a = requireKey(article, kArticle);
   const double in = requireDecimal(quantityIn, QStringLiteral("入库数量"));
   const double out = requireDecimal(quantityOut, QStringLiteral("出库数量"));
-  mySaveUWList(movement, number, s, a, in, out);
+  mySaveUWList(movement, number, s, a, in, out, LedgerCost{});
 }
 
-void StockBook::mySaveUWList(const QString& movement, const QString& number, qint64 storage,
-                             qint64 article, double quantityIn, double quantityOut) {
+qint64 StockBook::mySaveUWList(const QString& movement, const QString& number, qint64 storage,
+                               qint64 article, double quantityIn, double quantityOut,
+                               const LedgerCost& cost) {
+  requireOpenDay();
+  Db& db = session_->db();
   const double after = stock(storage, article);
-  session_->db().exec(
-      QStringLiteral("INSERT INTO UWList(theType, theNum, SID, AID, theIn, theOut, theDate, UName, "
-                     "KCCount) VALUES(?,?,?,?,?,?,?,?,?)"),
-      {movement, number, storage, article, quantityIn, quantityOut, session_->myLoginDate,
-       session_->myUserName, after});
+  // The average and the stock over all storages before this movement (SaveWare has applied it).
+  const ResultSet now = db.query(
+      QStringLiteral("select AvgCost, (select sum(WCount) from UWare Where AID=?) as Total "
+                     "from UArticle Where ID=?"),
+      {article, article});
+  double average = now.empty() ? 0.0 : now.real(0, QStringLiteral("AvgCost"));
+  double price = average;
+  if (cost.basis == CostBasis::Price) {
+    price = cost.price;
+  } else if (cost.basis == CostBasis::Row) {
+    const QVariant booked =
+        db.scalar(QStringLiteral("select CostPrice from UWList Where ID=?"), {cost.row});
+    if (booked.isValid() && !booked.isNull()) price = booked.toDouble();
+  }
+  const double before = average;
+  if (price != average && !now.empty()) {
+    double total = roundedSum(now.real(0, QStringLiteral("Total")) - quantityIn + quantityOut);
+    averageStep(total, average, quantityIn, quantityOut, price);
+  }
+  db.exec(QStringLiteral("INSERT INTO UWList(theType, theNum, SID, AID, theIn, theOut, theDate, "
+                         "UName, KCCount, CostPrice, CostAmount, CostEst, CostBasis, CostRow, "
+                         "CostPos, CostAvg) VALUES(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?,?)"),
+          {movement, number, storage, article, quantityIn, quantityOut, session_->myLoginDate,
+           session_->myUserName, after, price, (quantityIn + quantityOut) * price,
+           static_cast<int>(cost.basis), cost.row, cost.place, average});
+  const qint64 id = db.lastInsertId();
+  if (average != before)
+    db.exec(QStringLiteral("update UArticle Set AvgCost=? Where ID=?"), {average, article});
+  return id;
+}
+
+void StockBook::takeIntoAverage(qint64 article, double quantity, double price) {
+  requireOpenDay();
+  Db& db = session_->db();
+  const ResultSet now = db.query(
+      QStringLiteral("select AvgCost, (select sum(WCount) from UWare Where AID=?) as Total "
+                     "from UArticle Where ID=?"),
+      {article, article});
+  if (now.empty()) return;
+  double average = now.real(0, QStringLiteral("AvgCost"));
+  double stock = roundedSum(now.real(0, QStringLiteral("Total")) - quantity);
+  averageStep(stock, average, quantity, 0, price);
+  db.exec(QStringLiteral("update UArticle Set AvgCost=? Where ID=?"), {average, article});
+}
+
+double StockBook::averageCost(qint64 article) {
+  return session_->db()
+      .scalar(QStringLiteral("select AvgCost from UArticle Where ID=?"), {article})
+      .toDouble();
+}
+
+void StockBook::requireOpenDay() {
+  if (dayChecked_) return;
+  const QString closed = closing::closedMonthOf(session_->db(), session_->myLoginDate);
+  if (!closed.isEmpty()) throw StockError(closing::closedMessage(closed, QStringLiteral("保存")));
+  dayChecked_ = true;
+}
+
+void StockBook::revalue(qint64 article, qint64 from) {
+  Db& db = session_->db();
+  // Every row of the article in the order of its place: a reversal or correction right after the
+  // row it stands for.
+  const ResultSet rows = db.query(
+      QStringLiteral("select ID, theIn, theOut, theDate, CostBasis, CostPrice, CostAmount, "
+                     "CostRow, CostPos, CostAvg, CostEst from UWList Where AID=? order by "
+                     "CASE WHEN CostPos>0 THEN CostPos ELSE ID END, ID"),
+      {article});
+  const double total =
+      db.scalar(QStringLiteral("select sum(WCount) from UWare Where AID=?"), {article}).toDouble();
+  // The stock no ledger row brought in (an opening stock of an older database): there before
+  // the first row.
+  double stock = total;
+  for (int r = 0; r < rows.size(); ++r)
+    stock -= rows.real(r, QStringLiteral("theIn")) - rows.real(r, QStringLiteral("theOut"));
+  stock = roundedSum(stock);
+  const auto place = [&](int r) {
+    const qint64 p = rows.integer(r, QStringLiteral("CostPos"));
+    return p > 0 ? p : rows.integer(r, QStringLiteral("ID"));
+  };
+  int start = 0;
+  while (start < rows.size() && place(start) < from) {
+    stock = roundedSum(stock + rows.real(start, QStringLiteral("theIn")) -
+                       rows.real(start, QStringLiteral("theOut")));
+    ++start;
+  }
+  double average = 0;
+  if (start > 0) {
+    average = rows.real(start - 1, QStringLiteral("CostAvg"));
+  } else if (rows.size() > 0) {
+    // Before the first row: the cost of a first row at the average, else the average the first
+    // row's own left behind, taken back out.
+    const double in = rows.real(0, QStringLiteral("theIn"));
+    const double out = rows.real(0, QStringLiteral("theOut"));
+    const double price = rows.real(0, QStringLiteral("CostPrice"));
+    const double after = rows.real(0, QStringLiteral("CostAvg"));
+    if (rows.integer(0, QStringLiteral("CostBasis")) == static_cast<int>(CostBasis::Average) ||
+        rows.integer(0, QStringLiteral("CostEst")) != 0)
+      average = price;
+    else if (stock > 0)
+      average = (after * (stock + in - out) - (in - out) * price) / stock;
+  }
+  const QString closed = closing::lastClosedMonth(db);
+  QHash<qint64, double> costOf;
+  for (int r = 0; r < start; ++r)
+    costOf.insert(rows.integer(r, QStringLiteral("ID")), rows.real(r, QStringLiteral("CostPrice")));
+  for (int r = start; r < rows.size(); ++r) {
+    const qint64 id = rows.integer(r, QStringLiteral("ID"));
+    const double in = rows.real(r, QStringLiteral("theIn"));
+    const double out = rows.real(r, QStringLiteral("theOut"));
+    const auto basis = static_cast<CostBasis>(rows.integer(r, QStringLiteral("CostBasis")));
+    double price = rows.real(r, QStringLiteral("CostPrice"));
+    if (basis == CostBasis::Average)
+      price = average;
+    else if (basis == CostBasis::Row)
+      price = costOf.value(rows.integer(r, QStringLiteral("CostRow")), price);
+    averageStep(stock, average, in, out, price);
+    costOf.insert(id, price);
+    const double amount = (in + out) * price;
+    if (price == rows.real(r, QStringLiteral("CostPrice")) &&
+        amount == rows.real(r, QStringLiteral("CostAmount")) &&
+        average == rows.real(r, QStringLiteral("CostAvg")))
+      continue;
+    const QString day = rows.text(r, QStringLiteral("theDate"));
+    if (!closed.isEmpty() && closing::monthOf(day) <= closed && !closing::monthOf(day).isEmpty())
+      throw StockError(closing::closedMessage(closing::monthOf(day), QStringLiteral("修改")));
+    db.exec(QStringLiteral("update UWList Set CostPrice=?, CostAmount=?, CostAvg=? Where ID=?"),
+            {price, amount, average, id});
+  }
+  db.exec(QStringLiteral("update UArticle Set AvgCost=? Where ID=?"), {average, article});
 }
 
 }  // namespace rx

@@ -47,6 +47,31 @@ class StockError : public Error {
   using Error::Error;
 };
 
+// How a ledger row is valued (UWList.CostBasis).
+enum class CostBasis {
+  Average = 0,  // at the article's average cost of its moment
+  Price = 1,    // at a price of its own (a purchase, an import with a price)
+  Row = 2,      // at the cost another ledger row was booked at (a reversal, a return)
+};
+
+// The cost a ledger row is booked at. A row taking goods in at a cost other than the average
+// takes that cost into the average: (stock × average + quantity × cost) ÷ (stock + quantity),
+// stock counted over all storages. Goods going out at the average leave it as it is.
+struct LedgerCost {
+  CostBasis basis = CostBasis::Average;
+  double price = 0;  // Price: the unit cost
+  qint64 row = 0;    // Row: the ledger row whose cost it takes
+  // The ledger row whose place in the article's history this row takes (a reversal or a
+  // correction stands where its line was first booked); 0: its own. A row standing elsewhere
+  // than its own place leaves the average to revalue().
+  qint64 place = 0;
+};
+
+// One step of the moving average over a movement of goods at a unit cost: stock is the article's
+// stock over all storages before the movement. Goods coming into no stock (or a stock below
+// zero) bring their own cost; the average stays when nothing is left.
+void averageStep(double& stock, double& average, double in, double out, double cost);
+
 class StockBook {
  public:
   explicit StockBook(Session& session);
@@ -72,16 +97,36 @@ class StockBook {
   double stock(qint64 storage, qint64 article);
 
   // Appends one ledger row stamped with the login day, the user and the stock after the
-  // movement (read back from the stock book, so apply the change with SaveWare first).
+  // movement (read back from the stock book, so apply the change with SaveWare first), booked at
+  // the cost given (LedgerCost), and keeps the article's average cost. Returns the row's ID.
+  // Refused (StockError) when the login day lies in a closed month.
   void mySaveUWList(const QString& movement, const QString& number, const QString& storage,
                     const QString& article, const QString& quantityIn, const QString& quantityOut);
-  void mySaveUWList(const QString& movement, const QString& number, qint64 storage, qint64 article,
-                    double quantityIn, double quantityOut);
+  qint64 mySaveUWList(const QString& movement, const QString& number, qint64 storage,
+                      qint64 article, double quantityIn, double quantityOut,
+                      const LedgerCost& cost = {});
+
+  // Takes goods that came in without a ledger row (an imported opening stock, already added with
+  // SaveWare) into the article's average at their unit cost.
+  void takeIntoAverage(qint64 article, double quantity, double price);
+  // The article's moving average unit cost now.
+  double averageCost(qint64 article);
+  // Values the article's ledger again from the place of ledger row `from` on, in the order of
+  // each row's place (LedgerCost::place), exactly as the rows were first valued: rows at the
+  // average take the average of their place, reversals the cost of the row they reverse; then
+  // sets the article's average. A line deleted or corrected after later movements is thus as if
+  // it had never been saved, or saved with its new quantity. Refused (StockError) where a row to
+  // change lies in a closed month.
+  void revalue(qint64 article, qint64 from);
 
   Session& session() const { return *session_; }
 
  private:
+  // Once per stock book: the login day must not lie in a closed month.
+  void requireOpenDay();
+
   Session* session_;
+  bool dayChecked_ = false;
 };
 
 }  // namespace rx

@@ -144,4 +144,26 @@ const DocumentKind* findByCallerTag(const QString& tag) {
   if (tag.isEmpty()) return nullptr;
   return findIf([&](const DocumentKind& k) { return k.entry.callerTag == tag; });
 }
+
+int storedLineIndex(Db& db, const DocumentKind& kind, const QString& number, qint64 article,
+                    qint64 lineId) {
+  return static_cast<int>(
+      fieldInt(db.scalar(QStringLiteral("select count(*) from ") + kind.lineTable +
+                             QStringLiteral(" Where theNum=? AND AID=? AND ID<?"),
+                         {number, article, lineId})));
+}
+
+qint64 bookedLedgerRow(Db& db, const DocumentKind& kind, qint64 lineId) {
+  const ResultSet rs = db.query(
+      QStringLiteral("select theNum, AID from ") + kind.lineTable + QStringLiteral(" Where ID=?"),
+      {lineId});
+  if (rs.empty()) return 0;
+  const QString number = rs.text(0, QStringLiteral("theNum"));
+  const qint64 article = rs.integer(0, QStringLiteral("AID"));
+  for (qint64 row : savedLedgerRows(db, kind.headerTable, number, article,
+                                    storedLineIndex(db, kind, number, article, lineId)))
+    if (row != 0) return row;
+  return 0;
+}
+
 }  // namespace rx::docs

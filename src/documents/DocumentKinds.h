@@ -341,4 +341,12 @@ const DocumentKind* findByLineTable(const QString& table);
 const DocumentKind* findByEntryClass(const QString& className);
 const DocumentKind* findByCallerTag(const QString& tag);
 
+// A stored line's place among the lines of the same article in its document (deleted ones
+// included; 0 the first), which finds the ledger rows its save wrote (rx::savedLedgerRows).
+int storedLineIndex(Db& db, const DocumentKind& kind, const QString& number, qint64 article,
+                    qint64 lineId);
+// The first ledger row a stored line's save wrote, 0 when none is known: what a line linked to it
+// (a return to its loan line) is valued at.
+qint64 bookedLedgerRow(Db& db, const DocumentKind& kind, qint64 lineId);
+
 }  // namespace rx::docs

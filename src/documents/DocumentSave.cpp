@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "data/MonthClose.h"
 #include "data/Movements.h"
 #include "data/Schema.h"
 #include "data/StockBook.h"
@@ -235,6 +236,14 @@ SaveResult DocumentSave::save(const DocumentHeader& header,
   lockStock(db, header, lines);
   StockBook book(*session_);
   SaveContext ctx{*session_, book, *kind_, header, {}};
+  // A closed month's figures stay as they were closed: checked under the stock locks, which the
+  // closing waits for.
+  if (Check c = closing::refuseClosed(db, {Session::dateText(header.date), session_->myLoginDate},
+                                      QStringLiteral("保存"), QStringLiteral("DateTimePicker1"));
+      c.failed()) {
+    result.check = c;
+    return result;
+  }
   // Read under the write lock the transaction holds: what another program issued or returned
   // meanwhile counts, and nothing can change the figures between this check and the writes.
   if (Check c = checkStock(ctx, lines); c.failed()) {
@@ -261,8 +270,14 @@ SaveResult DocumentSave::save(const DocumentHeader& header,
     const qint64 article = part_->article(ctx, l);
     const LineStock stock{ctx.number, QString::number(article), lineStorage(l, header),
                           header.storageId, header.destinationId};
+    LineCost cost;
+    cost.price = l.price;
+    if (!l.loanLine.isEmpty())
+      if (const DocumentKind* linked = findByLineTable(l.loanTable))
+        cost.linkedRow =
+            bookedLedgerRow(db, *linked, requireKey(l.loanLine, QStringLiteral("借用明细编号")));
     applySave(book, kind_->headerTable, stock,
-              kind_->save.bookedQuantity ? kind_->save.bookedQuantity(l) : *l.count);
+              kind_->save.bookedQuantity ? kind_->save.bookedQuantity(l) : *l.count, cost);
     ++lineNumber;
     QVariantList values;
     for (const QString& column : lineColumns)

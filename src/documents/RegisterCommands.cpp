@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "data/MonthClose.h"
 #include "data/Movements.h"
 #include "data/StockBook.h"
 #include "data/TextValues.h"
@@ -22,6 +23,7 @@ struct StoredLine {
   double returned = 0;     // the quantity given back already (the kind's returnedColumn)
   qint64 givenBackTo = 0;  // the line it gave goods back to (0 when not known or none)
   LineStock stock;
+  LineCost cost;
 };
 
 // The line columns naming the storages a line of the kind moved stock in, in the order of its
@@ -46,9 +48,11 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
   const QString& givenBackTo = k.reg.givenBackToColumn;
   const QString storages = movesStock ? QStringLiteral("L.") + columns.join(QStringLiteral(", L."))
                                       : QStringLiteral("0 as SID");
+  const QString& price = k.grid.linePriceColumn;
   const QString sql = QStringLiteral("select L.theNum, L.AID, L.theCount, ") + storages +
                       (returned.isEmpty() ? QString() : QStringLiteral(", L.") + returned) +
                       (givenBackTo.isEmpty() ? QString() : QStringLiteral(", L.") + givenBackTo) +
+                      (price.isEmpty() ? QString() : QStringLiteral(", L.") + price) +
                       QStringLiteral(", A.theNum as ANum, A.AName from ") + k.lineTable +
                       QStringLiteral(
                           " L LEFT JOIN UArticle A ON A.ID = L.AID"
@@ -88,6 +92,8 @@ StoredLine readLine(Db& db, const docs::DocumentKind& k, const QString& lineId) 
   l.stock.article = QString::number(l.article);
   for (const QString& c : movesStock ? columns : QStringList{QStringLiteral("SID")})
     storageField(l.stock, c) = rs.text(0, c);
+  if (!price.isEmpty()) l.cost.price = rs.real(0, price);
+  if (movesStock) l.cost.lineIndex = docs::storedLineIndex(db, k, l.number, l.article, id);
   return l;
 }
 
@@ -129,6 +135,15 @@ Check checkStockStaysPositive(Session& s, StockBook& book, const std::vector<Mov
   return {};
 }
 
+// A document dated in a closed month, or a login day in one, changes nothing any more.
+Check refuseClosedDocument(Session& s, const docs::DocumentKind& k, const QString& number,
+                           const QString& verb, const QString& focus) {
+  const QString date = fieldText(s.db().scalar(
+      QStringLiteral("select myDate from ") + k.headerTable + QStringLiteral(" Where theNum=?"),
+      {number}));
+  return closing::refuseClosed(s.db(), {date, s.myLoginDate}, verb, focus);
+}
+
 }  // namespace
 
 QString emptyQuantityMessage() { return QStringLiteral("数量 不能为空！请重新录入！"); }
@@ -147,6 +162,9 @@ bool RegisterCommands::hasLiveLines(const QString& number) {
 Check RegisterCommands::deleteDocument(const QString& number) {
   Db& db = session_->db();
   Transaction t(db);
+  if (Check c = refuseClosedDocument(*session_, *kind_, number, QStringLiteral("删除"), {});
+      c.failed())
+    return c;
   if (hasLiveLines(number)) return {kind_->reg.deleteGuardMessage, {}};
   db.exec(QStringLiteral("update ") + kind_->headerTable +
               QStringLiteral(" Set theDel=1 Where theNum=?"),
@@ -160,6 +178,9 @@ Check RegisterCommands::deleteLine(const QString& lineId) {
   Transaction t(db);
   const StoredLine l = readLine(db, *kind_, lineId);
   if (!l.found) return {QStringLiteral("该明细已被删除，请重新查询！"), {}};
+  if (Check c = refuseClosedDocument(*session_, *kind_, l.number, QStringLiteral("删除"), {});
+      c.failed())
+    return c;
   if (l.returned > 0)
     return {l.articleName + QStringLiteral(" 已归还 ") + numberText(l.returned) +
                 QStringLiteral("，有归还记录的借用明细不能删除！"),
@@ -169,7 +190,7 @@ Check RegisterCommands::deleteLine(const QString& lineId) {
   if (Check c = checkStockStaysPositive(*session_, book, rows, l, 0, 0, QStringLiteral("删除"), {});
       c.failed())
     return c;
-  applyDelete(book, kind_->headerTable, l.stock, l.count);
+  applyDelete(book, kind_->headerTable, l.stock, l.count, l.cost);
   // The goods of a deleted return line are out again on the line they were given back to.
   if (l.givenBackTo != 0)
     db.exec(kind_->reg.undoGiveBackSql.arg(docs::lentOutKind().lineTable),
@@ -188,6 +209,10 @@ Check RegisterCommands::correctQuantity(const QString& lineId, const QString& ne
   Transaction t(db);
   const StoredLine l = readLine(db, *kind_, lineId);
   if (!l.found) return {QStringLiteral("该明细已被删除，请重新查询！"), kQuantityBox};
+  if (Check c =
+          refuseClosedDocument(*session_, *kind_, l.number, QStringLiteral("修改"), kQuantityBox);
+      c.failed())
+    return c;
   if (l.returned > 0 && newQty < l.returned)
     return {l.articleName + QStringLiteral(" 已归还 ") + numberText(l.returned) +
                 QStringLiteral("，数量不能少于已归还的数量！"),
@@ -198,7 +223,7 @@ Check RegisterCommands::correctQuantity(const QString& lineId, const QString& ne
                                         QStringLiteral("修改"), kQuantityBox);
       c.failed())
     return c;
-  applyCorrection(book, kind_->headerTable, l.stock, l.count, newQty);
+  applyCorrection(book, kind_->headerTable, l.stock, l.count, newQty, l.cost);
   db.exec(
       QStringLiteral("update ") + kind_->lineTable + QStringLiteral(" Set theCount=? Where ID=?"),
       {newQty, requireKey(lineId, QStringLiteral("明细编号"))});
@@ -210,6 +235,10 @@ Check correctStockRow(Session& session, const QString& wareId, const QString& ne
   const QString typed = newQuantity.trimmed();
   if (typed.isEmpty()) return {emptyQuantityMessage(), kQuantityBox};
   Transaction t(session.db());
+  if (Check c = closing::refuseClosed(session.db(), {session.myLoginDate}, QStringLiteral("修改"),
+                                      kQuantityBox);
+      c.failed())
+    return c;
   StockBook book(session);
   correctStockBook(book, wareId, typed);
   t.commit();

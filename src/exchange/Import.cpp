@@ -4,6 +4,7 @@
 #include <QSet>
 #include <optional>
 
+#include "data/MonthClose.h"
 #include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
@@ -246,6 +247,11 @@ class Importer {
     if (kind_ == ImportKind::Articles && options_.saveStock &&
         db_.query(QStringLiteral("select ID from SStorage where ID=?"), {options_.storage}).empty())
       throw ImportRefused(QStringLiteral("所选仓库已不存在，请重新选择 仓库名称！"));
+    // Stock brought in is dated the login day, which must not lie in a closed month.
+    if (kind_ == ImportKind::Articles && options_.saveStock)
+      if (const Check c = closing::refuseClosed(db_, {s_.myLoginDate}, QStringLiteral("保存"));
+          c.failed())
+        throw ImportRefused(c.message);
     const int total = sheet_.size();
     if (kind_ == ImportKind::Articles) findKnownCodes();
     for (int r = 0; r < total; ++r) {
@@ -392,15 +398,22 @@ class Importer {
   // An article without movements in the storage gets the quantity as its opening stock, in the
   // stock book only: its movement records start from there. Once it has movements, a quantity
   // added without a ledger row would leave the records ending at another stock than the stock
-  // book's, so the addition is written as a movement of its own. An article this import created
+  // book's, so the addition is written as a movement of its own. Either way the goods come in at
+  // the row's price (at the average where the sheet gives none). An article this import created
   // has no movements yet, so its ledger is not asked.
   void addStock(StockBook& book, qint64 article, double quantity, bool created) {
     book.SaveWare(article, quantity, options_.storage);
-    if (quantity != 0 && !created &&
+    if (quantity == 0) return;
+    const double price = amount(cell_(kPrice));
+    LedgerCost cost;
+    if (price != 0) cost = {CostBasis::Price, price};
+    if (!created &&
         db_.scalar(QStringLiteral("select ID from UWList where AID=? and SID=? limit 1"),
                    {article, options_.storage})
             .isValid())
-      book.mySaveUWList(kLedgerText, QString(), options_.storage, article, quantity, 0);
+      book.mySaveUWList(kLedgerText, QString(), options_.storage, article, quantity, 0, cost);
+    else if (cost.basis == CostBasis::Price)
+      book.takeIntoAverage(article, quantity, price);
   }
 
   void person() {

@@ -11,7 +11,8 @@
 // Opening stock: an article without movements in the chosen storage gets the row's 库存数量 in
 // the stock book only (its movement records start from that stock); where it already has
 // movements, the quantity is also written to the ledger as "导入入库", so the records still end at
-// the stock book's figure.
+// the stock book's figure. Either way it comes in at the row's 单价, which the article's average
+// cost takes in (no price: at the average).
 #pragma once
 
 #include <QList>

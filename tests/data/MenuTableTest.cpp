@@ -67,6 +67,9 @@ const Numbered kGiven[] = {
     {"302", "借用出库统计 &J", "TfrmTJ_JY"},
     {"303", "报损出库统计 &S", "TfrmTJ_BS"},
     {"304", "报溢入库统计 &Y", "TfrmTJ_BY"},
+    {"310", "-", ""},
+    {"311", "月末结账 &M", "TfrmMonthClose"},
+    {"312", "反结账 &F", "TfrmMonthReopen"},
     {"400", "单位设置 &D", "TfrmDept"},
     {"401", "部门设置 &U", "TfrmDepartment"},
     {"402", "-", ""},
@@ -169,9 +172,11 @@ TEST(MenuTable, InsertingOrMovingAnEntryChangesNoNumber) {
   const QStringList rights{"104", "105", "112", "301", "304"};
   for (const QString& r : rights) db.exec("insert into SLevel(UID, MNum) values(?, ?)", {id, r});
   EXPECT_EQ(SchemaUpgrade(db).UpMenu(changed),
-            QStringList({"SMenu：删除 63 行，按主菜单写入 65 行（000 至 418）"}));
+            QStringList({QString("SMenu：删除 %1 行，按主菜单写入 %2 行（000 至 418）")
+                             .arg(menu::catalogue().size())
+                             .arg(menu::catalogue().size() + 2)}));
   const ResultSet rs = db.query("select MNum, MName from SMenu");
-  ASSERT_EQ(rs.size(), 65);
+  ASSERT_EQ(rs.size(), static_cast<int>(menu::catalogue().size()) + 2);
   for (int i = 0; i < rs.size(); ++i)
     EXPECT_EQ(after[rs.text(i, "MNum")], rs.text(i, "MName")) << i;
   const ResultSet held = db.query("select MNum from SLevel where UID=? order by MNum", {id});

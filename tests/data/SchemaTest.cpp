@@ -44,7 +44,8 @@ const std::map<QString, QString> kExpected{
     {"UAFiles", "ID AID FType FSize"},
     {"UWare", "ID AID SID WCount"},
     {"UWList",
-     "ID theType theNum SID AID theIn theOut theDate UName KCCount CostPrice CostAmount CostEst"},
+     "ID theType theNum SID AID theIn theOut theDate UName KCCount CostPrice CostAmount CostEst "
+     "CostBasis CostRow CostPos CostAvg"},
     {"USQ", "ID theNum theUser myDate theBGPro Remark theDate theDel theSQPro DName ZHNum"},
     {"USQ_Bill", "ID theNum AID theCount Remark myID theDel APrice"},
     {"UIn_CG", "ID theNum theUser myDate theBGPro Remark theDate theDel theCGPro MID SID SName"},

@@ -22,7 +22,7 @@ const QHash<QString, QStringList> kLaterColumns{
     {"UOut_JC_Bill", {"theGH"}},
     {"SPerson", {"theNum"}},
     {"UAType", {"theYJ", "YJMin", "YJMid", "YJMax"}},
-    {"UArticle", {"theYJ", "YJMin", "YJMid", "YJMax"}},
+    {"UArticle", {"theYJ", "YJMin", "YJMid", "YJMax", "AvgCost"}},
     {"SMRX", {"theTX", "theYJ", "YJMin", "YJMid", "YJMax", "theGH"}},
     {"UIn_CG", {"SName"}},
     {"UOut_LY", {"SName"}},
@@ -254,6 +254,35 @@ TEST(SchemaUpgrade, BringsAnOldLayoutUpWithTheDefaults) {
   EXPECT_EQ(db.scalar("select FType from UAFiles").toString(), "");
 }
 
+// Costs were not kept before: each article's average starts at its price, and the ledger rows
+// already there are estimated at it (and say so).
+TEST(SchemaUpgrade, ArticlesStartAtTheirPriceAndOlderLedgerRowsAreEstimatedAtIt) {
+  OldLayoutDb old;
+  Db& db = old.db();
+  db.exec(
+      "create table UWList(ID INTEGER PRIMARY KEY AUTOINCREMENT, theType TEXT, theNum TEXT, "
+      "SID INTEGER, AID INTEGER, theIn REAL, theOut REAL, theDate TEXT, UName TEXT, "
+      "KCCount REAL)");
+  const qint64 article = db.scalar("select ID from UArticle where theNum='0001'").toLongLong();
+  db.exec("insert into UWList(theType, SID, AID, theIn, theOut, KCCount) values(?,1,?,?,?,?)",
+          {"采购入库", article, 4, 0, 4});
+  db.exec("insert into UWList(theType, SID, AID, theIn, theOut, KCCount) values(?,1,?,?,?,?)",
+          {"领用出库", article, 0, 1.5, 2.5});
+  SchemaUpgrade(db).myUpdate();
+  EXPECT_EQ(db.scalar("select AvgCost from UArticle where ID=?", {article}).toDouble(), 1.5);
+  const ResultSet rs =
+      db.query("select CostPrice, CostAmount, CostEst, CostBasis, CostAvg from UWList order by ID");
+  ASSERT_EQ(rs.size(), 2);
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_EQ(rs.real(r, "CostPrice"), 1.5);
+    EXPECT_EQ(rs.integer(r, "CostEst"), 1);
+    EXPECT_EQ(rs.integer(r, "CostBasis"), 1);  // a price of its own: never valued again
+    EXPECT_EQ(rs.real(r, "CostAvg"), 1.5);
+  }
+  EXPECT_EQ(rs.real(0, "CostAmount"), 6);
+  EXPECT_EQ(rs.real(1, "CostAmount"), 2.25);
+}
+
 TEST(SchemaUpgrade, SecondRunChangesNothing) {
   OldLayoutDb old;
   ASSERT_FALSE(SchemaUpgrade(old.db()).myUpdate().isEmpty());
@@ -408,6 +437,9 @@ const std::vector<std::pair<QString, QString>> kCatalogue{
     {"302", "借用出库统计 "},
     {"303", "报损出库统计 "},
     {"304", "报溢入库统计 "},
+    {"310", "-"},
+    {"311", "月末结账 "},
+    {"312", "反结账 "},
     {"400", "单位设置 "},
     {"401", "部门设置 "},
     {"402", "-"},

@@ -38,6 +38,14 @@ class RegisterBed {
   // of a new loan of the same count). Returns its number.
   QString save(docs::Kind kind, double count, const QDate& date = QDate(2024, 3, 10),
                double price = 2.5, const QString& ofLoan = {}) {
+    QString number;
+    const Check c = trySave(kind, count, date, price, ofLoan, &number);
+    EXPECT_FALSE(c.failed()) << c.message.toStdString();
+    return number;
+  }
+  // The same, returning the save's check (the number, when saved, in *number).
+  Check trySave(docs::Kind kind, double count, const QDate& date, double price = 2.5,
+                const QString& ofLoan = {}, QString* number = nullptr) {
     using namespace docs;
     const DocumentKind& k = documentKind(kind);
     if (kind == Kind::Purchase) {
@@ -53,8 +61,8 @@ class RegisterBed {
       h.storageId = QString::number(a);
       h.storageName = "甲仓库";
       const PurchaseResult r = PurchaseReceipt(t.session()).save(h, lines);
-      EXPECT_FALSE(r.check.failed()) << r.check.message.toStdString();
-      return r.number;
+      if (number) *number = r.number;
+      return r.check;
     }
     DocumentHeader h = documentHeader(k, date, a, b);
     h.remark = "备注";
@@ -79,8 +87,8 @@ class RegisterBed {
     }
     auto part = makeDocumentPart(kind);
     const SaveResult r = DocumentSave(t.session(), k, part.get()).save(h, {l});
-    EXPECT_FALSE(r.check.failed()) << r.check.message.toStdString();
-    return r.number;
+    if (number) *number = r.number;
+    return r.check;
   }
   qint64 lineId(docs::Kind kind, const QString& number) {
     return db()

@@ -11,6 +11,7 @@ using A = MovementAction;
 using P = StockPlace;
 using C = LedgerColumn;
 using Q = MovedQuantity;
+using V = Valuation;
 
 // Column filters 0 … 9: 序号, 物品编码, 物品名称, 规格, 单位, 单价, 数量, 金额, 备注, 归还天数.
 inline constexpr KeyFilterRow kPurchaseKeys{F::Fixed, F::Any,    F::Any,    F::Any,
@@ -53,10 +54,13 @@ inline PersonBox approver(const char* control) {
   return person(control, "审  批  人：", "thePZPro", "审批人 不能为空！请选择 审批人！");
 }
 
-// A movement row of the kind (the registry fills in the kind's header table).
+// A movement row of the kind (the registry fills in the kind's header table). The valuation
+// says what goods a save brings in cost; a deletion or correction follows its save row.
 inline MovementRow stock(MovementAction action, const char* text, StockPlace place, int sign,
-                         LedgerColumn column, MovedQuantity quantity = MovedQuantity::Line) {
-  return MovementRow{{}, action, QString::fromUtf8(text), place, sign, column, quantity};
+                         LedgerColumn column, MovedQuantity quantity = MovedQuantity::Line,
+                         Valuation valuation = Valuation::Average) {
+  return MovementRow{{},     action,   QString::fromUtf8(text), place,    sign,
+                     column, quantity, MovementRule::Signed,    valuation};
 }
 
 }  // namespace rx::docs::kinds

@@ -113,7 +113,7 @@ DocumentKind build() {
                           " AND AID=?",
       .tables = {.header = {{"theCGPro", T::Text}, {"MID", T::Ref}, {"SID", T::Ref}, {"SName", T::Text, 20}},
                  .lines = {{"APrice", T::Amount}, {"SID", T::Ref}}},
-      .movements = {stock(A::Save, "采购入库", P::Line, +1, C::In),
+      .movements = {stock(A::Save, "采购入库", P::Line, +1, C::In, Q::Line, V::LinePrice),
                      stock(A::Delete, "采购删除", P::Line, -1, C::Out),
                      stock(A::Correct, "采购调整", P::Line, -1, C::Out, Q::Old),
                      stock(A::Correct, "采购调整", P::Line, +1, C::In, Q::New)},

@@ -137,7 +137,7 @@ DocumentKind build() {
                          // line can take its quantity off the loan line's GHCount again (0 on lines
                          // saved before it was kept).
                          {"JCID", T::Ref}}},
-      .movements = {stock(A::Save, "归还入库", P::Line, +1, C::In),
+      .movements = {stock(A::Save, "归还入库", P::Line, +1, C::In, Q::Line, V::Linked),
                      stock(A::Delete, "归还删除", P::Line, -1, C::Out)},
       .menu = {.entries = {{menu::Top::Articles, 6, separator("106")},
                              {menu::Top::Articles, 7, modal("107", "归还入库单 &5", "TfrmIn_GH", "归还入库单", menu::kGated)},

@@ -90,7 +90,7 @@ DocumentKind build() {
                     " from UIn_BY_Bill INNER JOIN UIn_BY ON UIn_BY_Bill.theNum = UIn_BY.theNum "},
       .tables = {.header = {{"thePZPro", T::Text}, {"SName", T::Text, 20}},
                  .lines = {{"SID", T::Ref}, {"thePrice", T::Amount}}},
-      .movements = {stock(A::Save, "报溢入库", P::Line, +1, C::In),
+      .movements = {stock(A::Save, "报溢入库", P::Line, +1, C::In, Q::Line, V::LinePriceOrAverage),
                      stock(A::Delete, "报溢删除", P::Line, -1, C::Out)},
       .menu = {.entries = {{menu::Top::Articles, 12, modal("112", "报溢入库单 &8", "TfrmIn_BY", "报溢入库单", menu::kGated)},
                              {menu::Top::Queries, 14, child("214", "报溢入库查询 &8", "TfrmIn_BY_Q", "报溢入库查询")}},

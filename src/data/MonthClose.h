@@ -1,0 +1,48 @@
+// Month closing: a closed month's closing figures of every article and storage are kept
+// (USFC_Close) and nothing dated in it, or before it, may be saved, deleted or corrected any more,
+// so the figures stay what they were at closing. Months are closed one after the other: the first
+// any month not after the login day's, every later one the month after the last closed. Reopening
+// takes back the last closed month only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "data/Check.h"
+#include "data/Session.h"
+
+namespace rx::closing {
+
+// "2026-11" of "2026-11-05" (or of "2026-11"); empty when the text is no such date.
+QString monthOf(const QString& date);
+// "2026年11月" of "2026-11".
+QString monthName(const QString& month);
+// The month after ("2026-12" → "2027-01").
+QString nextMonth(const QString& month);
+
+// The last closed month ("yyyy-MM"), empty when none is closed.
+QString lastClosedMonth(Db& db);
+// The closed month a date falls in (the date's own month when it and everything before it is
+// closed), empty when the date is open.
+QString closedMonthOf(Db& db, const QString& date);
+
+// "2026年11月 已结账，不能保存日期在该月的单据！" — verb 保存, 删除 or 修改.
+QString closedMessage(const QString& month, const QString& verb);
+// The refusal of a command touching these dates (a document's date, the login day): the first
+// date in a closed month names it.
+Check refuseClosed(Db& db, const QStringList& dates, const QString& verb,
+                   const QString& focus = {});
+
+// The month the closing dialog proposes: the month after the last closed, else the month before
+// the login day's.
+QString proposedMonth(Session& session);
+
+// Closes a month in one transaction: its closing figures (for every article and storage with
+// movements up to the month's end: the balance after its last movement, and the sum of its
+// amounts, in plus out minus) and the month itself. Stock is locked as a save locks it, so no
+// save runs meanwhile. Refused out of order, after the login day's month, or when closed already.
+Check closeMonth(Session& session, const QString& month);
+// Reopens the last closed month (its figures go). Refused when none is closed.
+Check reopenMonth(Session& session);
+
+}  // namespace rx::closing

@@ -1,0 +1,148 @@
+// Month closing: the closing figures kept, the order months close in, and that nothing dated in a
+// closed month is saved, deleted or corrected any more, whatever the kind; reopening.
+#include <gtest/gtest.h>
+
+#include "data/MonthClose.h"
+#include "documents/RegisterCommands.h"
+#include "documents/RegisterFixture.h"
+#include "exchange/Import.h"
+
+namespace rx {
+namespace {
+
+using docs::Kind;
+
+class MonthCloseTest : public ::testing::Test, public test::RegisterBed {
+ protected:
+  MonthCloseTest() {
+    db().exec("delete from UWare");
+    day("2024-02-20");
+  }
+  void day(const QString& d) {
+    session().myLoginDate = d;
+    session().clock = [d] { return QDate::fromString(d, "yyyy-MM-dd"); };
+  }
+  Check close(const QString& month) { return closing::closeMonth(session(), month); }
+  QString closedMonths() {
+    QStringList months;
+    const ResultSet rs = db().query("select theMonth from USFC_Month order by theMonth");
+    for (int r = 0; r < rs.size(); ++r) months << rs.text(r, "theMonth");
+    return months.join(',');
+  }
+};
+
+TEST_F(MonthCloseTest, ClosingKeepsEachArticleAndStoragesQuantityAndValueAtTheMonthsEnd) {
+  save(Kind::Purchase, 10, QDate(2024, 2, 20), 10);
+  save(Kind::Requisition, 4, QDate(2024, 2, 20));
+  save(Kind::Transfer, 1, QDate(2024, 2, 20));
+  day("2024-03-10");
+  save(Kind::Purchase, 5, QDate(2024, 3, 10), 16);  // after the month's end: not in its figures
+
+  ASSERT_FALSE(close("2024-02").failed());
+  EXPECT_EQ(closedMonths(), "2024-02");
+  const ResultSet rs = db().query(
+      "select SID, theCount, theAmount from USFC_Close where theMonth='2024-02' and "
+      "AID=? order by SID",
+      {pen});
+  ASSERT_EQ(rs.size(), 2);
+  EXPECT_EQ(rs.integer(0, "SID"), a);
+  EXPECT_DOUBLE_EQ(rs.real(0, "theCount"), 5);
+  EXPECT_DOUBLE_EQ(rs.real(0, "theAmount"), 50);
+  EXPECT_EQ(rs.integer(1, "SID"), b);
+  EXPECT_DOUBLE_EQ(rs.real(1, "theCount"), 1);
+  EXPECT_DOUBLE_EQ(rs.real(1, "theAmount"), 10);
+}
+
+TEST_F(MonthCloseTest, MonthsCloseOneAfterTheOtherAndOnlyTheLastReopens) {
+  day("2024-03-10");
+  struct Step {
+    const char* month;  // empty: reopen
+    const char* refusal;
+    const char* closed;  // the closed months after the step
+  };
+  const Step steps[] = {
+      {"2024-04", "2024年4月 在登录日期之后，不能结账！", ""},
+      {"2024-01", "", "2024-01"},  // the first: any month up to the login day's
+      {"2024-01", "2024年1月 已结账！", "2024-01"},
+      {"2024-03", "上次结账月份为 2024年1月，只能结账 2024年2月！", "2024-01"},
+      {"2024-02", "", "2024-01,2024-02"},
+      {"2024-03", "", "2024-01,2024-02,2024-03"},
+      {"", "", "2024-01,2024-02"},
+      {"", "", "2024-01"},
+      {"2024-02", "", "2024-01,2024-02"},
+      {"", "", "2024-01"},
+      {"", "", ""},
+      {"", "没有已结账的月份！", ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.month);
+    const Check c = *s.month ? close(s.month) : closing::reopenMonth(session());
+    EXPECT_EQ(c.message, QString::fromUtf8(s.refusal));
+    EXPECT_EQ(closedMonths(), s.closed);
+  }
+  EXPECT_EQ(db().scalar("select count(*) from USFC_Close where theMonth>'2024-01'").toInt(), 0);
+}
+
+// Every kind: a document dated in a closed month is not saved, nor on a login day in one; its
+// lines are neither deleted nor corrected, the document not deleted; after reopening all goes.
+TEST_F(MonthCloseTest, NothingDatedInAClosedMonthIsSavedDeletedOrCorrected) {
+  save(Kind::Purchase, 100, QDate(2024, 2, 20), 10);
+  std::vector<std::pair<Kind, QString>> february;
+  for (const docs::DocumentKind& k : docs::documentKinds())
+    february.push_back({docs::kindOf(k), save(docs::kindOf(k), 2, QDate(2024, 2, 20))});
+  day("2024-03-10");
+  const QString loan = save(Kind::Loan, 5, QDate(2024, 3, 10));
+  ASSERT_FALSE(close("2024-02").failed());
+  const int ledgerRows = db().scalar("select count(*) from UWList").toInt();
+
+  const QString saving = "2024年2月 已结账，不能保存日期在该月的单据！";
+  const QString deleting = "2024年2月 已结账，不能删除日期在该月的单据！";
+  const QString correcting = "2024年2月 已结账，不能修改日期在该月的单据！";
+  for (const auto& [kind, number] : february) {
+    const docs::DocumentKind& k = kind;
+    SCOPED_TRACE(k.headerTable.toStdString());
+    EXPECT_EQ(trySave(kind, 1, QDate(2024, 2, 28), 2.5, loan).message, saving);
+    registers::RegisterCommands commands(session(), k);
+    const QString line = QString::number(lineId(kind, number));
+    EXPECT_EQ(commands.deleteLine(line).message, deleting);
+    EXPECT_EQ(commands.correctQuantity(line, "1").message, correcting);
+    EXPECT_EQ(commands.deleteDocument(number).message, deleting);
+  }
+  // A login day in the closed month: whatever the document's own date.
+  day("2024-02-29");
+  for (const docs::DocumentKind& k : docs::documentKinds())
+    EXPECT_EQ(trySave(docs::kindOf(k), 1, QDate(2024, 3, 10), 2.5, loan).message, saving)
+        << k.headerTable.toStdString();
+  EXPECT_EQ(registers::correctStockRow(
+                session(),
+                db().scalar("select ID from UWare where AID=? and SID=?", {pen, a}).toString(), "1")
+                .message,
+            correcting);
+  exchange::Sheet sheet;
+  sheet.header = {"物品名称", "物品编码", "规格", "单位", "单价", "备注", "库存数量", "物品分类"};
+  sheet.rows = {{"中性笔", "0001", "", "", "3", "", "5", ""}};
+  sheet.rowNumbers = {2};
+  try {
+    exchange::runImport(exchange::ImportKind::Articles, sheet, session(), {true, a});
+    ADD_FAILURE() << "imported stock on a closed day";
+  } catch (const exchange::ImportRefused& e) {
+    EXPECT_EQ(e.message(), saving);
+  }
+  EXPECT_EQ(db().scalar("select count(*) from UWList").toInt(), ledgerRows);
+
+  // Reopened, the month takes documents again.
+  day("2024-03-10");
+  ASSERT_FALSE(closing::reopenMonth(session()).failed());
+  for (const auto& [kind, number] : february) {
+    const docs::DocumentKind& k = kind;
+    SCOPED_TRACE(k.headerTable.toStdString());
+    EXPECT_FALSE(trySave(kind, 1, QDate(2024, 2, 28), 2.5, loan).failed());
+    EXPECT_FALSE(registers::RegisterCommands(session(), k)
+                     .deleteLine(QString::number(lineId(kind, number)))
+                     .failed());
+  }
+  expectLedgerHolds();
+}
+
+}  // namespace
+}  // namespace rx
