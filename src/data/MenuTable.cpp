@@ -60,6 +60,7 @@ std::vector<TopMenu> ownMenus() {
           child("302", "借用出库统计 &J",    "TfrmTJ_JY",      "借用统计"),
           child("303", "报损出库统计 &S",    "TfrmTJ_BS",      "报损统计"),
           child("304", "报溢入库统计 &Y",    "TfrmTJ_BY",      "报溢统计"),
+          child("305", "收发存汇总表 &H",    "TfrmSFC",        "收发存汇总表"),
       }},
       {QStringLiteral("基础设置【&B】"), true, {
           modal("400", "单位设置 &D",        "TfrmDept",       "单位设置"),

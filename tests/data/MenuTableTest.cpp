@@ -65,6 +65,7 @@ const Numbered kGiven[] = {
     {"302", "借用出库统计 &J", "TfrmTJ_JY"},
     {"303", "报损出库统计 &S", "TfrmTJ_BS"},
     {"304", "报溢入库统计 &Y", "TfrmTJ_BY"},
+    {"305", "收发存汇总表 &H", "TfrmSFC"},
     {"400", "单位设置 &D", "TfrmDept"},
     {"401", "部门设置 &U", "TfrmDepartment"},
     {"402", "-", ""},
@@ -167,9 +168,9 @@ TEST(MenuTable, InsertingOrMovingAnEntryChangesNoNumber) {
   const QStringList rights{"104", "105", "112", "301", "304"};
   for (const QString& r : rights) db.exec("insert into SLevel(UID, MNum) values(?, ?)", {id, r});
   EXPECT_EQ(SchemaUpgrade(db).UpMenu(changed),
-            QStringList({"SMenu：删除 61 行，按主菜单写入 63 行（000 至 418）"}));
+            QStringList({"SMenu：删除 62 行，按主菜单写入 64 行（000 至 418）"}));
   const ResultSet rs = db.query("select MNum, MName from SMenu");
-  ASSERT_EQ(rs.size(), 63);
+  ASSERT_EQ(rs.size(), 64);
   for (int i = 0; i < rs.size(); ++i)
     EXPECT_EQ(after[rs.text(i, "MNum")], rs.text(i, "MName")) << i;
   const ResultSet held = db.query("select MNum from SLevel where UID=? order by MNum", {id});

@@ -268,8 +268,9 @@ void QueryScreen::finishLayout(QWidget* body, QWidget* bottom) {
   if (bottom) layout->addWidget(bottom);
   // Tab order: the criteria, the buttons, then the grids, and round again.
   ring_ = order_;
-  ring_ << query_ << excel_ << exit_;
+  ring_ << query_ << excel_ << exit_ << afterButtons_;
   for (ResultGrid* g : std::as_const(grids_)) ring_ << g;
+  ring_ << afterGrids_;
   for (qsizetype i = 1; i < ring_.size(); ++i) setTabOrder(ring_[i - 1], ring_[i]);
 }
 
@@ -348,12 +349,22 @@ bool QueryScreen::runQuery() {
     if (QWidget* w = boxes_.value(c.focus)) w->setFocus(Qt::OtherFocusReason);
     return false;  // the previous list stays
   }
-  ResultSet rows = query::run(session().db(), descriptor_, values);
+  ResultSet rows = fetch(values);
   querying_ = true;
   grid_->setResult(std::move(rows));
   querying_ = false;
   afterQuery();
   return true;
+}
+
+ResultSet QueryScreen::fetch(const query::CriteriaValues& values) {
+  return query::run(session().db(), descriptor_, values);
+}
+
+void QueryScreen::addTabStops(const QList<QWidget*>& afterButtons,
+                              const QList<QWidget*>& afterGrids) {
+  afterButtons_ = afterButtons;
+  afterGrids_ = afterGrids;
 }
 
 void QueryScreen::BitBtn1Click() {

@@ -67,6 +67,11 @@ class QueryScreen : public QWidget {
   bool querying() const { return querying_; }
   // Called after every query (the first one included).
   virtual void afterQuery() {}
+  // The rows of the criteria: the descriptor's statement, or what a screen computes instead.
+  virtual ResultSet fetch(const query::CriteriaValues& values);
+  // Boxes of a screen's own that Tab walks: after the buttons, and after the grids. Set before
+  // finishLayout.
+  void addTabStops(const QList<QWidget*>& afterButtons, const QList<QWidget*>& afterGrids);
   // The totals row of the titled export form: the descriptor's sum statement, if it has one.
   virtual std::optional<sheet::TotalsRow> exportTotals() const;
 
@@ -97,7 +102,8 @@ class QueryScreen : public QWidget {
   ResultGrid* grid_ = nullptr;
   QList<QWidget*> order_;
   QList<ResultGrid*> grids_;
-  QList<QWidget*> ring_;              // what Tab walks
+  QList<QWidget*> ring_;  // what Tab walks
+  QList<QWidget*> afterButtons_, afterGrids_;
   QHash<QString, QWidget*> boxes_;    // by control name
   QHash<QString, QCheckBox*> ticks_;  // by criterion name
   QHash<ResultGrid*, QMenu*> menus_;
