@@ -30,7 +30,6 @@ TfrmSFC::TfrmSFC(const rx::ui::ScreenContext& context, QWidget* parent)
   buttonRow()->insertWidget(buttonRow()->count() - 1, print);
   connect(print, &QPushButton::clicked, this,
           [this] { rx::ui::guarded(this, [&] { BitBtn4Click(); }); });
-  connect(queryButton(), &QPushButton::clicked, print, [print] { print->setEnabled(true); });
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("Label1"));
   note_->hide();
@@ -69,6 +68,7 @@ rx::ResultSet TfrmSFC::fetch(const rx::query::CriteriaValues& values) {
 }
 
 void TfrmSFC::afterQuery() {
+  findChild<QPushButton*>(QStringLiteral("BitBtn4"))->setEnabled(true);
   note_->setText(QStringLiteral("注：部分金额按升级前的单价估算"));
   note_->setVisible(balance_.estimated);
   // The ten largest issues of the period by amount.

@@ -83,7 +83,8 @@ TEST_F(PeriodScreenTest, DrivenByKeyboardTheChartsShowTheReportsFigures) {
   auto s = open<TfrmSFC>("TfrmSFC");
   s->findChild<DatePicker*>("DateTimePicker1")->setDate(QDate(2024, 1, 10));
   s->findChild<DatePicker*>("DateTimePicker2")->setDate(QDate(2024, 3, 15));
-  // Enter walks every box in order; from the last one it runs the report into the grid.
+  // Enter walks every box in order (the two radio buttons are one stop, chosen with the arrow
+  // keys); from the last one it runs the report into the grid.
   s->findChild<DatePicker*>("DateTimePicker1")->setFocus();
   QStringList walked;
   auto* grid = s->findChild<ResultGrid*>("DBGrid1");
@@ -92,7 +93,7 @@ TEST_F(PeriodScreenTest, DrivenByKeyboardTheChartsShowTheReportsFigures) {
     test::enter(s.get());
   }
   EXPECT_EQ(walked, QStringList({"DateTimePicker1", "DateTimePicker2", "DBLookupComboBox1",
-                                 "DBLookupComboBox2", "Edit1", "RadioButton1", "RadioButton2"}));
+                                 "DBLookupComboBox2", "Edit1", "RadioButton1"}));
   ASSERT_EQ(QApplication::focusWidget(), grid);
   const ResultModel& rows = *grid->resultModel();
   ASSERT_EQ(rows.rowCount(), static_cast<int>(articles.size()) + 1);
@@ -132,7 +133,9 @@ TEST_F(PeriodScreenTest, DrivenByKeyboardTheChartsShowTheReportsFigures) {
   EXPECT_FALSE(QImage(dir.filePath("chart.png")).isNull());
 
   // 打印: A4 landscape, the rows and the total, then both charts.
-  test::alt(s.get(), Qt::Key_P);
+  auto* print = s->findChild<QPushButton*>("BitBtn4");
+  ASSERT_TRUE(print->isEnabled());
+  print->click();
   ASSERT_EQ(prompt.reports.size(), 1u);
   const report::Report& r = prompt.reports[0];
   EXPECT_TRUE(report::isLandscape(r));
