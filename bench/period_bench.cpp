@@ -105,7 +105,7 @@ void BM_Period_Year_Raw(benchmark::State& s) {
       "SELECT a.theNum, a.AType, a.AName, a.AStandard, a.AUnit, t.* FROM (SELECT p.AID AS AID, "
       "sum(COALESCE(o.KCCount,0)), sum(c.KCCount), sum(p.ab), sum(p.aa), sum(p.q1), sum(p.q2), "
       "sum(p.q3), sum(p.q4), sum(p.q5), sum(p.q6), sum(p.q7), sum(p.q8), sum(p.q9), sum(p.q10), "
-      "sum(p.ia), sum(p.oa) FROM (SELECT AID, SID, max(CASE WHEN theDate<" +
+      "sum(p.ia), sum(p.oa) FROM (SELECT +AID AS AID, +SID AS SID, max(CASE WHEN theDate<" +
       from + " THEN ID END) AS oid, max(ID) AS cid, sum(CASE WHEN theDate<" + from + " THEN " +
       signedAmount + " ELSE 0 END) AS ab, sum(" + signedAmount + ") AS aa" +
       in("'采购入库','采购删除','采购调整'") + " AS q1" + in("'归还入库','归还删除'") + " AS q2" +
@@ -119,7 +119,7 @@ void BM_Period_Year_Raw(benchmark::State& s) {
       ", sum(CASE WHEN theDate>=" + from + " AND (theType IN (" + outTexts +
       ") OR (theType='库存调整' AND theOut<>0)) THEN -" + signedAmount + " ELSE 0 END) AS oa" +
       " FROM UWList WHERE theDate<='" + kTo.toString("yyyy-MM-dd") +
-      "' GROUP BY AID, SID) p LEFT JOIN UWList o ON o.ID=p.oid LEFT JOIN UWList c ON "
+      "' GROUP BY +AID, +SID) p LEFT JOIN UWList o ON o.ID=p.oid LEFT JOIN UWList c ON "
       "c.ID=p.cid GROUP BY p.AID) t INNER JOIN UArticle a ON a.ID=t.AID ORDER BY a.theNum";
   RawStatement st(bed().db->file()->handle(), sql);
   for (auto _ : s) {
@@ -160,11 +160,11 @@ void BM_Period_MonthValues(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(views::monthEndValues(*bed().db, year()));
 }
 
-BENCHMARK(BM_Period_Year_Ledger)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Period_Year_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Period_Year_Closed)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Period_Month_Closed)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Period_MonthValues)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Period_Year_Ledger)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_Year_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_Year_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_Month_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_MonthValues)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace rx::bench

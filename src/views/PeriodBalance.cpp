@@ -188,7 +188,11 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c, const QString& base) {
   // Per article and storage: the last row before the period and at its end, the value before and
   // at the end, and the period's movements by column.
   Sql ledger;
-  ledger.add(QStringLiteral("SELECT AID, SID, max(CASE WHEN theDate<? THEN ID END) AS oid, "
+  // Grouped on expressions, not on the columns: grouping on AID, SID would walk their index and
+  // fetch every ledger row out of order, a page read (and decryption) per row; one pass over the
+  // table in its own order and a sort is many times faster on a large ledger.
+  ledger.add(QStringLiteral("SELECT +AID AS AID, +SID AS SID, "
+                            "max(CASE WHEN theDate<? THEN ID END) AS oid, "
                             "max(ID) AS cid, sum(CASE WHEN theDate<? THEN ") +
                  kSigned + QStringLiteral(" ELSE 0 END) AS amtBefore, sum(") + kSigned +
                  QStringLiteral(") AS amtAll, max(CostEst) AS est"),
@@ -209,7 +213,7 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c, const QString& base) {
       .add(QStringLiteral(" THEN -") + kSigned + QStringLiteral(" ELSE 0 END) AS outAmt"));
   ledger.add(QStringLiteral(", 0 AS baseQty FROM UWList"))
       .add(ledgerWhere(c, base))
-      .add(QStringLiteral(" GROUP BY AID, SID"));
+      .add(QStringLiteral(" GROUP BY +AID, +SID"));
 
   QString sums;
   for (std::size_t k = 0; k < cols.size(); ++k)

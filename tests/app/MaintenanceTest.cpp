@@ -66,14 +66,14 @@ TEST_F(Maintenance, UpgradeAndRebuildReportTheirChangesOnce) {
 
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains("SMenu：删除 42 行，按主菜单写入 61 行（000 至 418）"))
+  EXPECT_TRUE(r.out.contains("SMenu：删除 42 行，按主菜单写入 62 行（000 至 418）"))
       << r.out.toStdString();
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_TRUE(r.out.contains("权限目录与主菜单一致，未作改动。")) << r.out.toStdString();
 
   auto db = Db::open(home.path() + "/Data/db.edb", test::kKey);
   EXPECT_EQ(db->scalar("select count(*) from SDJ").toInt(), 8);
-  EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(), 61);
+  EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(), 62);
 }
 
 // Without --home the commands act on the database the program itself opens, in the person's own
@@ -329,7 +329,7 @@ TEST_F(Maintenance, CopyToServerMovesTheFileOnceAndTellsHowToSwitch) {
   writeSettings(home.path(), "[database]\nengine=postgresql\nname=" + name + "\n");
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains("SMenu：删除 42 行，按主菜单写入 61 行")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("SMenu：删除 42 行，按主菜单写入 62 行")) << r.out.toStdString();
   test::dropServerDatabase(name);
 }
 

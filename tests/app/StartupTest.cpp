@@ -77,7 +77,7 @@ TEST(Startup, FirstStartCreatesTheDatabaseAndQuitsCleanly) {
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QString db = home.path() + "/Data/db.edb";
   ASSERT_TRUE(QFile::exists(db));
-  EXPECT_EQ(Db::open(db, Config::kDefaultKey)->scalar("select count(*) from SMenu").toInt(), 61);
+  EXPECT_EQ(Db::open(db, Config::kDefaultKey)->scalar("select count(*) from SMenu").toInt(), 62);
 }
 
 TEST(Startup, SecondInstanceWarnsAndLeavesTheFirstRunning) {

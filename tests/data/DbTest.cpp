@@ -231,7 +231,7 @@ TEST(Db, KeyedBackupCopyOpensOnlyWithItsKey) {
   t.db().file()->backupTo(copy, "another-key");
   EXPECT_THROW(Db::open(copy, test::kKey), DbOpenError);
   auto db = Db::open(copy, "another-key");
-  EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(), 61);
+  EXPECT_EQ(db->scalar("select count(*) from SMenu").toInt(), 62);
 }
 
 }  // namespace

@@ -420,8 +420,8 @@ const std::vector<std::pair<QString, QString>> kCatalogue{
 
 void expectCatalogue(Db& db) {
   const ResultSet rs = db.query("select MNum, MName from SMenu order by ID");
-  ASSERT_EQ(rs.size(), 61);
-  ASSERT_EQ(kCatalogue.size(), 61u);
+  ASSERT_EQ(rs.size(), 62);
+  ASSERT_EQ(kCatalogue.size(), 62u);
   for (int i = 0; i < rs.size(); ++i) {
     EXPECT_EQ(rs.text(i, "MNum"), kCatalogue[i].first) << i;
     EXPECT_EQ(rs.text(i, "MName"), kCatalogue[i].second) << i;
@@ -438,7 +438,7 @@ TEST(SchemaUpgrade, RebuildsTheCatalogueFromTheMenu) {
 
   const QStringList changes = SchemaUpgrade(db).UpMenu();
   ASSERT_EQ(changes.size(), 1);
-  EXPECT_EQ(changes[0], "SMenu：删除 39 行，按主菜单写入 61 行（000 至 418）");
+  EXPECT_EQ(changes[0], "SMenu：删除 39 行，按主菜单写入 62 行（000 至 418）");
   expectCatalogue(db);
   EXPECT_EQ(db.scalar("select count(*) from SLevel").toInt(), rights);  // rights untouched
 

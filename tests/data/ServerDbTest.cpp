@@ -133,7 +133,7 @@ TEST(ServerDb, AConnectionDroppedByTheServerIsMadeAgainForTheNextCommand) {
     t.db().exec("select pg_terminate_backend(CAST(? AS integer), 5000)", {backendOf(*db)});
   };
   drop();
-  EXPECT_EQ(fieldInt(db->scalar("select count(*) from SMenu")), 61);
+  EXPECT_EQ(fieldInt(db->scalar("select count(*) from SMenu")), 62);
   drop();
   {
     Transaction save(*db);
