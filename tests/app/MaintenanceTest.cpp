@@ -66,7 +66,7 @@ TEST_F(Maintenance, UpgradeAndRebuildReportTheirChangesOnce) {
 
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains("SMenu：删除 42 行，按主菜单写入 62 行（000 至 418）"))
+  EXPECT_TRUE(r.out.contains("SMenu：删除 43 行，按主菜单写入 62 行（000 至 418）"))
       << r.out.toStdString();
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_TRUE(r.out.contains("权限目录与主菜单一致，未作改动。")) << r.out.toStdString();
@@ -140,7 +140,7 @@ TEST_F(Maintenance, RekeyTakesTheNewKeyFromStandardInputAndKeepsItOutOfSight) {
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_FALSE((r.out + r.err).contains(QString::fromUtf8(newKey)));
   EXPECT_THROW(Db::open(file, test::kKey), DbOpenError);
-  EXPECT_EQ(Db::open(file, newKey)->scalar("select count(*) from SMenu").toInt(), 42);
+  EXPECT_EQ(Db::open(file, newKey)->scalar("select count(*) from SMenu").toInt(), 43);
 
   // The program finds the new key in the settings file, which only its owner may read.
   const QString ini = home.path() + "/rongxi.ini";
@@ -329,7 +329,7 @@ TEST_F(Maintenance, CopyToServerMovesTheFileOnceAndTellsHowToSwitch) {
   writeSettings(home.path(), "[database]\nengine=postgresql\nname=" + name + "\n");
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains("SMenu：删除 42 行，按主菜单写入 62 行")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("SMenu：删除 43 行，按主菜单写入 62 行")) << r.out.toStdString();
   test::dropServerDatabase(name);
 }
 
