@@ -60,6 +60,7 @@ std::vector<TopMenu> ownMenus() {
           child("302", "借用出库统计 &J",    "TfrmTJ_JY",      "借用统计"),
           child("303", "报损出库统计 &S",    "TfrmTJ_BS",      "报损统计"),
           child("304", "报溢入库统计 &Y",    "TfrmTJ_BY",      "报溢统计"),
+          child("305", "收发存汇总表 &H",    "TfrmSFC",        "收发存汇总表"),
           sep  ("310"),
           modal("311", "月末结账 &M",        "TfrmMonthClose", "月末结账"),
           modal("312", "反结账 &F",          "TfrmMonthReopen", "反结账"),

@@ -140,6 +140,27 @@ void apply(StockBook& book, const std::vector<MovementRow>& rows, const LineStoc
 
 }  // namespace
 
+std::vector<LedgerSource>& contributedSources() {
+  static std::vector<LedgerSource> sources;
+  return sources;
+}
+
+bool contributeLedgerSource(LedgerSource source) {
+  contributedSources().push_back(std::move(source));
+  return true;
+}
+
+const std::vector<LedgerSource>& ledgerSources() {
+  static const std::vector<LedgerSource> s = [] {
+    auto all = contributedSources();
+    std::stable_sort(all.begin(), all.end(), [](const LedgerSource& a, const LedgerSource& b) {
+      return a.order < b.order;
+    });
+    return all;
+  }();
+  return s;
+}
+
 bool contributeMovements(int order, std::vector<MovementRow> rows) {
   contributed().emplace_back(order, std::move(rows));
   return true;

@@ -59,7 +59,23 @@ struct MovementRow {
   MovedQuantity quantity;
   MovementRule rule = MovementRule::Signed;
   Valuation valuation = Valuation::Average;
+  // The column of the period report (收发存汇总表) the row's quantity nets into. Empty: a save
+  // row's own text; a deletion or correction nets into the save row of its storage place that it
+  // reverses or repeats.
+  QString report{};
 };
+
+// A ledger text written outside the kinds' movement rows (an import's opening stock), with the
+// period report's column it counts in. `order` places the column after the kinds' columns.
+struct LedgerSource {
+  QString text;
+  LedgerColumn column;
+  QString report;
+  int order = 0;
+};
+// Called from a static initialiser, like contributeMovements.
+bool contributeLedgerSource(LedgerSource source);
+const std::vector<LedgerSource>& ledgerSources();
 
 // Called from a static initialiser: keeps one kind's rows (in the order they are applied within
 // each action) until the table is first read. `order` is the kind's place in the menus.

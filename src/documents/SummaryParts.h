@@ -54,6 +54,10 @@ struct StatisticsPart {
   QString notUsedArticles{};
   QString notUsedPersons{};
   QString personColumn{};
+  // A chart of the amounts by month, stacked by the values of this header column (the
+  // department); empty: no chart.
+  QString chartStack{};
+  QString chartTitle{};
 };
 
 // The criteria the summary lists and statistics are made of.

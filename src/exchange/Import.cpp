@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/MonthClose.h"
+#include "data/Movements.h"
 #include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
@@ -43,6 +44,9 @@ const QString kMAddress  = QStringLiteral("地址");
 const QString kYes       = QStringLiteral("是");
 const QString kNo        = QStringLiteral("否");
 const QString kLedgerText = QStringLiteral("导入入库");
+// The opening stock an import books is a column of its own in the period report.
+const bool ledgerSource =
+    contributeLedgerSource({kLedgerText, LedgerColumn::In, QStringLiteral("导入"), 100});
 
 // Where a text cell is written, for its length check.
 struct TextTarget { QString title; QString table; QString column; };

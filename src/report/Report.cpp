@@ -90,10 +90,10 @@ Barcode code39(const QString& data, QPointF topLeftMm, double heightMm, double m
   return out;
 }
 
-void setUpA4(QPagedPaintDevice& device) {
-  device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                   QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter,
-                                   QMarginsF(0, 0, 0, 0)));
+void setUpA4(QPagedPaintDevice& device, bool landscape) {
+  device.setPageLayout(QPageLayout(
+      QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0)));
 }
 
 namespace {
@@ -150,6 +150,13 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm, QPointF or
     painter.setPen(pen);
     painter.drawLine(QLineF(originPx + r.mm.p1() * dotsPerMm, originPx + r.mm.p2() * dotsPerMm));
   }
+  for (const Picture& pic : page.pictures) {
+    if (pic.image.isNull()) continue;
+    const QRectF box(originPx + pic.mm.topLeft() * dotsPerMm, pic.mm.size() * dotsPerMm);
+    QSizeF size = QSizeF(pic.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(box.topLeft(), size), pic.image);
+  }
   painter.setPen(Qt::black);
   for (const Text& t : page.texts) drawText(painter, t, dotsPerMm, originPx, scale);
   painter.restore();
@@ -195,7 +202,7 @@ bool savePdf(const Report& report, const QString& path) {
     writer.setResolution(1200);
     writer.setTitle(report.jobName());
     writer.setCreator(QStringLiteral("榕溪物品管理软件"));
-    setUpA4(writer);
+    setUpA4(writer, isLandscape(report));
     if (!paint(report, writer)) return false;
   }
   // A file that reads as the page shows: see PdfTextLayer.h.

@@ -3,6 +3,7 @@
 // device (a printer, the preview, a PDF file, an image). Nothing here needs Qt Widgets.
 #pragma once
 
+#include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QSizeF>
@@ -41,10 +42,17 @@ struct Rule {
   double widthMm = 0.2;
 };
 
+// An image in its box (a chart), scaled to fit with its proportions kept.
+struct Picture {
+  QRectF mm;
+  QImage image;
+};
+
 struct Page {
   std::vector<Text> texts;
   std::vector<Rule> rules;
   std::vector<QRectF> bars;  // filled black rectangles (bar codes)
+  std::vector<Picture> pictures;
 };
 
 struct Report {
@@ -77,8 +85,9 @@ struct Barcode {
 Barcode code39(const QString& data, QPointF topLeftMm, double heightMm, double maxWidthMm,
                double maxModuleMm = 0.5);
 
-// Makes the device an A4 portrait page without margins, as the layouts expect.
-void setUpA4(QPagedPaintDevice& device);
+inline bool isLandscape(const Report& r) { return r.pageMm.width() > r.pageMm.height(); }
+// Makes the device an A4 page without margins, as the layouts expect (portrait unless asked).
+void setUpA4(QPagedPaintDevice& device, bool landscape = false);
 // Draws every page; the first page on the device's current page, then newPage() between them.
 // The layout is placed on the device's full paper; a smaller paper scales it down to fit.
 // False when the device cannot be painted on (e.g. a file that cannot be written).

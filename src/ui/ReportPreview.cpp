@@ -18,7 +18,7 @@ ReportPreview::ReportPreview(report::Report report, QWidget* parent)
   QPrinter* p = printer();
   // The layouts are placed on the paper itself, margins included.
   p->setFullPage(true);
-  report::setUpA4(*p);
+  report::setUpA4(*p, report::isLandscape(report_));
   p->setDocName(report_.jobName());
   p->setCreator(QStringLiteral("榕溪物品管理软件"));
   connect(this, &QPrintPreviewDialog::paintRequested, this,

@@ -13,13 +13,32 @@ ResultSet ledgerRows(Db& db, qint64 article, qint64 storage) {
                   {article, storage});
 }
 
+ResultSet ledgerRows(Db& db, qint64 article, qint64 storage, const QDate& from, const QDate& to) {
+  const QVariantList period{article, from.toString(QStringLiteral("yyyy-MM-dd")),
+                            to.toString(QStringLiteral("yyyy-MM-dd"))};
+  if (storage != 0)
+    return db.query(QStringLiteral("Select theDate as 日期, UName as 用户, theType as 操作事件, "
+                                   "theNum as 编号, theIn as 入库数量, theOut as 出库数量, "
+                                   "KCCount as 库存数量 from UWList Where (AID = ?) AND "
+                                   "(theDate>=?) AND (theDate<=?) AND (SID = ?) Order by ID"),
+                    period + QVariantList{storage});
+  return db.query(QStringLiteral("Select theDate as 日期, UName as 用户, theType as 操作事件, "
+                                 "theNum as 编号, SName as 仓库, theIn as 入库数量, "
+                                 "theOut as 出库数量, KCCount as 库存数量 "
+                                 "from UWList LEFT JOIN SStorage ON SStorage.ID=UWList.SID "
+                                 "Where (AID = ?) AND (theDate>=?) AND (theDate<=?) "
+                                 "Order by UWList.ID"),
+                  period);
+}
+
 sheet::CellSheet ledgerSheet(const QString& caption, const ResultSet& rows) {
   sheet::CellSheet s;
   s.caption = caption;
   s.widths = {4, 10, 12, 10, 10, 10, 10};
-  s.rows.push_back({QStringLiteral("序号"), QStringLiteral("日期"), QStringLiteral("用户"),
-                    QStringLiteral("操作事件"), QStringLiteral("编号"), QStringLiteral("入库数量"),
-                    QStringLiteral("出库数量"), QStringLiteral("库存数量")});
+  QVariantList header{QStringLiteral("序号")};
+  for (const QString& c : rows.columns) header << c;
+  if (rows.columns.contains(QStringLiteral("仓库"))) s.widths.insert(s.widths.begin() + 4, 10);
+  s.rows.push_back(header);
   for (int r = 0; r < rows.size(); ++r) {
     QVariantList line{r + 1};
     for (int c = 0; c < rows.columns.size(); ++c) {

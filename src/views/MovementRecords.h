@@ -4,6 +4,7 @@
 // write-offs and surpluses), each with its spreadsheet layout.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace rx::views {
 // The ledger rows of an article in a storage, oldest first (日期 用户 操作事件 编号 入库数量
 // 出库数量 库存数量). 操作事件 is the text the movement table wrote.
 ResultSet ledgerRows(Db& db, qint64 article, qint64 storage);
+// The same within a period (the period report's rows); storage 0: every storage, each row then
+// naming its storage (仓库) before the balance of that storage.
+ResultSet ledgerRows(Db& db, qint64 article, qint64 storage, const QDate& from, const QDate& to);
 // The ledger export: 序号 and the columns, the document number kept as text.
 sheet::CellSheet ledgerSheet(const QString& caption, const ResultSet& rows);
 

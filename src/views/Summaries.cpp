@@ -1,5 +1,6 @@
 #include "views/Summaries.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace rx::views {
@@ -101,6 +102,16 @@ SummaryDescriptor makeStatistics(const docs::DocumentKind& k) {
   q.statement.where = live(h, l);
   q.statement.tail = " group by " + p.group + " order by " + pinyinOrder(p.group);
   d.sums = {"select " + qty + p.extraSums + from, live(h, l), q.statement.criteria, {}};
+  if (!p.chartStack.isEmpty()) {
+    const QString month = "substr(" + h + ".myDate,1,7)";
+    d.chart =
+        query::Statement{"select " + month + " as 月份," + h + "." + p.chartStack +
+                             " as 部分,sum(" + p.price + "*" + l + ".theCount) as 金额" + from,
+                         live(h, l), q.statement.criteria,
+                         " group by " + month + "," + h + "." + p.chartStack + " order by " +
+                             month + "," + h + "." + p.chartStack + " COLLATE pinyin"};
+    d.chartTitle = p.chartTitle;
+  }
   return d;
 }
 
@@ -197,6 +208,28 @@ NotUsedList notUsed(const SummaryDescriptor& d, NotUsedKind which,
   }
   n.statement.params = params;
   return n;
+}
+
+MonthlyStacks monthlyStacks(Db& db, const SummaryDescriptor& d,
+                            const query::CriteriaValues& values) {
+  MonthlyStacks m;
+  if (!d.chart) return m;
+  const ResultSet rs = query::run(db, d.query, *d.chart, values);
+  for (int r = 0; r < rs.size(); ++r) {
+    const QString month = rs.text(r, s("月份"));
+    if (!m.months.contains(month)) m.months << month;
+  }
+  for (int r = 0; r < rs.size(); ++r) {
+    const QString stack = rs.text(r, s("部分"));
+    auto it = std::find_if(m.stacks.begin(), m.stacks.end(),
+                           [&](const auto& x) { return x.first == stack; });
+    if (it == m.stacks.end()) {
+      m.stacks.emplace_back(stack, QList<double>(m.months.size(), 0.0));
+      it = std::prev(m.stacks.end());
+    }
+    it->second[m.months.indexOf(rs.text(r, s("月份")))] += rs.real(r, s("金额"));
+  }
+  return m;
 }
 
 }  // namespace rx::views

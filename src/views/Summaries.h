@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 #include "data/Db.h"
@@ -30,7 +31,19 @@ struct SummaryDescriptor {
   QString notUsedArticles;
   QString notUsedPersons;
   QString personColumn;
+  // Statistics with a chart: amounts by month (月份) and stack (部分), narrowed by the same
+  // criteria.
+  std::optional<query::Statement> chart;
+  QString chartTitle;
 };
+
+// The chart's figures: the months in order, and per stack one amount for each month.
+struct MonthlyStacks {
+  QStringList months;
+  std::vector<std::pair<QString, QList<double>>> stacks;
+};
+MonthlyStacks monthlyStacks(Db& db, const SummaryDescriptor& d,
+                            const query::CriteriaValues& values);
 
 // The summary lists (TfrmYLB_*) and the statistics screens (TfrmTJ_*) of the registered kinds that
 // have them, in the order of the kinds.

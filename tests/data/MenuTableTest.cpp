@@ -67,6 +67,7 @@ const Numbered kGiven[] = {
     {"302", "借用出库统计 &J", "TfrmTJ_JY"},
     {"303", "报损出库统计 &S", "TfrmTJ_BS"},
     {"304", "报溢入库统计 &Y", "TfrmTJ_BY"},
+    {"305", "收发存汇总表 &H", "TfrmSFC"},
     {"310", "-", ""},
     {"311", "月末结账 &M", "TfrmMonthClose"},
     {"312", "反结账 &F", "TfrmMonthReopen"},

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include "data/MenuTable.h"
 #include "data/ServerDb.h"
 #include "support/TestDb.h"
 
@@ -133,7 +134,8 @@ TEST(ServerDb, AConnectionDroppedByTheServerIsMadeAgainForTheNextCommand) {
     t.db().exec("select pg_terminate_backend(CAST(? AS integer), 5000)", {backendOf(*db)});
   };
   drop();
-  EXPECT_EQ(fieldInt(db->scalar("select count(*) from SMenu")), 64);
+  EXPECT_EQ(fieldInt(db->scalar("select count(*) from SMenu")),
+            static_cast<int>(menu::catalogue().size()));
   drop();
   {
     Transaction save(*db);

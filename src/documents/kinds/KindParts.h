@@ -63,4 +63,10 @@ inline MovementRow stock(MovementAction action, const char* text, StockPlace pla
                      column, quantity, MovementRule::Signed,    valuation};
 }
 
+// A save row whose period-report column is not its ledger text (a count's "盘点盘盈" → "盘盈").
+inline MovementRow reported(MovementRow row, const char* column) {
+  row.report = QString::fromUtf8(column);
+  return row;
+}
+
 }  // namespace rx::docs::kinds

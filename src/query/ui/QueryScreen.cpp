@@ -279,8 +279,9 @@ void QueryScreen::finishLayout(QWidget* body, QWidget* bottom) {
   if (bottom) layout->addWidget(bottom);
   // Tab order: the criteria, the buttons, then the grids, and round again.
   ring_ = order_;
-  ring_ << query_ << excel_ << exit_;
+  ring_ << query_ << excel_ << exit_ << afterButtons_;
   for (ResultGrid* g : std::as_const(grids_)) ring_ << g;
+  ring_ << afterGrids_;
   for (qsizetype i = 1; i < ring_.size(); ++i) setTabOrder(ring_[i - 1], ring_[i]);
 }
 
@@ -358,6 +359,14 @@ bool QueryScreen::runQuery() {
     Prompt::get().message(this, c.message, {}, Prompt::Icon::Information);
     if (QWidget* w = boxes_.value(c.focus)) w->setFocus(Qt::OtherFocusReason);
     return false;  // the previous list stays
+  }
+  // A screen that computes its rows (the period report) shows them at once; a statement streams.
+  if (std::optional<ResultSet> rows = fetch(values)) {
+    querying_ = true;
+    grid_->setResult(std::move(*rows));
+    querying_ = false;
+    afterQuery();
+    return true;
   }
   const query::BoundStatement b = query::bind(descriptor_, descriptor_.statement, values);
   starting_ = true;
@@ -439,6 +448,14 @@ bool QueryScreen::waitForList() {
   disconnect(ended);
   disconnect(more);
   return !loading() && grid_->resultModel()->complete();
+}
+
+std::optional<ResultSet> QueryScreen::fetch(const query::CriteriaValues&) { return std::nullopt; }
+
+void QueryScreen::addTabStops(const QList<QWidget*>& afterButtons,
+                              const QList<QWidget*>& afterGrids) {
+  afterButtons_ = afterButtons;
+  afterGrids_ = afterGrids;
 }
 
 void QueryScreen::BitBtn1Click() {

@@ -13,6 +13,8 @@
 // current row.
 #pragma once
 
+#include <optional>
+
 #include <QHash>
 #include <QWidget>
 #include <functional>
@@ -84,6 +86,12 @@ class QueryScreen : public QWidget {
   // The label that shows the count of rows: it says "正在读取… N 行" while they come, and after a
   // stop that the list is incomplete (without one, a note beside the buttons does).
   void setCountLabel(QLabel* label) { countLabel_ = label; }
+  // Rows a screen computes instead of the descriptor's statement (which is read in batches):
+  // nullopt for the statement.
+  virtual std::optional<ResultSet> fetch(const query::CriteriaValues& values);
+  // Boxes of a screen's own that Tab walks: after the buttons, and after the grids. Set before
+  // finishLayout.
+  void addTabStops(const QList<QWidget*>& afterButtons, const QList<QWidget*>& afterGrids);
   // The totals row of the titled export form: the descriptor's sum statement, if it has one.
   virtual std::optional<sheet::TotalsRow> exportTotals() const;
 
@@ -125,7 +133,8 @@ class QueryScreen : public QWidget {
   ResultGrid* grid_ = nullptr;
   QList<QWidget*> order_;
   QList<ResultGrid*> grids_;
-  QList<QWidget*> ring_;              // what Tab walks
+  QList<QWidget*> ring_;  // what Tab walks
+  QList<QWidget*> afterButtons_, afterGrids_;
   QHash<QString, QWidget*> boxes_;    // by control name
   QHash<QString, QCheckBox*> ticks_;  // by criterion name
   QHash<ResultGrid*, QMenu*> menus_;

@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
+#include "ui/ChartPanel.h"
 #include "ui/ErrorBox.h"
 #include "ui/ExportFile.h"
 #include "ui/Prompt.h"
@@ -26,7 +28,20 @@ SummaryScreen::SummaryScreen(const ScreenContext& context,
   bar_ = new QLabel(this);
   bar_->setObjectName(QStringLiteral("StatusBar1"));
   setCountLabel(bar_);
-  finishLayout(nullptr, bar_);
+  if (descriptor.chart) {
+    // Statistics with a chart: the list above, the chart of the same criteria below.
+    auto* body = new QSplitter(Qt::Vertical, this);
+    body->addWidget(grid());
+    chart_ = new ChartPanel(body);
+    chart_->setObjectName(QStringLiteral("Chart1"));
+    body->addWidget(chart_);
+    body->setStretchFactor(0, 3);
+    body->setStretchFactor(1, 2);
+    addTabStops({}, {chart_->copyButton(), chart_->saveButton()});
+    finishLayout(body, bar_);
+  } else {
+    finishLayout(nullptr, bar_);
+  }
   // The reminder at start: the loan list stands on the loans past their return days, filled.
   if (context.intent.overdueLoans) {
     if (auto* overdue = findChild<QRadioButton*>(QStringLiteral("RadioButton4"))) {
@@ -45,6 +60,12 @@ void SummaryScreen::afterQuery() {
     parts << b.label + (b.field.isEmpty() ? QString::number(grid()->resultModel()->rowCount())
                                           : shown(sums_.value(b.field)));
   bar_->setText(parts.join(QStringLiteral("    ")));
+  if (chart_) {
+    const views::MonthlyStacks m = views::monthlyStacks(session().db(), summary_, criteriaValues());
+    QList<ChartSeries> series;
+    for (const auto& [name, values] : m.stacks) series.push_back({name, values});
+    chart_->show(ChartPanel::Shape::StackedBars, summary_.chartTitle, m.months, series);
+  }
   if (!menuAttached_ && !descriptor().commands.empty()) {
     attachMenu(grid(), descriptor().commands, [this](const QString& name) { command(name); });
     menuAttached_ = true;

@@ -15,6 +15,8 @@ class QLabel;
 
 namespace rx::ui {
 
+class ChartPanel;
+
 class SummaryScreen : public QueryScreen {
   Q_OBJECT
  public:
@@ -25,6 +27,8 @@ class SummaryScreen : public QueryScreen {
   const QHash<QString, QVariant>& currentSums() const { return sums_; }
   // The bottom bar as shown.
   QString barText() const;
+  // The chart under the list (statistics that declare one), else nullptr.
+  ChartPanel* chart() const { return chart_; }
 
  protected:
   void afterQuery() override;
@@ -36,6 +40,7 @@ class SummaryScreen : public QueryScreen {
   const views::SummaryDescriptor& summary_;
   QHash<QString, QVariant> sums_;
   QLabel* bar_ = nullptr;
+  ChartPanel* chart_ = nullptr;
   bool menuAttached_ = false;
 };
 

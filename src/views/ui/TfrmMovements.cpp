@@ -65,6 +65,12 @@ void TfrmWList::show(const QString& article, const QString& storage) {
       rx::views::ledgerRows(context_.s().db(), article.toLongLong(), storage.toLongLong()));
 }
 
+void TfrmWList::show(const QString& article, const QString& storage, const QDate& from,
+                     const QDate& to) {
+  DBGrid1->setResult(rx::views::ledgerRows(context_.s().db(), article.toLongLong(),
+                                           storage.toLongLong(), from, to));
+}
+
 void TfrmWList::EXCELE1Click() {
   lastExport_ = exportCells(
       this, rx::views::ledgerSheet(windowTitle(), DBGrid1->resultModel()->toResultSet()));
@@ -209,6 +215,9 @@ static const bool rxRegisteredWList =
       if (!row) return nullptr;
       auto* dialog = new TfrmWList(c, p);
       dialog->setWindowTitle(row->title);
-      dialog->show(QString::number(c.intent.articleId), row->storageId);
+      if (row->from.isValid())
+        dialog->show(QString::number(c.intent.articleId), row->storageId, row->from, row->to);
+      else
+        dialog->show(QString::number(c.intent.articleId), row->storageId);
       return dialog;
     });

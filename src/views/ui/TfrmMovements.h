@@ -24,6 +24,8 @@ struct StockRowIntent : ui::IntentDetails {
   QString storageName;
   QString stock;
   QString title;
+  // The period report opens the rows of a period only (storageId empty: every storage).
+  QDate from{}, to{};
 };
 }  // namespace rx::views
 
@@ -33,6 +35,8 @@ class TfrmWList : public QDialog {
   explicit TfrmWList(const rx::ui::ScreenContext& context, QWidget* parent = nullptr);
   // FormShow: the ledger rows of the article in the storage.
   void show(const QString& article, const QString& storage);
+  // The rows of a period; an empty storage: every storage.
+  void show(const QString& article, const QString& storage, const QDate& from, const QDate& to);
   void EXCELE1Click();  // EXCEL导出
   const QString& lastExport() const { return lastExport_; }
 

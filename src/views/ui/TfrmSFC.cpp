@@ -1,0 +1,130 @@
+#include "views/ui/TfrmSFC.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <algorithm>
+#include <memory>
+
+#include "ui/ChartPanel.h"
+#include "ui/ErrorBox.h"
+#include "ui/LookupCombo.h"
+#include "ui/Prompt.h"
+#include "ui/ResultGrid.h"
+#include "views/ui/TfrmMovements.h"
+
+using rx::ui::ChartPanel;
+
+namespace {
+// The bars of the largest issues: more would not be readable beside the list.
+constexpr std::size_t kLargestIssues = 10;
+}  // namespace
+
+TfrmSFC::TfrmSFC(const rx::ui::ScreenContext& context, QWidget* parent)
+    : QueryScreen(context, rx::views::periodDescriptor(), parent) {
+  auto* print = new QPushButton(QStringLiteral("打印（&P）"), criteriaBox());
+  print->setObjectName(QStringLiteral("BitBtn4"));
+  print->setEnabled(false);
+  buttonRow()->insertWidget(buttonRow()->count() - 1, print);
+  connect(print, &QPushButton::clicked, this,
+          [this] { rx::ui::guarded(this, [&] { BitBtn4Click(); }); });
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("Label1"));
+  note_->hide();
+  buttonRow()->insertWidget(buttonRow()->count() - 1, note_);
+
+  auto* body = new QSplitter(Qt::Vertical, this);
+  body->addWidget(grid());
+  auto* charts = new QWidget(body);
+  auto* row = new QHBoxLayout(charts);
+  row->setContentsMargins(0, 0, 0, 0);
+  issues_ = new ChartPanel(charts);
+  issues_->setObjectName(QStringLiteral("Chart1"));
+  value_ = new ChartPanel(charts);
+  value_->setObjectName(QStringLiteral("Chart2"));
+  row->addWidget(issues_, 1);
+  row->addWidget(value_, 1);
+  body->addWidget(charts);
+  body->setStretchFactor(0, 3);
+  body->setStretchFactor(1, 2);
+  connect(grid(), &QAbstractItemView::activated, this,
+          [this](const QModelIndex& i) { rx::ui::guarded(this, [&] { openMovements(i.row()); }); });
+  addTabStops({print}, {issues_->copyButton(), issues_->saveButton(), value_->copyButton(),
+                        value_->saveButton()});
+  finishLayout(body);
+}
+
+QString TfrmSFC::storageName() const {
+  const auto* box = findChild<rx::ui::LookupCombo*>(QStringLiteral("DBLookupComboBox1"));
+  return box && !box->keyValue().isEmpty() ? box->currentText() : QString();
+}
+
+std::optional<rx::ResultSet> TfrmSFC::fetch(const rx::query::CriteriaValues& values) {
+  criteria_ = rx::views::periodCriteria(values);
+  balance_ = rx::views::periodBalance(session().db(), criteria_);
+  return rx::views::periodRows(balance_, criteria_.byType);
+}
+
+void TfrmSFC::afterQuery() {
+  findChild<QPushButton*>(QStringLiteral("BitBtn4"))->setEnabled(true);
+  note_->setText(QStringLiteral("注：部分金额按升级前的单价估算"));
+  note_->setVisible(balance_.estimated);
+  // The ten largest issues of the period by amount.
+  std::vector<const rx::views::PeriodLine*> issued;
+  for (const rx::views::PeriodLine& l : balance_.lines)
+    if (l.outAmount > 0) issued.push_back(&l);
+  std::stable_sort(issued.begin(), issued.end(),
+                   [](const auto* a, const auto* b) { return a->outAmount > b->outAmount; });
+  if (issued.size() > kLargestIssues) issued.resize(kLargestIssues);
+  QStringList names;
+  rx::ui::ChartSeries amounts{QStringLiteral("出库金额"), {}};
+  for (const auto* l : issued) {
+    names << l->name;
+    amounts.values << l->outAmount;
+  }
+  issues_->show(ChartPanel::Shape::Bars, QStringLiteral("出库金额前十的物品"), names, {amounts});
+  // The stock value at each month's end.
+  QStringList months;
+  rx::ui::ChartSeries value{QStringLiteral("库存金额"), {}};
+  for (const rx::views::MonthValue& m : rx::views::monthEndValues(session().db(), criteria_)) {
+    months << m.month;
+    value.values << m.value;
+  }
+  value_->show(ChartPanel::Shape::Line, QStringLiteral("各月末库存金额"), months, {value});
+}
+
+rx::report::Report TfrmSFC::printedReport() const {
+  std::vector<rx::views::ChartPicture> charts;
+  for (const ChartPanel* c : {issues_, value_})
+    if (!c->isEmpty()) charts.push_back({c->title(), c->image(QSize(1600, 480))});
+  return rx::views::periodReport(*grid()->resultModel(), session().myUnitName, criteria_,
+                                 storageName(), charts);
+}
+
+void TfrmSFC::BitBtn4Click() { rx::ui::Prompt::get().showReport(this, printedReport()); }
+
+void TfrmSFC::openMovements(int row) {
+  const QString article = grid()->resultModel()->text(row, QStringLiteral("AID"));
+  if (article.isEmpty()) return;  // a subtotal or the total
+  rx::ui::ScreenContext c = context();
+  c.intent = {};
+  c.intent.caller = this;
+  c.intent.articleId = article.toLongLong();
+  auto detail = std::make_shared<rx::views::StockRowIntent>();
+  detail->storageId = criteria_.storage;
+  detail->storageName = storageName();
+  detail->from = criteria_.from;
+  detail->to = criteria_.to;
+  detail->title = (criteria_.storage.isEmpty() ? QStringLiteral("全部仓库") : storageName()) +
+                  QLatin1Char(' ') + grid()->resultModel()->text(row, QStringLiteral("物品编码")) +
+                  QLatin1Char(' ') + grid()->resultModel()->text(row, QStringLiteral("物品名称")) +
+                  QStringLiteral(" 库存流动记录 ") +
+                  criteria_.from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
+                  criteria_.to.toString(QStringLiteral("yyyy-MM-dd"));
+  c.intent.detail = std::move(detail);
+  context().openScreen(QStringLiteral("TfrmWList"), c.intent);
+}
+
+RX_REGISTER_SCREEN(TfrmSFC);

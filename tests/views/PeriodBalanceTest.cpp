@@ -1,0 +1,277 @@
+// The period balance report: its movement columns follow the kinds' declarations, the figures of
+// every article add up (opening + received − issued = closing, in quantity and value) over random
+// periods of a generated history, the closing of today is the stock book, and closed months give
+// the same figures as the whole ledger.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "views/PeriodBalance.h"
+#include "views/PeriodFixture.h"
+
+namespace rx::views {
+namespace {
+
+using docs::Kind;
+
+QStringList captions(LedgerColumn side) {
+  QStringList c;
+  for (const PeriodColumn& col : periodColumns())
+    if (col.side == side) c << col.caption;
+  return c;
+}
+
+int columnOf(const QString& caption) {
+  const auto& cols = periodColumns();
+  for (std::size_t k = 0; k < cols.size(); ++k)
+    if (cols[k].caption == caption) return static_cast<int>(k);
+  ADD_FAILURE() << "no column " << caption.toStdString();
+  return 0;
+}
+
+const PeriodLine* lineOf(const PeriodBalance& b, qint64 article) {
+  for (const PeriodLine& l : b.lines)
+    if (l.article == article) return &l;
+  return nullptr;
+}
+
+TEST(PeriodColumns, AreTheKindsSaveTextsAndTheImportWithACatchAllPerSide) {
+  EXPECT_EQ(captions(LedgerColumn::In),
+            QStringList({"采购入库", "归还入库", "调拨入库", "报溢入库", "导入", "其他入库"}));
+  EXPECT_EQ(captions(LedgerColumn::Out),
+            QStringList({"领用出库", "借用出库", "调拨出库", "报损出库", "其他出库"}));
+  for (const PeriodColumn& c : periodColumns())
+    EXPECT_EQ(c.betweenStorages, c.caption.startsWith("调拨")) << c.caption.toStdString();
+}
+
+// One movement of a kind in the period, after an opening stock of 100 in each storage: the column
+// it nets into and by how much, in storage 甲, and with every storage chosen.
+struct MovementCase {
+  const char* name;
+  std::function<void(test::PeriodBed&, const QDate&)> move;
+  const char* column;
+  double inA;    // the column's figure in storage 甲
+  double inAll;  // with every storage
+};
+
+TEST(PeriodBalanceTest, EachMovementNetsIntoItsKindsColumn) {
+  using A = MovementAction;
+  // clang-format off
+  const std::vector<MovementCase> cases{
+      {"purchase", [](auto& b, auto d) { b.book(Kind::Purchase, A::Save, b.articles[0], b.storages[0], 5, d, 12); }, "采购入库", 5, 5},
+      {"purchase deleted", [](auto& b, auto d) {
+         b.book(Kind::Purchase, A::Save, b.articles[0], b.storages[0], 5, d, 12);
+         b.book(Kind::Purchase, A::Delete, b.articles[0], b.storages[0], 5, d); }, "采购入库", 0, 0},
+      {"purchase corrected", [](auto& b, auto d) {
+         b.book(Kind::Purchase, A::Save, b.articles[0], b.storages[0], 5, d, 12);
+         b.book(Kind::Purchase, A::Correct, b.articles[0], b.storages[0], 5, d, 12, 0, 3); }, "采购入库", 3, 3},
+      {"requisition corrected", [](auto& b, auto d) {
+         b.book(Kind::Requisition, A::Save, b.articles[0], b.storages[0], 4, d);
+         b.book(Kind::Requisition, A::Correct, b.articles[0], b.storages[0], 4, d, 0, 0, 6); }, "领用出库", 6, 6},
+      {"loan", [](auto& b, auto d) { b.book(Kind::Loan, A::Save, b.articles[0], b.storages[0], 2, d); }, "借用出库", 2, 2},
+      {"return", [](auto& b, auto d) { b.book(Kind::Return, A::Save, b.articles[0], b.storages[0], 2, d); }, "归还入库", 2, 2},
+      {"write-off", [](auto& b, auto d) { b.book(Kind::WriteOff, A::Save, b.articles[0], b.storages[0], 1.5, d); }, "报损出库", 1.5, 1.5},
+      {"surplus", [](auto& b, auto d) { b.book(Kind::Surplus, A::Save, b.articles[0], b.storages[0], 3, d, 9); }, "报溢入库", 3, 3},
+      {"transfer out", [](auto& b, auto d) { b.book(Kind::Transfer, A::Save, b.articles[0], b.storages[0], 7, d, 0, b.storages[1]); }, "调拨出库", 7, 0},
+      {"transfer in", [](auto& b, auto d) { b.book(Kind::Transfer, A::Save, b.articles[0], b.storages[1], 7, d, 0, b.storages[0]); }, "调拨入库", 7, 0},
+      {"transfer deleted", [](auto& b, auto d) {
+         b.book(Kind::Transfer, A::Save, b.articles[0], b.storages[1], 7, d, 0, b.storages[0]);
+         b.book(Kind::Transfer, A::Delete, b.articles[0], b.storages[1], 7, d, 0, b.storages[0]); }, "调拨入库", 0, 0},
+      {"import", [](auto& b, auto d) { b.import(b.articles[0], b.storages[0], 4, d, 11); }, "导入", 4, 4},
+      {"stock correction up", [](auto& b, auto d) { b.correct(b.articles[0], b.storages[0], 104, d); }, "其他入库", 4, 4},
+      {"stock correction down", [](auto& b, auto d) { b.correct(b.articles[0], b.storages[0], 97, d); }, "其他出库", 3, 3},
+  };
+  // clang-format on
+  const QDate before(2024, 2, 28), day(2024, 3, 5);
+  for (const MovementCase& mc : cases) {
+    SCOPED_TRACE(mc.name);
+    test::PeriodBed bed;
+    for (qint64 s : bed.storages) bed.import(bed.articles[0], s, 100, before, 10);
+    mc.move(bed, day);
+    PeriodCriteria c{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+    const PeriodBalance all = periodBalance(bed.db(), c);
+    c.storage = QString::number(bed.storages[0]);
+    const PeriodBalance inA = periodBalance(bed.db(), c);
+    const int k = columnOf(mc.column);
+    for (const auto& [b, want] : {std::pair{&inA, mc.inA}, std::pair{&all, mc.inAll}}) {
+      ASSERT_EQ(b->lines.size(), 1u);
+      const PeriodLine& l = b->lines[0];
+      EXPECT_DOUBLE_EQ(l.moved[static_cast<std::size_t>(k)], want);
+      double in = 0, out = 0;
+      for (std::size_t j = 0; j < l.moved.size(); ++j) {
+        if (static_cast<int>(j) != k) {
+          EXPECT_EQ(l.moved[j], 0) << j;
+        }
+        (periodColumns()[j].side == LedgerColumn::In ? in : out) += l.moved[j];
+      }
+      EXPECT_NEAR(l.openQty + in - out, l.closeQty, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(inA.lines[0].openQty, 100);
+    EXPECT_DOUBLE_EQ(all.lines[0].openQty, 300);
+    EXPECT_DOUBLE_EQ(inA.lines[0].openAmount, 1000);
+  }
+}
+
+class PeriodHistoryTest : public ::testing::Test, public test::PeriodBed {
+ protected:
+  void SetUp() override { generate(first, 120, 7); }
+  const QDate first{2024, 1, 1};
+  const QDate last = first.addDays(119);
+
+  // Every line adds up: opening + received − issued = closing, in quantity and in value.
+  static void expectAddsUp(const PeriodBalance& b) {
+    for (const PeriodLine& l : b.lines) {
+      double in = 0, out = 0;
+      for (std::size_t k = 0; k < l.moved.size(); ++k)
+        (periodColumns()[k].side == LedgerColumn::In ? in : out) += l.moved[k];
+      EXPECT_NEAR(l.openQty + in - out, l.closeQty, 1e-9) << l.code.toStdString();
+      EXPECT_NEAR(l.openAmount + l.inAmount - l.outAmount, l.closeAmount, 1e-6)
+          << l.code.toStdString();
+    }
+  }
+  QStringList storageChoices() const {
+    QStringList s{QString()};
+    for (qint64 id : storages) s << QString::number(id);
+    return s;
+  }
+};
+
+TEST_F(PeriodHistoryTest, OpeningPlusInMinusOutIsClosingForRandomPeriods) {
+  std::mt19937 rng(11);
+  for (int i = 0; i < 12; ++i) {
+    const QDate from = first.addDays(static_cast<int>(rng() % 110));
+    const QDate to = from.addDays(static_cast<int>(rng() % 40));
+    for (const QString& s : storageChoices()) {
+      SCOPED_TRACE(
+          (from.toString("yyyy-MM-dd") + " " + to.toString("yyyy-MM-dd") + " " + s).toStdString());
+      PeriodCriteria c{from, to, s};
+      const PeriodBalance b = periodBalance(db(), c);
+      EXPECT_FALSE(b.lines.empty());
+      EXPECT_FALSE(b.estimated);
+      expectAddsUp(b);
+      // The next period opens with what this one closed.
+      const PeriodBalance next = periodBalance(db(), {to.addDays(1), to.addDays(20), s});
+      for (const PeriodLine& l : b.lines) {
+        const PeriodLine* n = lineOf(next, l.article);
+        ASSERT_TRUE(n || (l.closeQty == 0 && std::fabs(l.closeAmount) < 0.005));
+        if (!n) continue;
+        EXPECT_NEAR(n->openQty, l.closeQty, 1e-9);
+        EXPECT_NEAR(n->openAmount, l.closeAmount, 1e-6);
+      }
+    }
+  }
+}
+
+TEST_F(PeriodHistoryTest, ClosingOfTodayIsTheStockBookAndAmountsSumExactly) {
+  for (const QString& s : storageChoices()) {
+    const PeriodBalance b = periodBalance(db(), {first.addDays(30), last, s});
+    ASSERT_EQ(b.lines.size(), articles.size());
+    for (const PeriodLine& l : b.lines) {
+      const double book = db().scalar("select sum(WCount) from UWare where AID=?" +
+                                          QString(s.isEmpty() ? " and ?=''" : " and SID=?"),
+                                      {l.article, s})
+                              .toDouble();
+      EXPECT_NEAR(l.closeQty, book, 1e-9) << l.code.toStdString();
+      const double value =
+          db().scalar(
+                  "select sum(CASE WHEN theIn<>0 THEN CostAmount ELSE -CostAmount END) from UWList "
+                  "where AID=?" +
+                      QString(s.isEmpty() ? " and ?=''" : " and SID=?"),
+                  {l.article, s})
+              .toDouble();
+      EXPECT_NEAR(l.closeAmount, value, 1e-6);
+    }
+    // The sum of the period's amounts is the difference of its opening and closing values.
+    double open = 0, in = 0, out = 0, close = 0;
+    for (const PeriodLine& l : b.lines) {
+      open += l.openAmount;
+      in += l.inAmount;
+      out += l.outAmount;
+      close += l.closeAmount;
+    }
+    EXPECT_NEAR(open + in - out, close, 1e-6);
+  }
+}
+
+TEST_F(PeriodHistoryTest, ClosedMonthsGiveTheSameFiguresAsTheWholeLedger) {
+  // Close January and February: the figures of every article and storage at each month's end.
+  for (const QString& month : {QString("2024-01"), QString("2024-02")}) {
+    const QDate start = QDate::fromString(month + "-01", "yyyy-MM-dd");
+    db().exec("insert into USFC_Month(theMonth,UName,theDate) values(?,'管理员','2024-03-01')",
+              {month});
+    for (qint64 s : storages) {
+      const PeriodBalance b = periodBalanceFromLedger(
+          db(), {start, start.addMonths(1).addDays(-1), QString::number(s)});
+      for (const PeriodLine& l : b.lines)
+        db().exec("insert into USFC_Close(theMonth,SID,AID,theCount,theAmount) values(?,?,?,?,?)",
+                  {month, s, l.article, l.closeQty, l.closeAmount});
+    }
+  }
+  std::mt19937 rng(5);
+  for (int i = 0; i < 8; ++i) {
+    const QDate from = QDate(2024, 3, 1).addDays(static_cast<int>(rng() % 50));
+    const QDate to = from.addDays(static_cast<int>(rng() % 30));
+    for (const QString& s : storageChoices()) {
+      PeriodCriteria c{from, to, s};
+      c.type = i % 3 == 0 ? "清洁用品" : "";
+      c.text = i % 4 == 1 ? "WP" : "";
+      const PeriodBalance fast = periodBalance(db(), c);
+      const PeriodBalance slow = periodBalanceFromLedger(db(), c);
+      EXPECT_EQ(fast.baseMonth, "2024-02");
+      ASSERT_EQ(fast.lines.size(), slow.lines.size());
+      for (std::size_t j = 0; j < fast.lines.size(); ++j) {
+        const PeriodLine &f = fast.lines[j], &w = slow.lines[j];
+        EXPECT_EQ(f.article, w.article);
+        EXPECT_NEAR(f.openQty, w.openQty, 1e-9);
+        EXPECT_NEAR(f.closeQty, w.closeQty, 1e-9);
+        EXPECT_NEAR(f.openAmount, w.openAmount, 1e-6);
+        EXPECT_NEAR(f.closeAmount, w.closeAmount, 1e-6);
+        EXPECT_EQ(f.moved, w.moved);
+      }
+      expectAddsUp(fast);
+    }
+  }
+  // The stored figures are what the fast path reads: a changed closing figure shows.
+  db().exec("update USFC_Close set theAmount=theAmount+1000 where theMonth='2024-02' and AID=?",
+            {articles[0]});
+  const PeriodBalance changed = periodBalance(db(), {QDate(2024, 3, 1), last});
+  const PeriodBalance ledger = periodBalanceFromLedger(db(), {QDate(2024, 3, 1), last});
+  EXPECT_NEAR(lineOf(changed, articles[0])->openAmount - lineOf(ledger, articles[0])->openAmount,
+              1000.0 * static_cast<double>(storages.size()), 1e-6);
+}
+
+TEST_F(PeriodHistoryTest, MonthEndValuesAreTheClosingValuesOfEachMonth) {
+  const PeriodCriteria c{QDate(2024, 1, 10), last, QString::number(storages[1])};
+  const std::vector<MonthValue> values = monthEndValues(db(), c);
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values.front().month, "2024-01");
+  for (const MonthValue& v : values) {
+    const QDate start = QDate::fromString(v.month + "-01", "yyyy-MM-dd");
+    const QDate end = std::min(start.addMonths(1).addDays(-1), c.to);
+    double close = 0;
+    for (const PeriodLine& l : periodBalance(db(), {start, end, c.storage}).lines)
+      close += l.closeAmount;
+    EXPECT_NEAR(v.value, close, 1e-6) << v.month.toStdString();
+  }
+}
+
+TEST_F(PeriodHistoryTest, RowsGroupByTypeWithSubtotalsAndEndWithTheTotal) {
+  PeriodCriteria c{QDate(2024, 2, 1), QDate(2024, 2, 29)};
+  c.byType = true;
+  const PeriodBalance b = periodBalance(db(), c);
+  const ResultSet rs = periodRows(b, true);
+  ASSERT_EQ(rs.size(), static_cast<int>(b.lines.size()) + 3);  // two subtotals and the total
+  EXPECT_EQ(rs.text(3, "物品名称"), "小计");
+  EXPECT_EQ(rs.text(3, "物品分类"), rs.text(0, "物品分类"));
+  EXPECT_EQ(rs.text(rs.size() - 1, "物品编码"), "合计");
+  double close = 0, sub = 0;
+  for (const PeriodLine& l : b.lines) close += l.closeAmount;
+  for (int r = 0; r < 3; ++r) sub += b.lines[static_cast<std::size_t>(r)].closeAmount;
+  EXPECT_DOUBLE_EQ(rs.real(rs.size() - 1, "期末金额"), std::round(close * 100) / 100);
+  EXPECT_DOUBLE_EQ(rs.real(3, "期末金额"), std::round(sub * 100) / 100);
+  EXPECT_EQ(rs.columns.mid(0, rs.columns.size() - 1), periodFields());
+}
+
+}  // namespace
+}  // namespace rx::views
