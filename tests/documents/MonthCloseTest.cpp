@@ -5,6 +5,7 @@
 #include "data/MonthClose.h"
 #include "documents/RegisterCommands.h"
 #include "documents/RegisterFixture.h"
+#include "documents/kinds/Count.h"
 #include "exchange/Import.h"
 
 namespace rx {
@@ -88,8 +89,25 @@ TEST_F(MonthCloseTest, MonthsCloseOneAfterTheOtherAndOnlyTheLastReopens) {
 TEST_F(MonthCloseTest, NothingDatedInAClosedMonthIsSavedDeletedOrCorrected) {
   save(Kind::Purchase, 100, QDate(2024, 2, 20), 10);
   std::vector<std::pair<Kind, QString>> february;
+  // The count is saved, posted and deleted as a whole (below); every other kind line by line.
+  const auto byLines = [](const docs::DocumentKind& k) { return k.reg.lineDeletion; };
   for (const docs::DocumentKind& k : docs::documentKinds())
-    february.push_back({docs::kindOf(k), save(docs::kindOf(k), 2, QDate(2024, 2, 20))});
+    if (byLines(k))
+      february.push_back({docs::kindOf(k), save(docs::kindOf(k), 2, QDate(2024, 2, 20))});
+  const auto countSheet = [&](const QString& date) {
+    docs::count::CountSheet c;
+    c.date = date;
+    c.storage = a;
+    c.storageName = "甲仓库";
+    c.counter = "张三";
+    c.lines = docs::count::makeSheet(db(), a, {}, false);
+    for (docs::count::CountLine& l : c.lines) l.counted = l.book + 1;
+    return c;
+  };
+  docs::count::CountSheet posted = countSheet("2024-02-20"), open = countSheet("2024-02-21");
+  ASSERT_FALSE(docs::count::saveSheet(session(), posted).failed());
+  ASSERT_FALSE(docs::count::post(session(), posted.number).failed());
+  ASSERT_FALSE(docs::count::saveSheet(session(), open).failed());
   day("2024-03-10");
   const QString loan = save(Kind::Loan, 5, QDate(2024, 3, 10));
   ASSERT_FALSE(close("2024-02").failed());
@@ -108,11 +126,18 @@ TEST_F(MonthCloseTest, NothingDatedInAClosedMonthIsSavedDeletedOrCorrected) {
     EXPECT_EQ(commands.correctQuantity(line, "1").message, correcting);
     EXPECT_EQ(commands.deleteDocument(number).message, deleting);
   }
+  docs::count::CountSheet late = countSheet("2024-02-28");
+  EXPECT_EQ(docs::count::saveSheet(session(), late).message, saving);
+  EXPECT_EQ(docs::count::post(session(), open.number).message,
+            "2024年2月 已结账，不能过账日期在该月的单据！");
+  EXPECT_EQ(docs::count::remove(session(), posted.number).message, deleting);
   // A login day in the closed month: whatever the document's own date.
   day("2024-02-29");
-  for (const docs::DocumentKind& k : docs::documentKinds())
+  for (const docs::DocumentKind& k : docs::documentKinds()) {
+    if (!byLines(k)) continue;
     EXPECT_EQ(trySave(docs::kindOf(k), 1, QDate(2024, 3, 10), 2.5, loan).message, saving)
         << k.headerTable.toStdString();
+  }
   EXPECT_EQ(registers::correctStockRow(
                 session(),
                 db().scalar("select ID from UWare where AID=? and SID=?", {pen, a}).toString(), "1")
@@ -141,6 +166,8 @@ TEST_F(MonthCloseTest, NothingDatedInAClosedMonthIsSavedDeletedOrCorrected) {
                      .deleteLine(QString::number(lineId(kind, number)))
                      .failed());
   }
+  EXPECT_FALSE(docs::count::post(session(), open.number).failed());
+  EXPECT_FALSE(docs::count::remove(session(), posted.number).failed());
   expectLedgerHolds();
 }
 

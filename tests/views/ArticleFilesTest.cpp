@@ -114,7 +114,7 @@ TEST_F(ArticleFiles, ShrinkingTwiceAtHalfLeavesAQuarterRoundedDownEachTime) {
   EXPECT_EQ(shrinkPicture(picture, 50), QSize(200, 101));
   EXPECT_EQ(shrinkPicture(picture, 50), QSize(100, 50));
   EXPECT_EQ(decodeJpeg(picture).size(), QSize(100, 50));
-  EXPECT_EQ(bytesOf(thumbnailPath(picture)), thumb);  // the thumbnail stays
+  EXPECT_EQ(bytesOf(thumbnailPath(picture)), thumb);      // the thumbnail stays
   EXPECT_EQ(shrunkSize({100, 50}, 150), QSize(150, 75));  // above 100 enlarges
   EXPECT_THROW(shrinkPicture(picture, 0), Error);
   EXPECT_EQ(decodeJpeg(picture).size(), QSize(100, 50));
@@ -211,8 +211,8 @@ TEST_F(ArticleFiles, AttachAndDownloadCopyAFileLargerThanTheMemoryLeft) {
 
 TEST_F(ArticleFiles, AStoredNameNeverLeadsOutOfTheFilesFolder) {
   EXPECT_TRUE(storedFilePath(app(), "12.pdf").endsWith("/Files/12.pdf"));
-  for (const char* bad : {"", "../12.pdf", "..", "a/b.pdf", "a\\b.pdf", "C:evil.pdf",
-                          "/etc/passwd", "12..pdf"}) {
+  for (const char* bad :
+       {"", "../12.pdf", "..", "a/b.pdf", "a\\b.pdf", "C:evil.pdf", "/etc/passwd", "12..pdf"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(storedFilePath(app(), bad), Error);
   }

@@ -37,10 +37,10 @@ const PeriodLine* lineOf(const PeriodBalance& b, qint64 article) {
 }
 
 TEST(PeriodColumns, AreTheKindsSaveTextsAndTheImportWithACatchAllPerSide) {
-  EXPECT_EQ(captions(LedgerColumn::In),
-            QStringList({"采购入库", "归还入库", "调拨入库", "报溢入库", "导入", "其他入库"}));
+  EXPECT_EQ(captions(LedgerColumn::In), QStringList({"采购入库", "归还入库", "调拨入库", "报溢入库",
+                                                     "盘盈", "导入", "其他入库"}));
   EXPECT_EQ(captions(LedgerColumn::Out),
-            QStringList({"领用出库", "借用出库", "调拨出库", "报损出库", "其他出库"}));
+            QStringList({"领用出库", "借用出库", "调拨出库", "报损出库", "盘亏", "其他出库"}));
   for (const PeriodColumn& c : periodColumns())
     EXPECT_EQ(c.betweenStorages, c.caption.startsWith("调拨")) << c.caption.toStdString();
 }

@@ -69,9 +69,9 @@ TEST_P(Summaries, DateRangeIsInclusiveAndSumsMatchTheListedRows) {
   EXPECT_EQ(s.value("金额"), QVariant(0));
 }
 
-// The lists find an article by its pinyin code too; the statistics by its name only. Each
-// criterion binds its value; a wildcard typed by the clerk is a plain character.
-TEST_P(Summaries, NameFindsByPinyinOnListsButByNameOnStatistics) {
+// The lists and the statistics find an article by its pinyin code too. Each criterion binds its
+// value; a wildcard typed by the clerk is a plain character.
+TEST_P(Summaries, NameFindsByPinyinOnListsAndStatistics) {
   const KindCase k = GetParam();
   bed.save(k.document, 2);
   for (const bool lists : {true, false}) {
@@ -80,9 +80,8 @@ TEST_P(Summaries, NameFindsByPinyinOnListsButByNameOnStatistics) {
     query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
     v["name"].ticked = true;
     v["name"].text = "zxb";
-    EXPECT_EQ(query::run(bed.db(), d.query, v).rows.size(), lists ? 1u : 0u);
-    EXPECT_DOUBLE_EQ(sums(bed.db(), d, v).value(lists ? k.countField : "数量").toDouble(),
-                     lists ? 2 : 0);
+    EXPECT_EQ(query::run(bed.db(), d.query, v).rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(sums(bed.db(), d, v).value(lists ? k.countField : "数量").toDouble(), 2);
     v["name"].text = "中性";
     EXPECT_EQ(query::run(bed.db(), d.query, v).rows.size(), 1u);
     v["name"].text = "%";

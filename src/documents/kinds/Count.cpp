@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "data/MonthClose.h"
 #include "data/Movements.h"
 #include "data/Schema.h"
 #include "data/StockBook.h"
@@ -122,11 +123,15 @@ DocumentKind build() {
                  .lines = {{"SID", T::Ref}, {"theBook", T::Qty}, {"theDone", T::YesNo},
                            {"theDiff", T::Qty}, {"thePrice", T::Amount}, {"theAmount", T::Money}}},
       // Posting books each counted line's difference with one of the two save rows, chosen by
-      // its sign; deleting a posted count reverses it with one of the two delete rows.
-      .movements = {kinds::stock(kinds::A::Save, "盘点盘盈", kinds::P::Line, +1, kinds::C::In),
-                    kinds::stock(kinds::A::Save, "盘点盘亏", kinds::P::Line, -1, kinds::C::Out),
-                    kinds::stock(kinds::A::Delete, "盘盈删除", kinds::P::Line, -1, kinds::C::Out),
-                    kinds::stock(kinds::A::Delete, "盘亏删除", kinds::P::Line, +1, kinds::C::In)},
+      // its sign: a gain comes in at the average cost, a loss goes out at it. Deleting a posted
+      // count reverses it with one of the two delete rows, a loss coming back at the cost it
+      // went out at (the row it is linked to). Each nets into its column of the period report.
+      .movements = {kinds::reported(kinds::stock(kinds::A::Save, "盘点盘盈", kinds::P::Line, +1, kinds::C::In,
+                                                 kinds::Q::Line, Valuation::Linked), "盘盈"),
+                    kinds::reported(kinds::stock(kinds::A::Save, "盘点盘亏", kinds::P::Line, -1, kinds::C::Out,
+                                                 kinds::Q::Line, Valuation::Linked), "盘亏"),
+                    kinds::reported(kinds::stock(kinds::A::Delete, "盘盈删除", kinds::P::Line, -1, kinds::C::Out), "盘盈"),
+                    kinds::reported(kinds::stock(kinds::A::Delete, "盘亏删除", kinds::P::Line, +1, kinds::C::In), "盘亏")},
       .menu = {.entries = {{menu::Top::Articles, 13, modal("113", "盘点单 &9", "TfrmPD_In", "盘点单", menu::kGated)},
                            {menu::Top::Queries, 15, child("215", "盘点查询 &9", "TfrmPD_Q", "盘点查询")}},
                .buttonPosition = 8,
@@ -185,6 +190,7 @@ Check lineCheck(const QString& message, int line, int column) {
 struct StoredHeader {
   bool found = false;
   bool posted = false;
+  QString date;
 };
 
 // The header as stored now, its row locked so that nobody posts or saves it meanwhile.
@@ -193,10 +199,11 @@ StoredHeader readHeader(Db& db, const QString& number) {
       db.query(QStringLiteral("select ID from UPD Where theNum=? AND theDel=0"), {number});
   if (id.empty()) return {};
   db.lockRow(QString::fromLatin1(kHeaderTable), id.integer(0, QStringLiteral("ID")));
-  const ResultSet rs =
-      db.query(QStringLiteral("select theState from UPD Where theNum=? AND theDel=0"), {number});
+  const ResultSet rs = db.query(
+      QStringLiteral("select theState, myDate from UPD Where theNum=? AND theDel=0"), {number});
   if (rs.empty()) return {};
-  return {true, rs.text(0, QStringLiteral("theState")) == QString::fromUtf8(kPosted)};
+  return {true, rs.text(0, QStringLiteral("theState")) == QString::fromUtf8(kPosted),
+          rs.text(0, QStringLiteral("myDate"))};
 }
 
 const QString kGoneMessage = QStringLiteral("该盘点单已被删除，请重新查询！");
@@ -285,6 +292,10 @@ Check saveSheet(Session& s, CountSheet& sheet) {
   if (Check c = checkSheet(s, sheet); c.failed()) return c;
   Db& db = s.db();
   Transaction tx(db);
+  // A count dated in a closed month, or saved on a closed day, would change what was closed.
+  if (Check c = closing::refuseClosed(db, {sheet.date, s.myLoginDate}, QStringLiteral("保存"));
+      c.failed())
+    return c;
   QString number = sheet.number;
   if (number.isEmpty()) {
     StockBook book(s);
@@ -430,6 +441,9 @@ Check post(Session& s, const QString& number) {
   const StoredHeader h = readHeader(db, number);
   if (!h.found) return {kGoneMessage, {}};
   if (h.posted) return {QStringLiteral("该盘点单已过账！"), {}};
+  if (Check c = closing::refuseClosed(db, {h.date, s.myLoginDate}, QStringLiteral("过账"));
+      c.failed())
+    return c;
   const std::vector<StoredCountLine> lines = lockLines(db, number, QStringLiteral("L.theDone=1"));
   StockBook book(s);
   const QString update = QStringLiteral("update UPD_Bill Set theDiff=?, theAmount=? Where ID=?");
@@ -452,6 +466,9 @@ Check remove(Session& s, const QString& number) {
   Transaction tx(db);
   const StoredHeader h = readHeader(db, number);
   if (!h.found) return {kGoneMessage, {}};
+  if (Check c = closing::refuseClosed(db, {h.date, s.myLoginDate}, QStringLiteral("删除"));
+      h.posted && c.failed())
+    return c;
   if (h.posted) {
     const std::vector<StoredCountLine> lines =
         lockLines(db, number, QStringLiteral("L.theDiff<>0"));
@@ -464,9 +481,18 @@ Check remove(Session& s, const QString& number) {
                       numberText(stock) + QStringLiteral("，删除后库存将小于零，不能删除！"),
                   {}};
       }
-    for (const StoredCountLine& l : lines)
+    for (const StoredCountLine& l : lines) {
+      // The ledger row posting wrote for the line (the texts tell it from another kind's
+      // document of the same number).
+      LineCost cost;
+      cost.linkedRow =
+          db.scalar(QStringLiteral("select max(ID) from UWList Where theNum=? AND AID=? AND SID=? "
+                                   "AND theType=?"),
+                    {number, l.article, l.storage, rowFor(MovementAction::Save, l.difference).text})
+              .toLongLong();
       applyRows(book, {rowFor(MovementAction::Delete, l.difference)}, stockOf(number, l),
-                l.difference > 0 ? l.difference : -l.difference);
+                l.difference > 0 ? l.difference : -l.difference, cost);
+    }
   }
   db.exec(QStringLiteral("update UPD_Bill Set theDel=1 Where theNum=?"), {number});
   db.exec(QStringLiteral("update UPD Set theDel=1 Where theNum=?"), {number});

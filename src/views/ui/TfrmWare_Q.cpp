@@ -182,7 +182,7 @@ void TfrmWare_Q::S1Click() {
     for (int r = 0; r < m->rowCount(); ++r) rows.push_back(r);
   }
   auto prefilled = std::make_shared<rx::ui::PrefilledLines>();
-  prefilled->lines = rx::views::proposeReplenishment(rx::views::stockRows(m->result(), rows));
+  prefilled->lines = rx::views::proposeReplenishment(rx::views::stockRows(m->toResultSet(), rows));
   if (prefilled->lines.empty()) {
     Prompt::get().message(this, QStringLiteral("没有小于最低库存或安全库存的物品，不需要申购！"),
                           QString(), Prompt::Icon::Information);

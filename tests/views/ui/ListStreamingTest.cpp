@@ -11,6 +11,7 @@
 
 #include "data/ListLoader.h"
 #include "documents/RegisterFixture.h"
+#include "documents/kinds/Count.h"
 #include "documents/Registers.h"
 #include "query/ui/QueryScreen.h"
 #include "support/KindNames.h"
@@ -31,6 +32,13 @@ class ListStreamingTest : public ::testing::Test, public test::RegisterBed {
     for (const Kind* k : {&Kind::Request, &Kind::Purchase, &Kind::Requisition, &Kind::Loan,
                           &Kind::Return, &Kind::Transfer, &Kind::WriteOff, &Kind::Surplus})
       save(*k, 2, QDate(2024, 3, 1));
+    docs::count::CountSheet count;
+    count.date = "2024-03-01";
+    count.storage = a;
+    count.storageName = "甲仓库";
+    count.counter = "张三";
+    count.lines = docs::count::makeSheet(db(), a, {}, false);
+    EXPECT_FALSE(docs::count::saveSheet(session(), count).failed());
   }
   ~ListStreamingTest() override { ListLoader::setInBackground(false); }
 
