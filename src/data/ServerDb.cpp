@@ -456,9 +456,7 @@ PGresult* ServerDb::run(const QString& sql, const QVariantList& params, bool wri
   return runOnce(sql, params, write);
 }
 
-PGresult* ServerDb::runOnce(const QString& sql, const QVariantList& params, bool write) {
-  const bool mayWaitForLock = write || depth_ > 0;
-  if (params.isEmpty() && isUtility(sql)) return runUtility(sql, mayWaitForLock);
+const ServerDb::Prepared& ServerDb::sendPrepared(const QString& sql, const QVariantList& params) {
   const Prepared& p = prepared(sql, static_cast<int>(params.size()));
   std::vector<QByteArray> texts(params.size());
   std::vector<const char*> values(params.size());
@@ -470,6 +468,13 @@ PGresult* ServerDb::runOnce(const QString& sql, const QVariantList& params, bool
   if (!PQsendQueryPrepared(conn_, p.name.constData(), static_cast<int>(params.size()),
                            values.data(), nullptr, nullptr, 0))
     failConnection(sql);
+  return p;
+}
+
+PGresult* ServerDb::runOnce(const QString& sql, const QVariantList& params, bool write) {
+  const bool mayWaitForLock = write || depth_ > 0;
+  if (params.isEmpty() && isUtility(sql)) return runUtility(sql, mayWaitForLock);
+  sendPrepared(sql, params);
   return awaitResult(sql, mayWaitForLock);
 }
 
@@ -508,17 +513,7 @@ void ServerDb::stream(const QString& sql, const QVariantList& params, int batchR
   }
   mySQL_ = sql;
   reconnectIfBroken();
-  const Prepared& p = prepared(sql, static_cast<int>(params.size()));
-  std::vector<QByteArray> texts(params.size());
-  std::vector<const char*> values(params.size());
-  for (int i = 0; i < params.size(); ++i) {
-    bool isNull = false;
-    texts[i] = parameterText(params[i], &isNull);
-    values[i] = isNull ? nullptr : texts[i].constData();
-  }
-  if (!PQsendQueryPrepared(conn_, p.name.constData(), static_cast<int>(params.size()),
-                           values.data(), nullptr, nullptr, 0))
-    failConnection(sql);
+  const Prepared& p = sendPrepared(sql, params);
   PQsetSingleRowMode(conn_);
   {
     const std::lock_guard<std::mutex> hold(cancelMutex_);

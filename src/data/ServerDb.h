@@ -88,6 +88,9 @@ class ServerDb final : public Db {
   };
   ServerDb(pg_conn* conn, QString location, const ServerSettings& settings);
   void setUpSession();
+  // Sends the statement, prepared once per connection, with its values bound; returns how it was
+  // prepared.
+  const Prepared& sendPrepared(const QString& sql, const QVariantList& params);
   // One try of run(); run() tries a read once more on a new connection.
   pg_result* runOnce(const QString& sql, const QVariantList& params, bool write);
   // Runs one statement and returns its result (owned by the caller); throws DbError.

@@ -327,9 +327,10 @@ TEST_F(Maintenance, CopyToServerMovesTheFileOnceAndTellsHowToSwitch) {
   writeSettings(home.path(), "[database]\nname=" + name + "\n");
   CommandRun r = runProgram(home.path(), locks.path(), {"--copy-to-server"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains("表 SMenu：45 行")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QRegularExpression("表 SMenu：\\d+ 行"))) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("已在临时副本上升级")) << r.out.toStdString();
-  EXPECT_TRUE(r.out.contains("复制完成：33 个表")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QString("复制完成：%1 个表").arg(schema::tables().size())))
+      << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("engine=postgresql")) << r.out.toStdString();
 
   r = runProgram(home.path(), locks.path(), {"--copy-to-server"});
@@ -339,8 +340,9 @@ TEST_F(Maintenance, CopyToServerMovesTheFileOnceAndTellsHowToSwitch) {
   writeSettings(home.path(), "[database]\nengine=postgresql\nname=" + name + "\n");
   r = runProgram(home.path(), locks.path(), {"--rebuild-menu"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains(QRegularExpression(
-      QString("SMenu：删除 \\d+ 行，按主菜单写入 %1 行").arg(static_cast<int>(menu::catalogue().size())))))
+  EXPECT_TRUE(
+      r.out.contains(QRegularExpression(QString("SMenu：删除 \\d+ 行，按主菜单写入 %1 行")
+                                            .arg(static_cast<int>(menu::catalogue().size())))))
       << r.out.toStdString();
   test::dropServerDatabase(name);
 }

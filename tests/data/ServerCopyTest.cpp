@@ -227,7 +227,8 @@ TEST_F(ServerCopy, OlderFileIsUpgradedOnATemporaryCopy) {
       << report.notes.join('\n').toStdString();
   EXPECT_TRUE(report.notes.contains("表 notes 不是本软件的表，未复制。"))
       << report.notes.join('\n').toStdString();
-  EXPECT_EQ(server->scalar("select count(*) from SDJ").toInt(), 8);
+  EXPECT_EQ(server->scalar("select count(*) from SDJ").toInt(),
+            static_cast<int>(schema::documentHeaderTables().size()));
   EXPECT_EQ(server->scalar("select min(YJMax) from UArticle").toInt(), 99);
   EXPECT_EQ(server->scalar("select max(theYJ) from UArticle").toString(), "否");
   EXPECT_EQ(server->scalar("select count(*) from UArticle").toInt(), 5);

@@ -162,16 +162,16 @@ TEST(ServerDb, AConnectionDroppedByTheServerIsMadeAgainForTheNextCommand) {
   EXPECT_EQ(fieldInt(db->scalar("select count(*) from SDepartment where DName='后勤部'")), 0);
 }
 
-// The stock lock of one storage and article never keeps out another pair: 1/2 and 2/1 are two
-// different stock figures.
-TEST(ServerDb, StockLocksKeepOnlyTheSamePairApart) {
+// The stock lock of a storage and article keeps out the same article in every storage (its
+// average cost is one over all storages), and never another article: 1/2 and 2/1 are apart.
+TEST(ServerDb, StockLocksKeepOnlyTheSameArticleApart) {
   RX_SERVER_ONLY();
   struct Case {
     std::pair<qint64, qint64> held, wanted;
     bool waits;
   };
   const Case cases[] = {
-      {{1, 2}, {2, 1}, false}, {{1, 2}, {1, 3}, false}, {{1, 2}, {3, 2}, false},
+      {{1, 2}, {2, 1}, false}, {{1, 2}, {1, 3}, false}, {{1, 2}, {3, 2}, true},
       {{3, 1}, {1, 3}, false}, {{1, 2}, {1, 2}, true},
   };
   test::TestDb t;

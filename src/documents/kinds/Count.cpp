@@ -159,16 +159,19 @@ const QString kArticleColumns = QStringLiteral(
     "select A.ID, A.theNum, A.AName, A.AType, A.AStandard, A.AUnit, A.APrice, "
     "coalesce(W.WCount,0) as WCount from UArticle A ");
 
-CountLine lineOf(const ResultSet& rs, int r) {
+// A line from a row with the article's columns, and the article id, price and book figure under
+// the names the statement gives them (the stock book's, or a stored line's).
+CountLine lineOf(const ResultSet& rs, int r, const char* id = "ID", const char* price = "APrice",
+                 const char* book = "WCount") {
   CountLine l;
-  l.article = rs.integer(r, QStringLiteral("ID"));
+  l.article = rs.integer(r, QLatin1String(id));
   l.code = rs.text(r, QStringLiteral("theNum"));
   l.name = rs.text(r, QStringLiteral("AName"));
   l.type = rs.text(r, QStringLiteral("AType"));
   l.spec = rs.text(r, QStringLiteral("AStandard"));
   l.unit = rs.text(r, QStringLiteral("AUnit"));
-  l.price = rs.real(r, QStringLiteral("APrice"));
-  l.book = rs.real(r, QStringLiteral("WCount"));
+  l.price = rs.real(r, QLatin1String(price));
+  l.book = rs.real(r, QLatin1String(book));
   return l;
 }
 
@@ -348,15 +351,7 @@ std::optional<CountSheet> loadSheet(Db& db, const QString& number) {
                      "Where L.theNum=? AND L.theDel=0 order by L.myID"),
       {number});
   for (int r = 0; r < rs.size(); ++r) {
-    CountLine l;
-    l.article = rs.integer(r, QStringLiteral("AID"));
-    l.code = rs.text(r, QStringLiteral("theNum"));
-    l.name = rs.text(r, QStringLiteral("AName"));
-    l.type = rs.text(r, QStringLiteral("AType"));
-    l.spec = rs.text(r, QStringLiteral("AStandard"));
-    l.unit = rs.text(r, QStringLiteral("AUnit"));
-    l.price = rs.real(r, QStringLiteral("thePrice"));
-    l.book = rs.real(r, QStringLiteral("theBook"));
+    CountLine l = lineOf(rs, r, "AID", "thePrice", "theBook");
     if (rs.boolean(r, QStringLiteral("theDone")))
       l.counted = rs.real(r, QStringLiteral("theCount"));
     l.remark = rs.text(r, QStringLiteral("Remark"));
