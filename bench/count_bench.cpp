@@ -102,9 +102,12 @@ void CountPost5000Raw(benchmark::State& st) {
                      "theDel=0 and theDone=1 order by myID");
   RawStatement readStock(h, "select WCount from UWare where SID=? and AID=?");
   RawStatement updateWare(h, "update UWare set WCount=round(WCount+?,9) where AID=? and SID=?");
+  // Each row valued at the article's average cost, which a gain at the average leaves as it is.
+  RawStatement average(h, "select AvgCost from UArticle where ID=?");
   RawStatement ledger(h,
                       "INSERT INTO UWList(theType, theNum, SID, AID, theIn, theOut, theDate, "
-                      "UName, KCCount) VALUES(?,?,?,?,?,?,?,?,?)");
+                      "UName, KCCount, CostPrice, CostAmount, CostEst, CostBasis, CostRow, "
+                      "CostPos, CostAvg) VALUES(?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,?)");
   RawStatement updateLine(h, "update UPD_Bill set theDiff=?, theAmount=? where ID=?");
   RawStatement updateHeader(h,
                             "update UPD set theState=?, thePostDate=?, thePostUser=? where "
@@ -133,9 +136,13 @@ void CountPost5000Raw(benchmark::State& st) {
       const double diff = roundedSum(counted - stockOf(storage, article));
       if (diff != 0) {
         updateWare.run(diff, article, storage);
+        sqlite3_bind_int64(*average, 1, article);
+        const double cost = average.step() ? sqlite3_column_double(*average, 0) : 0;
+        average.reset();
+        const double moved = diff > 0 ? diff : -diff;
         ledger.run(QByteArray(diff > 0 ? "盘点盘盈" : "盘点盘亏"), number, storage, article,
                    diff > 0 ? diff : 0.0, diff < 0 ? -diff : 0.0, day, user,
-                   stockOf(storage, article));
+                   stockOf(storage, article), cost, moved * cost, cost);
       }
       updateLine.run(diff, diff * price, id);
     }

@@ -142,12 +142,9 @@ qint64 StockBook::mySaveUWList(const QString& movement, const QString& number, q
   requireOpenDay();
   Db& db = session_->db();
   const double after = stock(storage, article);
-  // The average and the stock over all storages before this movement (SaveWare has applied it).
-  const ResultSet now = db.query(
-      QStringLiteral("select AvgCost, (select sum(WCount) from UWare Where AID=?) as Total "
-                     "from UArticle Where ID=?"),
-      {article, article});
-  double average = now.empty() ? 0.0 : now.real(0, QStringLiteral("AvgCost"));
+  const QVariant stored =
+      db.scalar(QStringLiteral("select AvgCost from UArticle Where ID=?"), {article});
+  double average = stored.isValid() ? fieldFloat(stored) : 0.0;
   double price = average;
   if (cost.basis == CostBasis::Price) {
     price = cost.price;
@@ -157,8 +154,12 @@ qint64 StockBook::mySaveUWList(const QString& movement, const QString& number, q
     if (booked.isValid() && !booked.isNull()) price = booked.toDouble();
   }
   const double before = average;
-  if (price != average && !now.empty()) {
-    double total = roundedSum(now.real(0, QStringLiteral("Total")) - quantityIn + quantityOut);
+  // Only goods taken in at a cost of their own move the average: then the stock over all
+  // storages before this movement counts (SaveWare has applied it).
+  if (price != average && stored.isValid()) {
+    const double all = fieldFloat(
+        db.scalar(QStringLiteral("select sum(WCount) from UWare Where AID=?"), {article}));
+    double total = roundedSum(all - quantityIn + quantityOut);
     averageStep(total, average, quantityIn, quantityOut, price);
   }
   db.exec(QStringLiteral("INSERT INTO UWList(theType, theNum, SID, AID, theIn, theOut, theDate, "
