@@ -13,6 +13,7 @@
 #include "support/ui/Keys.h"
 #include "support/ui/ScriptedPrompt.h"
 #include "ui/LookupCombo.h"
+#include "ui/ScanKeys.h"
 
 namespace rx::ui {
 namespace {
@@ -106,6 +107,36 @@ TEST_F(CountScreenTest, ACountedFigureBelowZeroIsRefusedAtEntry) {
   EXPECT_NE(prompt.lastMessage().indexOf("不能小于0"), -1) << prompt.lastMessage().toStdString();
   EXPECT_FALSE(s.sheet().lines[0].counted.has_value());
   EXPECT_EQ(s.StringGrid1->item(0, docs::count::ColCounted)->text(), "");
+}
+
+// A label scanned while the cursor stands on a counted figure is a code, not a figure: the
+// cursor goes to that article's line, and "n*code" gives the line its figure.
+TEST_F(CountScreenTest, ALabelScannedOnACountedFigureGoesToItsLine) {
+  qint64 now = 1000;
+  const ScanKeys::Clock saved = ScanKeys::clock();
+  ScanKeys::clock() = [&now] { return now; };
+  const auto scan = [&](QWidget* grid, const QString& text) {
+    for (const QChar c : text) {
+      now += 5;
+      test::press(grid, test::keyFor(c), QString(c));
+    }
+    test::enter(grid);
+    QApplication::processEvents();
+  };
+  TfrmPD_In s(context);
+  s.show();
+  QApplication::setActiveWindow(&s);
+  s.DBLookupComboBox1->setKeyValue(QString::number(storage));
+  s.generate();
+  ASSERT_EQ(s.StringGrid1->currentRow(), 0);
+  scan(s.StringGrid1, "0002");
+  EXPECT_EQ(s.StringGrid1->currentRow(), 1);
+  EXPECT_EQ(s.StringGrid1->currentColumn(), docs::count::ColCounted);
+  EXPECT_FALSE(s.sheet().lines[0].counted.has_value());
+  EXPECT_TRUE(prompt.messages.empty());
+  scan(s.StringGrid1, "4*0001");
+  EXPECT_EQ(s.sheet().lines[0].counted, 4);
+  ScanKeys::clock() = saved;
 }
 
 }  // namespace

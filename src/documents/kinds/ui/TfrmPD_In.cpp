@@ -1,6 +1,5 @@
 #include "documents/kinds/ui/TfrmPD_In.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -38,8 +37,8 @@ using rx::ui::Prompt;
 namespace rx::ui {
 
 CountGrid::CountGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
-  // The keys typed into a cell's editor pass here on their way.
-  qApp->installEventFilter(this);
+  // A cell's editor is made on the viewport: the keys typed into it pass here on their way.
+  viewport()->installEventFilter(this);
 }
 
 void CountGrid::noteKey(const QKeyEvent& key) {
@@ -52,8 +51,9 @@ void CountGrid::noteKey(const QKeyEvent& key) {
 }
 
 bool CountGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-      isAncestorOf(static_cast<QWidget*>(watched)))
+  if (watched == viewport() && event->type() == QEvent::ChildAdded)
+    static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+  else if (event->type() == QEvent::KeyPress && watched != viewport())
     noteKey(*static_cast<QKeyEvent*>(event));
   return QTableWidget::eventFilter(watched, event);
 }
@@ -68,7 +68,9 @@ void CountGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void CountGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-  const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+  // The view may be told twice of one editor's end; only the first is the clerk's Enter.
+  const bool enter =
+      hint == QAbstractItemDelegate::SubmitModelCache && state() == QAbstractItemView::EditingState;
   QTableWidget::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);
   if (enter) emit entered(currentRow(), currentColumn());
 }
