@@ -10,13 +10,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 namespace rx {
 
@@ -114,17 +115,40 @@ std::unique_ptr<Db> Db::open(const QString& path, const QByteArray& key, Open mo
 }
 
 namespace {
-// The engine's comparison for "COLLATE pinyin". A sort calls it for every pair it compares, so
-// equal texts (many rows of one storage or type) cost no conversion, and the texts are decoded
-// on the stack.
-int comparePinyin(void* collator, int n1, const void* a, int n2, const void* b) {
-  if (n1 == n2 && std::memcmp(a, b, static_cast<size_t>(n1)) == 0) return 0;
-  QVarLengthArray<QChar, 128> x(n1), y(n2);  // UTF-16 needs no more units than UTF-8 has bytes
-  QStringDecoder dx(QStringDecoder::Utf8), dy(QStringDecoder::Utf8);
-  const QChar* ex = dx.appendToBuffer(x.data(), QByteArrayView(static_cast<const char*>(a), n1));
-  const QChar* ey = dy.appendToBuffer(y.data(), QByteArrayView(static_cast<const char*>(b), n2));
-  return static_cast<QCollator*>(collator)->compare(QStringView(x.data(), ex),
-                                                    QStringView(y.data(), ey));
+// The engine's comparison for "COLLATE pinyin". A sort of n rows compares each text about log n
+// times, and comparing two Chinese texts in pinyin order is slow; so each text's collation key is
+// made once and kept, and a comparison is then a lookup and a byte comparison (a key orders
+// exactly as the collator compares). Equal texts (many rows of one storage or type) cost nothing.
+// One per connection: a connection runs one statement at a time, so no lock is needed.
+class PinyinOrder {
+ public:
+  int compare(std::string_view a, std::string_view b) {
+    if (a == b) return 0;
+    const QCollatorSortKey& x = key(a);
+    return x.compare(key(b));
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  const QCollatorSortKey& key(std::string_view text) {
+    if (const auto it = keys_.find(text); it != keys_.end()) return it->second;
+    // Bounded: a long-lived connection sorting ever new texts does not grow without end.
+    if (keys_.size() >= kMostKept) keys_.clear();
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return keys_.emplace(std::string(text), collator_.sortKey(s)).first->second;
+  }
+  static constexpr size_t kMostKept = 400000;
+  QCollator collator_ = pinyinCollator();
+  std::unordered_map<std::string, QCollatorSortKey, Hash, std::equal_to<>> keys_;
+};
+
+int comparePinyin(void* order, int n1, const void* a, int n2, const void* b) {
+  return static_cast<PinyinOrder*>(order)->compare(
+      std::string_view(static_cast<const char*>(a), static_cast<size_t>(n1)),
+      std::string_view(static_cast<const char*>(b), static_cast<size_t>(n2)));
 }
 }  // namespace
 
@@ -145,9 +169,8 @@ std::unique_ptr<FileDb> FileDb::open(const QString& path, const QByteArray& key,
   }
   std::unique_ptr<FileDb> db(new FileDb(h, path, key));
   // "ORDER BY … COLLATE pinyin" orders Chinese text as the title click does.
-  auto* collator = new QCollator(pinyinCollator());
-  sqlite3_create_collation_v2(h, kPinyinCollation, SQLITE_UTF8, collator, &comparePinyin,
-                              [](void* c) { delete static_cast<QCollator*>(c); });
+  sqlite3_create_collation_v2(h, kPinyinCollation, SQLITE_UTF8, new PinyinOrder, &comparePinyin,
+                              [](void* c) { delete static_cast<PinyinOrder*>(c); });
   if (sqlite3_key(h, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
     throw DbOpenError(openMessage(path, QStringLiteral("无法设置数据库密码。")));
   // Wait for another program's commit instead of failing: the key check below already reads.

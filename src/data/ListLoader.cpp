@@ -100,7 +100,7 @@ void ListLoader::end(quint64 load, Outcome outcome, const QString& error) {
   emit finished(outcome, error);
 }
 
-void ListLoader::start(Db& db, const QString& sql, const QVariantList& params) {
+void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, Followup after) {
   if (running_) {
     stopping_ = true;
     {
@@ -125,6 +125,7 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params) {
         deliver(load, std::move(handed));
         return load == load_ && running_;
       });
+      if (after && load == load_ && running_) after(db);
     } catch (const Error& e) {
       end(load, Outcome::Failed, e.message());
       throw;
@@ -133,7 +134,7 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params) {
     return;
   }
   const QString location = db.location();
-  worker_ = std::thread([this, &db, location, load, sql, params] {
+  worker_ = std::thread([this, &db, location, load, sql, params, after = std::move(after)] {
     std::unique_ptr<Db> reader;
     Outcome outcome = Outcome::Complete;
     QString error;
@@ -166,6 +167,7 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params) {
         QMetaObject::invokeMethod(
             this, [this, load, b = std::move(pending)]() mutable { deliver(load, std::move(b)); },
             Qt::QueuedConnection);
+      if (!stopping_ && after) after(*reader);
       if (stopping_) outcome = Outcome::Stopped;
     } catch (const Error& e) {
       outcome = stopping_ ? Outcome::Stopped : Outcome::Failed;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariantList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,8 +36,14 @@ class ListLoader : public QObject {
   static void setInBackground(bool on);
   static bool inBackground();
 
+  // Work done after the last row on the same connection (and thread): the sums and charts that
+  // go with a list, so that they too keep off the window's connection. It must touch nothing the
+  // window owns; what it computes reaches the window through state it shares, read once
+  // finished(Complete) came. It does not run when the load is stopped or fails.
+  using Followup = std::function<void(Db&)>;
+
   // Starts reading; a load still running is stopped first (its later batches are dropped).
-  void start(Db& db, const QString& sql, const QVariantList& params);
+  void start(Db& db, const QString& sql, const QVariantList& params, Followup after = {});
   // Stops the running load: finished(Stopped) follows.
   void stop();
   bool running() const { return running_; }

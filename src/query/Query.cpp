@@ -122,9 +122,13 @@ CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today) {
 }
 
 QHash<QString, QVariant> sumRow(Db& db, const QueryDescriptor& d, const CriteriaValues& values) {
+  if (!d.sums) return {};
+  return sumRow(db, bind(d, *d.sums, values));
+}
+
+QHash<QString, QVariant> sumRow(Db& db, const BoundStatement& sums) {
   QHash<QString, QVariant> totals;
-  if (!d.sums) return totals;
-  const ResultSet rs = run(db, d, *d.sums, values);
+  const ResultSet rs = db.query(sums.sql, sums.params);
   for (int c = 0; c < rs.columns.size(); ++c) {
     const QVariant v = rs.empty() ? QVariant() : rs.value(0, c);
     totals.insert(rs.columns[c], v.isNull() ? QVariant(0.0) : v);

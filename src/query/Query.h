@@ -175,6 +175,8 @@ CriteriaValues initialValues(const QueryDescriptor& d, const QDate& today);
 
 // The list's totals by field (empty without a sum statement); an empty sum reads as 0.
 QHash<QString, QVariant> sumRow(Db& db, const QueryDescriptor& d, const CriteriaValues& values);
+// The same from its statement already bound.
+QHash<QString, QVariant> sumRow(Db& db, const BoundStatement& sums);
 
 // Runs a descriptor's statement with the clerk's values.
 ResultSet run(Db& db, const QueryDescriptor& d, const CriteriaValues& values);

@@ -181,8 +181,12 @@ const query::QueryDescriptor& stockList(bool warningsOn) {
 
 StockTotals stockTotals(Db& db, const query::QueryDescriptor& d,
                         const query::CriteriaValues& values) {
-  const QHash<QString, QVariant> sums = query::sumRow(db, d, values);
+  return stockTotals(query::sumRow(db, d, values));
+}
+
+StockTotals stockTotals(const QHash<QString, QVariant>& sums) {
   StockTotals t;
+  if (sums.isEmpty()) return t;
   t.quantityValue = sums.value(QStringLiteral("库存数量"), 0);
   t.amountValue = sums.value(QStringLiteral("库存金额"), 0);
   t.quantity = fieldText(t.quantityValue);

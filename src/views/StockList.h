@@ -30,6 +30,8 @@ struct StockTotals {
 };
 StockTotals stockTotals(Db& db, const query::QueryDescriptor& d,
                         const query::CriteriaValues& values);
+// The same from the list's sums already read (query::sumRow); none read shows nothing.
+StockTotals stockTotals(const QHash<QString, QVariant>& sums);
 
 // Deletes the stock-book rows (by UWare.ID) in one transaction: all of them or, on an error, none.
 // No ledger row is written and no document is touched, so only rows at zero may go: while any of

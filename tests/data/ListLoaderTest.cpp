@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <memory>
 
 #include "data/ListLoader.h"
 #include "support/TestDb.h"
@@ -121,6 +122,38 @@ TEST(ListLoader, OnTheCallersConnectionTheRowsComeAtOnce) {
   again.start(t.db(), numbers(10), {});
   EXPECT_TRUE(inside.ended);
   EXPECT_EQ(inside.rows.size(), 10);
+}
+
+// The work after the rows (a list's sums) runs on the reading connection, after the last row and
+// before the end is told; a stopped load skips it.
+TEST(ListLoader, TheWorkAfterTheRowsRunsOnTheReadersConnectionUnlessStopped) {
+  test::TestDb t;
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background);
+    ListLoader::setInBackground(background);
+    ListLoader loader;
+    Received got;
+    collect(loader, got);
+    auto ran = std::make_shared<std::pair<const Db*, qint64>>(nullptr, -1);
+    loader.start(t.db(), numbers(6000), {}, [ran](Db& db) {
+      ran->first = &db;
+      ran->second = db.scalar(QStringLiteral("SELECT count(*) FROM UArticle")).toLongLong();
+    });
+    const QDeadlineTimer deadline(60000);
+    while (!got.ended && !deadline.hasExpired()) QCoreApplication::processEvents();
+    ASSERT_EQ(got.outcome, ListLoader::Outcome::Complete);
+    EXPECT_EQ(got.rows.size(), 6000);
+    EXPECT_EQ(ran->second, t.db().scalar(QStringLiteral("SELECT count(*) FROM UArticle")));
+    EXPECT_EQ(ran->first == &t.db(), !background);
+    if (!background) continue;  // without it start() returns only when all is done
+
+    bool after = false;
+    loader.start(t.db(), numbers(3000000, "i DESC"), {}, [&after](Db&) { after = true; });
+    loader.stop();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(after);
+  }
+  ListLoader::setInBackground(false);
 }
 
 }  // namespace

@@ -376,7 +376,7 @@ bool QueryScreen::runQuery() {
   } reset{starting_};
   begun_ = false;
   setProperty("loading", true);
-  loader_->start(session().db(), b.sql, b.params);
+  loader_->start(session().db(), b.sql, b.params, followUp(values));
   return true;
 }
 
@@ -501,7 +501,22 @@ void QueryScreen::BitBtn3Click() { close(); }
 std::optional<sheet::TotalsRow> QueryScreen::exportTotals() const {
   if (!descriptor_.sums || descriptor_.exportSpec.form != query::ExportSpec::Form::Titled)
     return std::nullopt;
+  // The sums read with the list; the list of other criteria than the boxes now show is what is
+  // exported, so its sums go with it.
+  if (sums_ && *sums_) return sheet::TotalsRow{**sums_};
   return sheet::TotalsRow{query::sumRow(session().db(), descriptor_, criteriaValues())};
+}
+
+ListLoader::Followup QueryScreen::followUp(const query::CriteriaValues& values) {
+  sums_ = std::make_shared<std::optional<QHash<QString, QVariant>>>();
+  if (!descriptor_.sums) return {};
+  // Bound here: the thread then needs nothing of the screen's.
+  const query::BoundStatement b = query::bind(descriptor_, *descriptor_.sums, values);
+  return [out = sums_, b](Db& db) { *out = query::sumRow(db, b); };
+}
+
+QHash<QString, QVariant> QueryScreen::listSums() const {
+  return sums_ && *sums_ ? **sums_ : QHash<QString, QVariant>();
 }
 
 QMenu* QueryScreen::attachMenu(ResultGrid* grid, const std::vector<query::GridCommand>& commands,

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "data/ListLoader.h"
 #include "data/Lookups.h"
@@ -94,6 +95,14 @@ class QueryScreen : public QWidget {
   void addTabStops(const QList<QWidget*>& afterButtons, const QList<QWidget*>& afterGrids);
   // The totals row of the titled export form: the descriptor's sum statement, if it has one.
   virtual std::optional<sheet::TotalsRow> exportTotals() const;
+  // Work the reading thread does on its connection after the last row of a list (its sums, a
+  // chart's figures), so that the window never waits for it. It captures the criteria and what
+  // it fills (shared with the screen, read in afterQuery); it must reach no widget. The default
+  // computes the descriptor's sum statement into listSums(). A screen adding its own calls this.
+  virtual ListLoader::Followup followUp(const query::CriteriaValues& values);
+  // The descriptor's sums of the last list read to its end; empty while reading and after a
+  // stopped list (the sums of a list not shown whole would mislead).
+  QHash<QString, QVariant> listSums() const;
 
   // A context menu from grid commands: each command's action is named by its objectName and runs
   // the handler with that name. Attached now (shown on right click and the menu key).
@@ -141,6 +150,7 @@ class QueryScreen : public QWidget {
   QHash<QString, QWidget*> lists_;  // List drop-downs by criterion name
   QString lastExport_;
   bool querying_ = false;
+  std::shared_ptr<std::optional<QHash<QString, QVariant>>> sums_;
 };
 
 }  // namespace rx::ui

@@ -53,15 +53,27 @@ SummaryScreen::SummaryScreen(const ScreenContext& context,
 
 QString SummaryScreen::barText() const { return bar_->text(); }
 
+ListLoader::Followup SummaryScreen::followUp(const query::CriteriaValues& values) {
+  auto out = std::make_shared<Extras>();
+  extras_ = out;
+  return [out, d = summary_, values](Db& db) {
+    out->sums = views::sums(db, d, values);
+    if (d.chart) out->stacks = views::monthlyStacks(db, d, values);
+    out->done = true;
+  };
+}
+
 void SummaryScreen::afterQuery() {
-  sums_ = views::sums(session().db(), summary_, criteriaValues());
+  // A list stopped before its end shows no sums or chart: they would be of rows not listed.
+  const bool whole = extras_ && extras_->done;
+  sums_ = whole ? extras_->sums : QHash<QString, QVariant>();
   QStringList parts;
   for (const views::BarItem& b : summary_.bar)
     parts << b.label + (b.field.isEmpty() ? QString::number(grid()->resultModel()->rowCount())
                                           : shown(sums_.value(b.field)));
   bar_->setText(parts.join(QStringLiteral("    ")));
   if (chart_) {
-    const views::MonthlyStacks m = views::monthlyStacks(session().db(), summary_, criteriaValues());
+    const views::MonthlyStacks m = whole ? extras_->stacks : views::MonthlyStacks{};
     QList<ChartSeries> series;
     for (const auto& [name, values] : m.stacks) series.push_back({name, values});
     chart_->show(ChartPanel::Shape::StackedBars, summary_.chartTitle, m.months, series);

@@ -33,12 +33,20 @@ class SummaryScreen : public QueryScreen {
  protected:
   void afterQuery() override;
   std::optional<sheet::TotalsRow> exportTotals() const override;
+  ListLoader::Followup followUp(const query::CriteriaValues& values) override;
 
  private:
   void command(const QString& name);
 
   const views::SummaryDescriptor& summary_;
   QHash<QString, QVariant> sums_;
+  // What the reading thread computes after the rows: the sums and the chart's figures.
+  struct Extras {
+    bool done = false;
+    QHash<QString, QVariant> sums;
+    views::MonthlyStacks stacks;
+  };
+  std::shared_ptr<Extras> extras_;
   QLabel* bar_ = nullptr;
   ChartPanel* chart_ = nullptr;
   bool menuAttached_ = false;

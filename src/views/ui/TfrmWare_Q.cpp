@@ -73,7 +73,7 @@ void TfrmWare_Q::afterQuery() {
     menuAttached_ = true;
   }
   count_->setText(QStringLiteral("记录数：") + QString::number(grid()->resultModel()->rowCount()));
-  totals_ = rx::views::stockTotals(session().db(), stock_, criteriaValues());
+  totals_ = rx::views::stockTotals(listSums());
   quantity_->setText(QStringLiteral("库存数量：") + totals_.quantity);
   amount_->setText(QStringLiteral("库存金额：") + totals_.amount);
 }

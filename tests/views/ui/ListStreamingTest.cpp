@@ -1,18 +1,19 @@
 // Every list screen read in the background shows the same rows, in the same order, as when the
 // whole list is read at once; a title click while the rows still come sorts as it would on the
-// whole list.
+// whole list; the count and sums under the list are the same.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTest>
 #include <memory>
 
 #include "data/ListLoader.h"
 #include "documents/RegisterFixture.h"
-#include "documents/kinds/Count.h"
 #include "documents/Registers.h"
+#include "documents/kinds/Count.h"
 #include "query/ui/QueryScreen.h"
 #include "support/KindNames.h"
 #include "support/ui/ScriptedPrompt.h"
@@ -44,7 +45,9 @@ class ListStreamingTest : public ::testing::Test, public test::RegisterBed {
 
   // The rows the screen shows after 查询 (every criterion as opened, the date range over the
   // last year where there is one), sorted by a title click while they come when sortColumn >= 0.
-  ResultSet listed(const QString& className, bool background, int sortColumn = -1) {
+  // The screen's labels (its count and sums) are put in `labels` when given.
+  ResultSet listed(const QString& className, bool background, int sortColumn = -1,
+                   QStringList* labels = nullptr) {
     ListLoader::setInBackground(background);
     ScreenContext c;
     c.session = &session();
@@ -64,6 +67,9 @@ class ListStreamingTest : public ::testing::Test, public test::RegisterBed {
     EXPECT_EQ(screen->loading(), background);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }, 60000));
     EXPECT_TRUE(grid->resultModel()->complete());
+    if (labels)
+      for (const QLabel* l : s->findChildren<QLabel*>())
+        if (!l->objectName().isEmpty()) *labels << l->objectName() + "=" + l->text();
     return grid->resultModel()->toResultSet();
   }
 
@@ -78,11 +84,14 @@ TEST_F(ListStreamingTest, EveryListScreenShowsTheSameRowsReadInTheBackground) {
   for (const views::SummaryDescriptor& d : views::statistics()) classes << d.query.className;
   for (const QString& className : classes) {
     SCOPED_TRACE(className.toStdString());
-    const ResultSet whole = listed(className, false);
+    QStringList wholeLabels, streamedLabels;
+    const ResultSet whole = listed(className, false, -1, &wholeLabels);
     EXPECT_FALSE(whole.empty());
-    const ResultSet streamed = listed(className, true);
+    const ResultSet streamed = listed(className, true, -1, &streamedLabels);
     EXPECT_EQ(streamed.columns, whole.columns);
     EXPECT_EQ(streamed.rows, whole.rows);
+    // The count and the sums under the list, read after the rows on the reading connection.
+    EXPECT_EQ(streamedLabels, wholeLabels);
     // A title click while the rows come: the same order as the click on the whole list.
     const int column = static_cast<int>(whole.columns.size()) > 1 ? 1 : 0;
     EXPECT_EQ(listed(className, true, column).rows, listed(className, false, column).rows);
