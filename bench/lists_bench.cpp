@@ -5,7 +5,9 @@
 //   - the time to the whole list (the screen no longer says it is reading),
 //   - the longest gap between two turns of the event loop while the list loads (a zero timer
 //     notes every turn), and
-//   - the memory the loaded list holds (resident size after the load, less before the click).
+//   - the memory the loaded list holds (resident size after the load, less before the click),
+//     as it stands and once the allocator gave back what was freed (malloc_trim): the rows read
+//     on the reading thread are freed on the window's, and that thread's arena keeps them.
 // Not a google-benchmark program: each screen is opened once, since a second run would find the
 // file in the page cache and the strings already shared.
 //
@@ -47,7 +49,9 @@ double residentMb() {
 }
 
 struct Figures {
-  double firstMs = -1, wholeMs = -1, stallMs = 0, memoryMb = 0;
+  double firstMs = -1, wholeMs = -1, stallMs = 0;
+  double residentMb = 0;  // the growth of the resident size, freed memory the allocator keeps
+  double memoryMb = 0;    // the same once that memory went back to the system: what the list holds
   qint64 rows = 0;
 };
 
@@ -115,6 +119,8 @@ Figures measure(Session& session, const Target& t) {
   ticker.stop();
   if (f.firstMs < 0) f.firstMs = f.wholeMs;
   f.rows = grid->model()->rowCount();
+  f.residentMb = residentMb() - before;
+  malloc_trim(0);
   f.memoryMb = residentMb() - before;
   return f;
 }
@@ -150,14 +156,15 @@ int main(int argc, char** argv) {
   session.logIn(QString::fromUtf8(kAdministratorName));
   QStringList only;
   for (int i = 1; i < argc; ++i) only << QString::fromLocal8Bit(argv[i]);
-  std::printf("%-16s %9s %11s %11s %10s %9s\n", "screen", "rows", "first ms", "whole ms",
-              "stall ms", "MB held");
+  std::printf("%-16s %9s %11s %11s %10s %9s %9s\n", "screen", "rows", "first ms", "whole ms",
+              "stall ms", "MB rss", "MB held");
   for (const Target& t : targets()) {
     if (!only.isEmpty() && !only.contains(t.className)) continue;
     try {
       const Figures f = measure(session, t);
-      std::printf("%-16s %9lld %11.0f %11.0f %10.0f %9.1f\n", qPrintable(t.className),
-                  static_cast<long long>(f.rows), f.firstMs, f.wholeMs, f.stallMs, f.memoryMb);
+      std::printf("%-16s %9lld %11.0f %11.0f %10.0f %9.1f %9.1f\n", qPrintable(t.className),
+                  static_cast<long long>(f.rows), f.firstMs, f.wholeMs, f.stallMs, f.residentMb,
+                  f.memoryMb);
       std::fflush(stdout);
     } catch (const Error& e) {
       std::printf("%-16s failed: %s\n", qPrintable(t.className), qPrintable(e.message()));

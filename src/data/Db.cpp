@@ -140,7 +140,7 @@ class PinyinOrder {
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     return keys_.emplace(std::string(text), collator_.sortKey(s)).first->second;
   }
-  static constexpr size_t kMostKept = 400000;
+  static constexpr size_t kMostKept = 100000;
   QCollator collator_ = pinyinCollator();
   std::unordered_map<std::string, QCollatorSortKey, Hash, std::equal_to<>> keys_;
 };
@@ -494,7 +494,13 @@ void FileDb::stream(const QString& sql, const QVariantList& params, int batchRow
 
 void FileDb::interrupt() { sqlite3_interrupt(db_); }
 
-std::unique_ptr<Db> FileDb::connectAgain() const { return FileDb::open(path_, key_); }
+std::unique_ptr<Db> FileDb::connectAgain() const {
+  std::unique_ptr<FileDb> again = FileDb::open(path_, key_);
+  // Such a connection reads whole lists: a page cache of 32 MB (2 MB by default) keeps the
+  // pages it decrypted instead of decrypting them again for every storage or month it reads.
+  again->exec(QStringLiteral("PRAGMA cache_size = -32768"));
+  return again;
+}
 
 qint64 FileDb::lastInsertId() { return sqlite3_last_insert_rowid(db_); }
 int FileDb::changes() const { return sqlite3_changes(db_); }

@@ -152,7 +152,33 @@ QStringList SchemaUpgrade::myUpdate() {
   if (db_.onServer()) serverColumnTypes();
   addIndexes();
   tx.commit();
+  if (!db_.onServer()) refreshPlannerStatistics();
   return changes_;
+}
+
+void SchemaUpgrade::refreshPlannerStatistics() {
+  // The engine chooses how to read a join by what it knows of the tables' sizes. Without that
+  // it reads the stock list as one sort of the whole stock book, which shows nothing before it
+  // ends; knowing there are few storages and many stock rows, it reads storage by storage. So
+  // the tables of the stock list are measured, and again when they grew much since (the server
+  // keeps its statistics itself). Only these tables: other statements keep the plans they were
+  // tuned with.
+  const QStringList measured = {QStringLiteral("SStorage"), QStringLiteral("UWare"),
+                                QStringLiteral("UArticle")};
+  const bool statsTable =
+      fieldInt(db_.scalar(
+          QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"))) > 0;
+  for (const QString& table : measured) {
+    const qint64 rows = fieldInt(db_.scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(table)));
+    if (rows == 0) continue;
+    qint64 known = 0;
+    if (statsTable)
+      known = fieldInt(db_.scalar(
+          QStringLiteral("SELECT max(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl = ?"),
+          {table}));
+    if (known > 0 && rows < known * 2) continue;
+    db_.exec(QStringLiteral("ANALYZE %1").arg(table));
+  }
 }
 
 void SchemaUpgrade::serverColumnTypes() {

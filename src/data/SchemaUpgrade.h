@@ -54,6 +54,7 @@ class SchemaUpgrade {
   // On a server: the column types and checks an older program's database lacks (exact text for
   // the password hash, the date form checked on every date column).
   void serverColumnTypes();
+  void refreshPlannerStatistics();
   // Adds a declared column to table; existingRows, when not empty, is written into every row.
   // existingRowsFrom, when not empty, is an expression over the row written into every row.
   void addColumn(const schema::Column& c, const QString& table, const QString& existingRows,

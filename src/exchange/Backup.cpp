@@ -50,10 +50,12 @@ Error damaged(const QString& engineText) {
   return Error(QStringLiteral("该文件已损坏，无法读取。"), engineText);
 }
 
-// What an index of the file is: its columns in order, whether its entries are unique, whether it
-// covers only some rows and whether it indexes an expression rather than a column.
+// What an index of the file is: its columns in order with the collation each compares by,
+// whether its entries are unique, whether it covers only some rows and whether it indexes an
+// expression rather than a column.
 struct IndexShape {
   QStringList columns;
+  QStringList collations;
   bool unique = false;
   bool partial = false;
   bool expression = false;
@@ -67,25 +69,35 @@ IndexShape indexShape(Db& db, const QString& table, const QString& index) {
       shape.unique = fieldInt(list.value(r, QStringLiteral("unique"))) != 0;
       shape.partial = fieldInt(list.value(r, QStringLiteral("partial"))) != 0;
     }
-  const ResultSet info = db.query(QStringLiteral("PRAGMA index_info(%1)").arg(quotedName(index)));
+  const ResultSet info = db.query(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quotedName(index)));
   for (int r = 0; r < info.size(); ++r) {
+    if (fieldInt(info.value(r, QStringLiteral("key"))) == 0) continue;  // the row's own key
     const QVariant& name = info.value(r, QStringLiteral("name"));
     if (name.isNull()) shape.expression = true;
     shape.columns << fieldText(name);
+    shape.collations << info.text(r, QStringLiteral("coll"));
   }
   return shape;
 }
 
 // An index the program declares, on the declared table and columns: unique only where declared
-// so (an older file may lack a unique index's uniqueness, never the other way round), and
-// over every row.
+// so (an older file may lack a unique index's uniqueness, never the other way round), over every
+// row, and comparing by the collation declared for a column where one is.
 bool declaredIndex(Db& db, const QString& name, const QString& table) {
   for (const schema::Index& ix : schema::indexes()) {
     if (ix.name.compare(name, Qt::CaseInsensitive) != 0) continue;
     if (ix.table.compare(table, Qt::CaseInsensitive) != 0) return false;
     const IndexShape shape = indexShape(db, table, name);
     if (shape.partial || shape.expression || (shape.unique && !ix.unique)) return false;
-    return shape.columns.join(u',').compare(ix.columns, Qt::CaseInsensitive) == 0;
+    const QStringList declared = ix.columns.split(u',');
+    if (declared.size() != shape.columns.size()) return false;
+    for (qsizetype i = 0; i < declared.size(); ++i) {
+      const QStringList words = declared[i].simplified().split(u' ');
+      if (words.first().compare(shape.columns[i], Qt::CaseInsensitive) != 0) return false;
+      if (words.size() == 3 && words.last().compare(shape.collations[i], Qt::CaseInsensitive) != 0)
+        return false;
+    }
+    return true;
   }
   return false;
 }
@@ -117,7 +129,8 @@ void requireProgramLayoutOnly(Db& db) {
     const QString table = objects.text(r, QStringLiteral("tbl_name"));
     QString kind;
     if (type == u"table") {
-      if (name == u"sqlite_sequence") continue;
+      // The engine's counters and its statistics of the tables' sizes.
+      if (name == u"sqlite_sequence" || name == u"sqlite_stat1") continue;
       if (const schema::Table* declared = schema::findTable(name)) {
         const QString column = foreignColumn(db, *declared);
         if (column.isEmpty()) continue;

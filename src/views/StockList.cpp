@@ -131,7 +131,11 @@ query::QueryDescriptor build(bool warningsOn) {
                      "UArticle.Remark as 备注,") +
           warningColumns + QStringLiteral("AID,SID ") + kFrom,
       QStringLiteral(" Where (UWare.ID>0)"), narrowing + QStringList{QStringLiteral("order")},
-      QStringLiteral(" order by SName COLLATE pinyin,AType COLLATE pinyin,AName COLLATE pinyin")};
+      // Storage by storage (two of one name each apart): the engine then reads the storages in
+      // the order of their names' index and sorts only each storage's rows, so the first rows
+      // come once the first storage is read instead of after the whole stock book.
+      QStringLiteral(" order by SName COLLATE pinyin,SStorage.ID,AType COLLATE pinyin,"
+                     "AName COLLATE pinyin")};
   d.layout.hidden = {QStringLiteral("ID"), QStringLiteral("AID"), QStringLiteral("SID")};
   d.layout.widths = {{QStringLiteral("物品名称"), 180}};
   d.commands = {{QStringLiteral("V1"), QStringLiteral("查看物品流动记录 &V")},

@@ -299,6 +299,35 @@ TEST(SchemaUpgrade, NewDatabaseIsAlreadyCurrent) {
   EXPECT_EQ(SchemaUpgrade(t.db()).UpMenu(), QStringList());
 }
 
+// The engine knows the sizes of the stock list's tables once they hold rows, and learns them
+// again when they grew much; an unchanged database is not measured again.
+TEST(SchemaUpgrade, TheStockListsTablesAreMeasuredWhenTheyHoldRowsOrGrewMuch) {
+  test::TestDb t;
+  if (t.db().onServer()) GTEST_SKIP() << "the server keeps its statistics itself";
+  Db& db = t.db();
+  const auto known = [&db](const char* table) {
+    return db.scalar("SELECT count(*) FROM sqlite_master WHERE name='sqlite_stat1'").toInt() == 0
+               ? 0
+               : db.scalar("SELECT max(CAST(stat AS INTEGER)) FROM sqlite_stat1 WHERE tbl=?",
+                           {table})
+                     .toLongLong();
+  };
+  const auto articles = [&db](int from, int to) {
+    for (int i = from; i < to; ++i)
+      db.exec("INSERT INTO UArticle(theNum,AName,AType) VALUES(?,?,'办公用品')",
+              {QString("A%1").arg(i), QString("物品%1").arg(i)});
+  };
+  articles(0, 40);
+  SchemaUpgrade(db).myUpdate();
+  EXPECT_EQ(known("UArticle"), 40);
+  articles(40, 60);  // less than twice: the figures stand
+  SchemaUpgrade(db).myUpdate();
+  EXPECT_EQ(known("UArticle"), 40);
+  articles(60, 100);
+  SchemaUpgrade(db).myUpdate();
+  EXPECT_EQ(known("UArticle"), 100);
+}
+
 TEST(SchemaUpgrade, ExistingTitleTableIsNotSeeded) {
   OldLayoutDb old({"SDJ"});
   old.db().exec("insert into SDJ(theT, theName) values('UIn_CG', '入库单')");
