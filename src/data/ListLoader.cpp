@@ -1,5 +1,6 @@
 #include "data/ListLoader.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 namespace rx {
@@ -100,6 +101,51 @@ void ListLoader::end(quint64 load, Outcome outcome, const QString& error) {
   emit finished(outcome, error);
 }
 
+void ListLoader::hand(Handed item) {
+  const std::lock_guard<std::mutex> hold(handedMutex_);
+  handed_.push_back(std::move(item));
+  if (takeAsked_) return;
+  takeAsked_ = true;
+  QMetaObject::invokeMethod(this, &ListLoader::takeHanded, Qt::QueuedConnection);
+}
+
+void ListLoader::takeHanded() {
+  QElapsedTimer turn;
+  turn.start();
+  for (;;) {
+    Handed item;
+    {
+      const std::lock_guard<std::mutex> hold(handedMutex_);
+      if (handed_.empty()) {
+        takeAsked_ = false;
+        return;
+      }
+      if (turn.elapsed() >= kTurnMs) {
+        // The rest on a later turn of the event loop: what was posted meanwhile goes first.
+        QMetaObject::invokeMethod(this, &ListLoader::takeHanded, Qt::QueuedConnection);
+        return;
+      }
+      Handed& front = handed_.front();
+      if (!front.end && front.batch.rows.size() > static_cast<std::size_t>(kHandOver)) {
+        // A large batch in parts.
+        item.load = front.load;
+        item.batch.columns = front.batch.columns;
+        auto& rows = front.batch.rows;
+        item.batch.rows.assign(std::make_move_iterator(rows.begin()),
+                               std::make_move_iterator(rows.begin() + kHandOver));
+        rows.erase(rows.begin(), rows.begin() + kHandOver);
+      } else {
+        item = std::move(front);
+        handed_.pop_front();
+      }
+    }
+    if (item.end)
+      end(item.load, item.end->first, item.end->second);
+    else
+      deliver(item.load, std::move(item.batch));
+  }
+}
+
 void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, Followup after) {
   if (running_) {
     stopping_ = true;
@@ -155,18 +201,13 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, F
         if (pending.columns.isEmpty()) pending.columns = batch.columns;
         for (QVariantList& r : batch.rows) pending.rows.push_back(std::move(r));
         if (static_cast<int>(pending.rows.size()) >= wanted || wanted == kFirstBatch) {
-          QMetaObject::invokeMethod(
-              this, [this, load, b = std::move(pending)]() mutable { deliver(load, std::move(b)); },
-              Qt::QueuedConnection);
+          hand({load, std::move(pending), std::nullopt});
           pending = ResultSet{};
           wanted = kBatch;
         }
         return true;
       });
-      if (!stopping_ && !pending.columns.isEmpty())
-        QMetaObject::invokeMethod(
-            this, [this, load, b = std::move(pending)]() mutable { deliver(load, std::move(b)); },
-            Qt::QueuedConnection);
+      if (!stopping_ && !pending.columns.isEmpty()) hand({load, std::move(pending), std::nullopt});
       if (!stopping_ && after) after(*reader);
       if (stopping_) outcome = Outcome::Stopped;
     } catch (const Error& e) {
@@ -179,9 +220,7 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, F
     }
     // A reader that failed (the database replaced, the server gone) is not kept.
     if (reader && outcome != Outcome::Failed) giveBack(db, location, std::move(reader));
-    if (outcome != Outcome::Stopped)
-      QMetaObject::invokeMethod(
-          this, [this, load, outcome, error] { end(load, outcome, error); }, Qt::QueuedConnection);
+    if (outcome != Outcome::Stopped) hand({load, {}, std::make_pair(outcome, error)});
   });
 }
 

@@ -15,9 +15,11 @@
 #include <QString>
 #include <QVariantList>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "data/Db.h"
@@ -49,9 +51,14 @@ class ListLoader : public QObject {
   bool running() const { return running_; }
   qint64 rowsRead() const { return rowsRead_; }
 
-  // Rows per batch handed over; the first batch is small, so the first screen shows at once.
+  // Rows per batch read; the first batch is small, so the first screen shows at once.
   static constexpr int kFirstBatch = 200;
   static constexpr int kBatch = 5000;
+  // Rows handed over at a time, and the time the window spends on them before it turns to its
+  // other events (painting, keys) again: a reader faster than the window (the rows of a grouping
+  // all come at once when it ends) then never holds the window up.
+  static constexpr int kHandOver = 1000;
+  static constexpr int kTurnMs = 20;
 
  signals:
   // The first batch of a load starts the list (rows may be empty); later ones add to it.
@@ -62,12 +69,24 @@ class ListLoader : public QObject {
   void join();
   void deliver(quint64 load, ResultSet batch);
   void end(quint64 load, Outcome outcome, const QString& error);
+  // From the reading thread: a batch, or the end of its load, for the window's thread to take.
+  struct Handed {
+    quint64 load = 0;
+    ResultSet batch;
+    std::optional<std::pair<Outcome, QString>> end;
+  };
+  void hand(Handed item);
+  // On the window's thread: hands over what the reader left, for at most kTurnMs at a time.
+  void takeHanded();
 
   std::thread worker_;
   std::atomic<bool> stopping_{false};
   std::mutex readerMutex_;
-  Db* reader_ = nullptr;  // the worker's connection while it reads, for stop()
-  quint64 load_ = 0;      // the current load; batches of older ones are dropped
+  std::mutex handedMutex_;
+  std::deque<Handed> handed_;
+  bool takeAsked_ = false;  // under handedMutex_
+  Db* reader_ = nullptr;    // the worker's connection while it reads, for stop()
+  quint64 load_ = 0;        // the current load; batches of older ones are dropped
   bool running_ = false;
   bool firstDelivered_ = false;
   qint64 rowsRead_ = 0;
