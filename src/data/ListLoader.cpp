@@ -55,6 +55,34 @@ void dropSpareReader(const Db& db) {
   s.owner = nullptr;
 }
 
+namespace {
+// Reads the list, in parts where it has them, batch by batch; `each` returns false to stop.
+void readList(Db& db, const QString& sql, const QVariantList& params,
+              const std::optional<ListLoader::Parts>& parts, int batchRows,
+              const std::function<bool(ResultSet&)>& each) {
+  if (!parts) {
+    db.stream(sql, params, batchRows, each);
+    return;
+  }
+  bool going = true;
+  const auto read = [&](ResultSet& batch) { return going = each(batch); };
+  const ResultSet values = db.query(parts->values);
+  // No value: the rows without one (none), which still give the list its columns.
+  if (values.empty()) db.stream(parts->nullSql, params, batchRows, read);
+  for (const QVariantList& row : values.rows) {
+    const QVariant v = row.value(0);
+    if (v.isNull()) {
+      db.stream(parts->nullSql, params, batchRows, read);
+    } else {
+      QVariantList withValue = params;
+      withValue << v;
+      db.stream(parts->sql, withValue, batchRows, read);
+    }
+    if (!going) return;
+  }
+}
+}  // namespace
+
 void ListLoader::setInBackground(bool on) { background = on; }
 bool ListLoader::inBackground() { return background; }
 
@@ -146,7 +174,8 @@ void ListLoader::takeHanded() {
   }
 }
 
-void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, Followup after) {
+void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, Followup after,
+                       std::optional<Parts> parts) {
   if (running_) {
     stopping_ = true;
     {
@@ -164,7 +193,7 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, F
   if (!background || db.inTransaction()) {
     // The caller's own connection, batch by batch as the worker would hand them over.
     try {
-      db.stream(sql, params, kBatch, [&](ResultSet& batch) {
+      readList(db, sql, params, parts, kBatch, [&](ResultSet& batch) {
         ResultSet handed;
         handed.columns = batch.columns;
         handed.rows = std::move(batch.rows);
@@ -180,48 +209,50 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, F
     return;
   }
   const QString location = db.location();
-  worker_ = std::thread([this, &db, location, load, sql, params, after = std::move(after)] {
-    std::unique_ptr<Db> reader;
-    Outcome outcome = Outcome::Complete;
-    QString error;
-    try {
-      reader = takeReader(db, location);
-      if (!reader) throw Error(QStringLiteral("无法再打开一个数据库连接。"));
-      {
-        const std::lock_guard<std::mutex> hold(readerMutex_);
-        reader_ = reader.get();
-      }
-      if (stopping_) throw DbError(QStringLiteral("interrupted"), sql);
-      int wanted = kFirstBatch;
-      ResultSet pending;
-      reader->stream(sql, params, kFirstBatch, [&](ResultSet& batch) {
-        if (stopping_) return false;
-        // The first rows go at once; later ones in larger batches, so the window spends its
-        // time showing rows rather than receiving them.
-        if (pending.columns.isEmpty()) pending.columns = batch.columns;
-        for (QVariantList& r : batch.rows) pending.rows.push_back(std::move(r));
-        if (static_cast<int>(pending.rows.size()) >= wanted || wanted == kFirstBatch) {
-          hand({load, std::move(pending), std::nullopt});
-          pending = ResultSet{};
-          wanted = kBatch;
+  worker_ = std::thread(
+      [this, &db, location, load, sql, params, after = std::move(after), parts = std::move(parts)] {
+        std::unique_ptr<Db> reader;
+        Outcome outcome = Outcome::Complete;
+        QString error;
+        try {
+          reader = takeReader(db, location);
+          if (!reader) throw Error(QStringLiteral("无法再打开一个数据库连接。"));
+          {
+            const std::lock_guard<std::mutex> hold(readerMutex_);
+            reader_ = reader.get();
+          }
+          if (stopping_) throw DbError(QStringLiteral("interrupted"), sql);
+          int wanted = kFirstBatch;
+          ResultSet pending;
+          readList(*reader, sql, params, parts, kFirstBatch, [&](ResultSet& batch) {
+            if (stopping_) return false;
+            // The first rows go at once; later ones in larger batches, so the window spends its
+            // time showing rows rather than receiving them.
+            if (pending.columns.isEmpty()) pending.columns = batch.columns;
+            for (QVariantList& r : batch.rows) pending.rows.push_back(std::move(r));
+            if (static_cast<int>(pending.rows.size()) >= wanted || wanted == kFirstBatch) {
+              hand({load, std::move(pending), std::nullopt});
+              pending = ResultSet{};
+              wanted = kBatch;
+            }
+            return true;
+          });
+          if (!stopping_ && !pending.columns.isEmpty())
+            hand({load, std::move(pending), std::nullopt});
+          if (!stopping_ && after) after(*reader);
+          if (stopping_) outcome = Outcome::Stopped;
+        } catch (const Error& e) {
+          outcome = stopping_ ? Outcome::Stopped : Outcome::Failed;
+          error = e.message();
         }
-        return true;
+        {
+          const std::lock_guard<std::mutex> hold(readerMutex_);
+          reader_ = nullptr;
+        }
+        // A reader that failed (the database replaced, the server gone) is not kept.
+        if (reader && outcome != Outcome::Failed) giveBack(db, location, std::move(reader));
+        if (outcome != Outcome::Stopped) hand({load, {}, std::make_pair(outcome, error)});
       });
-      if (!stopping_ && !pending.columns.isEmpty()) hand({load, std::move(pending), std::nullopt});
-      if (!stopping_ && after) after(*reader);
-      if (stopping_) outcome = Outcome::Stopped;
-    } catch (const Error& e) {
-      outcome = stopping_ ? Outcome::Stopped : Outcome::Failed;
-      error = e.message();
-    }
-    {
-      const std::lock_guard<std::mutex> hold(readerMutex_);
-      reader_ = nullptr;
-    }
-    // A reader that failed (the database replaced, the server gone) is not kept.
-    if (reader && outcome != Outcome::Failed) giveBack(db, location, std::move(reader));
-    if (outcome != Outcome::Stopped) hand({load, {}, std::make_pair(outcome, error)});
-  });
 }
 
 }  // namespace rx

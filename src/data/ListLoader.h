@@ -43,9 +43,19 @@ class ListLoader : public QObject {
   // window owns; what it computes reaches the window through state it shares, read once
   // finished(Complete) came. It does not run when the load is stopped or fails.
   using Followup = std::function<void(Db&)>;
+  // A list read in parts: the statement of the values, then `sql` with each value added to the
+  // parameters (`nullSql` for a null value), the rows one part after another. The values come in
+  // the list's order and each part holds the rows of its value, so the rows read are the list's.
+  struct Parts {
+    QString values;
+    QString sql;
+    QString nullSql;
+  };
 
   // Starts reading; a load still running is stopped first (its later batches are dropped).
-  void start(Db& db, const QString& sql, const QVariantList& params, Followup after = {});
+  // With parts, `sql` is not read (the parts are).
+  void start(Db& db, const QString& sql, const QVariantList& params, Followup after = {},
+             std::optional<Parts> parts = std::nullopt);
   // Stops the running load: finished(Stopped) follows.
   void stop();
   bool running() const { return running_; }

@@ -42,6 +42,13 @@ void derive(DocumentKind& k) {
     k.print.templateName = QStringLiteral("Print/") + shortTable.toLower() + QStringLiteral(".rf3");
 
   if (k.tables.indexes.empty()) k.tables.indexes = schema::documentIndexes(k.headerTable);
+  if (k.statistics && !k.statistics->partition.isEmpty()) {
+    const QString& column = k.statistics->partition;
+    k.tables.indexes.push_back(
+        {k.headerTable + QLatin1Char('_') + column + QStringLiteral("Pinyin"), k.headerTable,
+         column + QStringLiteral(" COLLATE pinyin,myDate"), false,
+         "the statistics read one value of their first column at a time, over a date range"});
+  }
   for (MovementRow& r : k.movements) {
     r.header = k.headerTable;
     if (r.action == MovementAction::Save) k.saveMovements.push_back(movement(r));

@@ -58,6 +58,11 @@ struct StatisticsPart {
   // department); empty: no chart.
   QString chartStack{};
   QString chartTitle{};
+  // The header column the group starts with, where the statistics are read one of its values at
+  // a time (data/ListLoader.h), so that the first groups show before a year of lines is grouped;
+  // the kind's header table then gets an index on it (in pinyin order) and the date. Empty: read
+  // in one.
+  QString partition{};
 };
 
 // The criteria the summary lists and statistics are made of.

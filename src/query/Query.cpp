@@ -90,6 +90,24 @@ BoundStatement bind(const QueryDescriptor& d, const Statement& s, const Criteria
   return b;
 }
 
+std::optional<PartitionedStatement> bindPartitioned(const QueryDescriptor& d,
+                                                    const CriteriaValues& values) {
+  if (!d.partition) return std::nullopt;
+  for (const Criterion& c : d.criteria)
+    if (c.kind == Criterion::Kind::Order) return std::nullopt;
+  // The part's condition after the criteria, before the grouping and order.
+  Statement head = d.statement;
+  head.tail.clear();
+  const BoundStatement b = bind(d, head, values);
+  const QString& column = d.partition->column;
+  return PartitionedStatement{
+      d.partition->values,
+      b.sql + QStringLiteral(" AND (") + column + QStringLiteral(" = ? COLLATE pinyin)") +
+          d.statement.tail,
+      b.sql + QStringLiteral(" AND (") + column + QStringLiteral(" IS NULL)") + d.statement.tail,
+      b.params};
+}
+
 QString likeCondition(const QString& column) {
   return QLatin1Char('(') + column + QStringLiteral(" LIKE ?") + QLatin1String(kLikeEscape) +
          QLatin1Char(')');

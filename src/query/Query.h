@@ -141,6 +141,15 @@ struct QueryDescriptor {
   // The totals of the list (one row, its columns named like the list's fields), narrowed by the
   // same criteria: the sum row of the titled export. None when the list has no totals.
   std::optional<Statement> sums{};
+  // A grouped list read in parts: one value at a time of the column its order starts with, so its
+  // first groups show before all its rows are grouped (data/ListLoader.h). The column as the
+  // statement names it; the statement of its values, one per row, in the list's order (values
+  // equal in pinyin order once). None: the list is read in one.
+  struct Partition {
+    QString column;
+    QString values;
+  };
+  std::optional<Partition> partition{};
   const Criterion* criterion(const QString& name) const;
 };
 
@@ -168,6 +177,19 @@ Check checkCriteria(const QueryDescriptor& d, const CriteriaValues& values);
 // without a value, or a ticking one not ticked, adds nothing. Throws rx::Error for a criterion
 // name the descriptor does not declare.
 BoundStatement bind(const QueryDescriptor& d, const Statement& s, const CriteriaValues& values);
+
+// The list's statement read in parts (QueryDescriptor::partition): the statement of the values,
+// and the list's statement for one value (its last ? is the value; every value equal to it in
+// pinyin order) and for the rows without one. None for a list read in one, and for one whose
+// order the clerk chose (the parts then would not follow it).
+struct PartitionedStatement {
+  QString values;
+  QString sql;
+  QString nullSql;
+  QVariantList params;
+};
+std::optional<PartitionedStatement> bindPartitioned(const QueryDescriptor& d,
+                                                    const CriteriaValues& values);
 
 // The criteria's values as a screen opens: date ranges from a month before today to today, texts
 // empty, the first choice.

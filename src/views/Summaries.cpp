@@ -102,6 +102,14 @@ SummaryDescriptor makeStatistics(const docs::DocumentKind& k) {
   q.statement.where = live(h, l);
   q.statement.tail = " group by " + p.group + " order by " + pinyinOrder(p.group);
   d.sums = {"select " + qty + p.extraSums + from, live(h, l), q.statement.criteria, {}};
+  if (!p.partition.isEmpty()) {
+    // Every value the header table holds, deleted documents' too: a part with no row of the
+    // criteria costs one look into the index.
+    const QString c = h + "." + p.partition;
+    q.partition = query::QueryDescriptor::Partition{c, "select " + c + " from " + h + " group by " +
+                                                           c + " COLLATE pinyin order by " + c +
+                                                           " COLLATE pinyin"};
+  }
   if (!p.chartStack.isEmpty()) {
     const QString month = "substr(" + h + ".myDate,1,7)";
     d.chart =

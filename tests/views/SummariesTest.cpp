@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/ListLoader.h"
 #include "documents/RegisterFixture.h"
 #include "support/KindNames.h"
 #include "views/Summaries.h"
@@ -180,6 +181,58 @@ TEST(SummaryStatistics, RequisitionsAndLoansGroupByPersonWithinTheDepartment) {
     EXPECT_NE(r.text(0, r.columns.at(1)), r.text(1, r.columns.at(1)));
     EXPECT_DOUBLE_EQ(total(r, "数量"), 3);
   }
+}
+
+// Statistics read one value of their first column at a time give the rows of the one statement,
+// in its order: values in pinyin order, an empty one, none at all, one only a deleted document
+// has, and with a filter that leaves some values without rows.
+TEST(SummaryStatistics, ReadInPartsTheyAreTheRowsOfTheWholeStatement) {
+  test::RegisterBed bed;
+  int partitioned = 0;
+  for (const SummaryDescriptor& d : statistics()) {
+    if (!d.query.partition) continue;
+    ++partitioned;
+    SCOPED_TRACE(d.query.className.toStdString());
+    const QString column = d.query.partition->column.section(QLatin1Char('.'), 1);
+    const Kind* kind = nullptr;
+    for (const KindCase& c : kCases)
+      if (d.headerTable == QLatin1String(c.document.headerTable)) kind = &c.document;
+    ASSERT_NE(kind, nullptr);
+    const QVariant values[] = {"行政部", "财务部", "", QVariant(), "办公室", "ABC", "行政部"};
+    for (const QVariant& v : values) {
+      const QString number = bed.save(*kind, 2, QDate(2024, 3, 5));
+      bed.db().exec("update " + d.headerTable + " set " + column + "=? where theNum=?",
+                    {v, number});
+    }
+    const QString gone = bed.save(*kind, 1, QDate(2024, 3, 5));
+    bed.db().exec(
+        "update " + d.headerTable + " set " + column + "='总务部', theDel=1 where theNum=?",
+        {gone});
+    query::CriteriaValues v = query::initialValues(d.query, QDate(2024, 3, 10));
+    for (int narrowed = 0; narrowed < 2; ++narrowed) {
+      if (narrowed) {
+        v["type"].ticked = true;
+        v["type"].text = "文具";
+      }
+      const ResultSet whole = query::run(bed.db(), d.query, v);
+      const auto parts = query::bindPartitioned(d.query, v);
+      ASSERT_TRUE(parts);
+      ListLoader loader;
+      ResultSet read;
+      QObject::connect(&loader, &ListLoader::batchRead, [&read](const ResultSet& b, bool first) {
+        if (first) read.columns = b.columns;
+        for (const QVariantList& r : b.rows) read.rows.push_back(r);
+      });
+      loader.start(bed.db(), {}, parts->params, {},
+                   ListLoader::Parts{parts->values, parts->sql, parts->nullSql});
+      EXPECT_EQ(read.columns, whole.columns);
+      EXPECT_EQ(read.rows, whole.rows) << narrowed;
+      if (!narrowed) {
+        EXPECT_GE(whole.size(), 5);
+      }
+    }
+  }
+  EXPECT_GE(partitioned, 1);
 }
 
 // The requisition list and statistics only ever hold what has not come back.

@@ -106,7 +106,8 @@ DocumentKind build() {
           .exportFields = {"部门名称", "借用人", "物品编码", "物品分类", "物品名称",
                            "规格", "单位", "单价", "数量", "金额", "归还数量"},
           .exportWidths = {10, 10, 10, 10, 20, 10, 6, 6, 6, 8, 6},
-          .notUsedArticles = "未借用物品", .notUsedPersons = "未借用人员", .personColumn = "theLYPro"},
+          .notUsedArticles = "未借用物品", .notUsedPersons = "未借用人员", .personColumn = "theLYPro",
+          .partition = "DName"},
       .history = HistoryPart{
           .box = "借用记录", .exportTitle = "借出记录",
           .exportHeader = {"借用日期", "借用人", "批准人", "数量"},

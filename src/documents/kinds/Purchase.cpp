@@ -103,7 +103,8 @@ DocumentKind build() {
                        summary::storage("入库仓库", "DBLookupComboBox2", "CheckBox2")},
           .exportFields = {"采购人", "入库仓库", "物品编码", "物品分类", "物品名称",
                            "规格", "单位", "单价", "数量", "金额"},
-          .exportWidths = {10, 10, 10, 10, 20, 10, 6, 6, 6, 8}},
+          .exportWidths = {10, 10, 10, 10, 20, 10, 6, 6, 6, 8},
+          .partition = "theCGPro"},
       .articleSourceSql = "select myDate,MName,theCGPro "
                           " from (UIn_CG INNER JOIN UMerchant "
                           " ON UIn_CG.MID = UMerchant.ID) "

@@ -95,7 +95,8 @@ DocumentKind build() {
                            "规格", "单位", "单价", "数量", "金额"},
           .exportWidths = {10, 10, 10, 10, 20, 10, 6, 6, 6, 8},
           .notUsedArticles = "未领用物品", .notUsedPersons = "未领用人员", .personColumn = "theLYPro",
-          .chartStack = "DName", .chartTitle = "各部门每月领用金额"},
+          .chartStack = "DName", .chartTitle = "各部门每月领用金额",
+          .partition = "DName"},
       .history = HistoryPart{
           .box = "领用记录", .exportTitle = "领用记录", .exportHeader = {"领用日期", "领用人", "数量"},
           .select = "select myDate as 领用日期,theLYPro as 领用人,"

@@ -376,7 +376,12 @@ bool QueryScreen::runQuery() {
   } reset{starting_};
   begun_ = false;
   setProperty("loading", true);
-  loader_->start(session().db(), b.sql, b.params, followUp(values));
+  std::optional<ListLoader::Parts> parts;
+  if (const auto p = query::bindPartitioned(descriptor_, values)) {
+    parts = ListLoader::Parts{p->values, p->sql, p->nullSql};
+    Q_ASSERT(p->params == b.params);
+  }
+  loader_->start(session().db(), b.sql, b.params, followUp(values), std::move(parts));
   return true;
 }
 
