@@ -102,8 +102,12 @@ const std::vector<NamedTable>& namedTables() {
 
 std::vector<NameKey> nameKeys(const QString& name) {
   const std::vector<QStringList> readings = pinyinReadings(name);
-  std::vector<NameKey> keys;
   const std::size_t n = readings.size();
+  // Every reading padded once: a name's keys hold each many times over.
+  std::vector<std::vector<QString>> syllableSlots(n);
+  for (std::size_t i = 0; i < n; ++i)
+    for (const QString& r : readings[i]) syllableSlots[i].push_back(padded(r, kPad));
+  std::vector<NameKey> keys;
   for (std::size_t start = 0; start < n; ++start) {
     const std::size_t end = std::min(n, start + kNameKeyChars);
     // An odometer over the readings of the characters start..end, the first character turning
@@ -111,10 +115,12 @@ std::vector<NameKey> nameKeys(const QString& name) {
     std::vector<qsizetype> choice(end - start, 0);
     for (int made = 0; made < kNameKeyChoices; ++made) {
       NameKey k;
+      k.initials.reserve(static_cast<qsizetype>(end - start));
+      k.syllables.reserve(static_cast<qsizetype>(end - start) * kSlot);
       for (std::size_t i = start; i < end; ++i) {
-        const QString& r = readings[i][choice[i - start]];
-        k.initials += r[0];
-        k.syllables += padded(r, kPad);
+        const qsizetype c = choice[i - start];
+        k.initials += readings[i][c][0];
+        k.syllables += syllableSlots[i][static_cast<std::size_t>(c)];
       }
       if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(std::move(k));
       std::size_t d = 0;
