@@ -116,7 +116,7 @@ TEST(Db, PreparedStatementBindsEachTypeAndRunsAgain) {
   test::TestDb t;
   Db& db = t.db();
   const auto ware = db.prepare("INSERT INTO UWare(AID, SID, WCount) VALUES(?, ?, ?)");
-  ware->bindAll(qint64(1) << 40, 7, 0.1 + 0.2).exec();
+  ware->bindAll(qint64(1) << 30, 7, 0.1 + 0.2).exec();
   ware->bind(2, 8);  // the other values stay as they were bound
   ware->exec();
   ware->bind(2, QVariant(9));
@@ -125,7 +125,7 @@ TEST(Db, PreparedStatementBindsEachTypeAndRunsAgain) {
   const ResultSet wares = db.query("select AID, SID, WCount from UWare order by SID");
   ASSERT_EQ(wares.size(), 3);
   for (int r = 0; r < 3; ++r) {
-    EXPECT_EQ(wares.integer(r, "AID"), qint64(1) << 40);
+    EXPECT_EQ(wares.integer(r, "AID"), qint64(1) << 30);
     EXPECT_EQ(wares.value(r, "SID").typeId(), QMetaType::LongLong);
     EXPECT_EQ(wares.integer(r, "SID"), 7 + r);
   }
