@@ -207,7 +207,7 @@ void Db::stream(const QString& sql, const QVariantList& params, int batchRows,
   }
 }
 
-void Statement::bind(int position, const QVariant& v) {
+void PreparedStatement::bind(int position, const QVariant& v) {
   if (!v.isValid() || v.isNull()) {
     bindNull(position);
     return;
@@ -233,9 +233,9 @@ void Statement::bind(int position, const QVariant& v) {
 
 namespace {
 // Any connection's statement: the values gathered into the list exec() and query() take.
-class ListStatement final : public Statement {
+class ListStatement final : public PreparedStatement {
  public:
-  ListStatement(Db& db, QString sql) : Statement(std::move(sql)), db_(db) {}
+  ListStatement(Db& db, QString sql) : PreparedStatement(std::move(sql)), db_(db) {}
   void bind(int position, qint64 value) override { at(position) = QVariant(value); }
   void bind(int position, double value) override { at(position) = QVariant(value); }
   void bind(int position, const QString& value) override { at(position) = QVariant(value); }
@@ -254,7 +254,7 @@ class ListStatement final : public Statement {
 };
 }  // namespace
 
-std::unique_ptr<Statement> Db::prepare(const QString& sql) {
+std::unique_ptr<PreparedStatement> Db::prepare(const QString& sql) {
   return std::make_unique<ListStatement>(*this, sql);
 }
 
@@ -521,10 +521,10 @@ void FileDb::stream(const QString& sql, const QVariantList& params, int batchRow
 }
 
 // A statement of its own, outside the cache: its caller holds it for as long as it runs it.
-class FileStatement final : public Statement {
+class FileStatement final : public PreparedStatement {
  public:
   FileStatement(FileDb& db, sqlite3_stmt* st, QString sql)
-      : Statement(std::move(sql)), db_(db), st_(st) {}
+      : PreparedStatement(std::move(sql)), db_(db), st_(st) {}
   ~FileStatement() override { sqlite3_finalize(st_); }
   FileStatement(const FileStatement&) = delete;
   FileStatement& operator=(const FileStatement&) = delete;
@@ -576,7 +576,7 @@ class FileStatement final : public Statement {
   sqlite3_stmt* st_;
 };
 
-std::unique_ptr<Statement> FileDb::prepare(const QString& sql) {
+std::unique_ptr<PreparedStatement> FileDb::prepare(const QString& sql) {
   const QByteArray text = sql.toUtf8();
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &st, nullptr) !=

@@ -97,9 +97,9 @@ class ResultSet {
 // the engine parses the text once. A value stays bound until it is bound again; a position never
 // bound is NULL. Errors are DbErrors, as from Db::exec. A statement serves the command that
 // prepared it and ends before its connection does (and before a file is re-keyed or replaced).
-class Statement {
+class PreparedStatement {
  public:
-  virtual ~Statement() = default;
+  virtual ~PreparedStatement() = default;
   virtual void bind(int position, qint64 value) = 0;
   void bind(int position, int value) { bind(position, static_cast<qint64>(value)); }
   virtual void bind(int position, double value) = 0;
@@ -111,7 +111,7 @@ class Statement {
   void bind(int position, const QVariant& value);
   // Binds the values to the ?s in their order, from the first.
   template <typename... Values>
-  Statement& bindAll(const Values&... values) {
+  PreparedStatement& bindAll(const Values&... values) {
     int position = 0;
     (bind(++position, values), ...);
     return *this;
@@ -122,7 +122,7 @@ class Statement {
   const QString& sql() const { return sql_; }
 
  protected:
-  explicit Statement(QString sql) : sql_(std::move(sql)) {}
+  explicit PreparedStatement(QString sql) : sql_(std::move(sql)) {}
 
  private:
   QString sql_;
@@ -181,9 +181,9 @@ class Db {
   // integers and bools as integers, doubles as reals, strings as text, null as NULL.
   virtual void exec(const QString& sql, const QVariantList& params = {}) = 0;
   virtual ResultSet query(const QString& sql, const QVariantList& params = {}) = 0;
-  // The statement prepared for running many times (see Statement); throws DbError when the engine
-  // refuses its text.
-  virtual std::unique_ptr<Statement> prepare(const QString& sql);
+  // The statement prepared for running many times (see PreparedStatement); throws DbError when the
+  // engine refuses its text.
+  virtual std::unique_ptr<PreparedStatement> prepare(const QString& sql);
   // The first column of the first row, or an invalid QVariant when there is no row.
   QVariant scalar(const QString& sql, const QVariantList& params = {});
   // Reads a statement's rows in batches of at most batchRows, each handed to take (the columns

@@ -18,7 +18,7 @@ class FileDb final : public Db, public DbFile {
   QString location() const override;
   void exec(const QString& sql, const QVariantList& params = {}) override;
   ResultSet query(const QString& sql, const QVariantList& params = {}) override;
-  std::unique_ptr<Statement> prepare(const QString& sql) override;
+  std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
   void stream(const QString& sql, const QVariantList& params, int batchRows,
               const std::function<bool(ResultSet& batch)>& take) override;
   void interrupt() override;

@@ -66,7 +66,7 @@ class NameKeyWriter {
   };
   Db& db_;
   std::vector<Row> rows_;
-  std::unique_ptr<Statement> full_;  // the statement of kRowsPerStatement rows, once needed
+  std::unique_ptr<PreparedStatement> full_;  // the statement of kRowsPerStatement rows, once needed
   qint64 written_ = 0;
 };
 // Removes the keys of a row that is deleted.

@@ -579,10 +579,10 @@ void ServerDb::stream(const QString& sql, const QVariantList& params, int batchR
 }
 
 // The values kept as the text the server is sent, converted once when bound.
-class ServerStatement final : public Statement {
+class ServerStatement final : public PreparedStatement {
  public:
   ServerStatement(ServerDb& db, QString sql, int parameters)
-      : Statement(std::move(sql)), db_(db), values_(static_cast<size_t>(parameters)) {}
+      : PreparedStatement(std::move(sql)), db_(db), values_(static_cast<size_t>(parameters)) {}
   void bind(int position, qint64 value) override { at(position) = QByteArray::number(value); }
   void bind(int position, double value) override { at(position) = doubleText(value); }
   void bind(int position, const QString& value) override { at(position) = value.toUtf8(); }
@@ -603,7 +603,7 @@ class ServerStatement final : public Statement {
   ServerDb::Values values_;
 };
 
-std::unique_ptr<Statement> ServerDb::prepare(const QString& sql) {
+std::unique_ptr<PreparedStatement> ServerDb::prepare(const QString& sql) {
   if (inBusyWatcher_)
     throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
                   QByteArray("55P03"));

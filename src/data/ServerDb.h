@@ -51,7 +51,7 @@ class ServerDb final : public Db {
   QString location() const override;
   void exec(const QString& sql, const QVariantList& params = {}) override;
   ResultSet query(const QString& sql, const QVariantList& params = {}) override;
-  std::unique_ptr<Statement> prepare(const QString& sql) override;
+  std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
   // Rows come one at a time from the server (single-row mode) and are handed on in batches.
   void stream(const QString& sql, const QVariantList& params, int batchRows,
               const std::function<bool(ResultSet& batch)>& take) override;

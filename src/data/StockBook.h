@@ -136,7 +136,7 @@ class StockBook {
 
   Session* session_;
   bool dayChecked_ = false;
-  std::shared_ptr<Statement> insertWare_;  // openStock's, prepared at its first use
+  std::shared_ptr<PreparedStatement> insertWare_;  // openStock's, prepared at its first use
 };
 
 }  // namespace rx

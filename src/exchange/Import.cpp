@@ -470,9 +470,9 @@ class Importer {
   RowReader cell_;
   ImportResult result_;
   StockBook book_;
-  NameKeyWriter keys_;                        // the name keys of the rows made
-  std::unique_ptr<Statement> insertArticle_;  // prepared at the first new article
-  QSet<QString> knownTypes_;                  // types looked up or created by this import
+  NameKeyWriter keys_;                                // the name keys of the rows made
+  std::unique_ptr<PreparedStatement> insertArticle_;  // prepared at the first new article
+  QSet<QString> knownTypes_;                          // types looked up or created by this import
   std::vector<bool> mayExist_;       // by sheet row: its code may be in the database already
   QHash<QString, qint64> imported_;  // articles created by this import, by asciiKey of code
   bool otherCodesImported_ = false;  // a code beyond ASCII was imported: ask the database

@@ -134,19 +134,20 @@ TEST(Db, PreparedStatementBindsEachTypeAndRunsAgain) {
 
   const auto dept = db.prepare("INSERT INTO SDepartment(DName, Remark, thePY) VALUES(?, ?, ?)");
   struct Case {
-    std::function<void(Statement&)> bind;
+    std::function<void(PreparedStatement&)> bind;
     QVariant remark;
   };
   const Case cases[] = {
-      {[](Statement& s) { s.bindAll(QString("甲"), QString("O'Brien; --")); },
+      {[](PreparedStatement& s) { s.bindAll(QString("甲"), QString("O'Brien; --")); },
        QString("O'Brien; --")},
-      {[](Statement& s) {
+      {[](PreparedStatement& s) {
          s.bind(1, QString("乙"));
          s.bindNull(2);
        },
        QVariant()},
-      {[](Statement& s) { s.bindAll(QString("丙"), nullptr); }, QVariant()},
-      {[](Statement& s) { s.bindAll(QString("丁"), QVariant(QString("备注"))); }, QString("备注")},
+      {[](PreparedStatement& s) { s.bindAll(QString("丙"), nullptr); }, QVariant()},
+      {[](PreparedStatement& s) { s.bindAll(QString("丁"), QVariant(QString("备注"))); },
+       QString("备注")},
   };
   for (const Case& c : cases) {
     c.bind(*dept);
