@@ -1,5 +1,6 @@
 // Importing a sheet of 10,000 articles with opening stock, beside the raw inserts the import
-// needs in one transaction (the floor): every article, its type when new, its stock-book row.
+// needs in one transaction (the floor): every article, its type when new, its stock-book row and
+// the pinyin keys of its name (a hundred key rows to a statement, as the import writes them).
 //
 //   ReadXlsx10k / ReadCsv10k / ReadXls10k  reading the sheet (the .xls is written with
 //                                          python3-xlwt when it is installed, else skipped)
@@ -24,6 +25,7 @@
 #include "data/Config.h"
 #include "data/Database.h"
 #include "data/FileDb.h"
+#include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "exchange/Import.h"
 #include "exchange/SheetReader.h"
@@ -57,6 +59,7 @@ struct Bed {
   // index of varied codes costs more to fill than one of a single repeated code), without the
   // work of finding them.
   std::vector<QString> pinyin;
+  std::vector<std::vector<NameKey>> keys;  // likewise the name keys
 };
 
 Bed& bed() {
@@ -71,8 +74,10 @@ Bed& bed() {
   std::vector<QStringList> raw{kTitles};
   for (int i = 0; i < kRows; ++i) raw.push_back(row(i));
   b->sheet = exchange::sheetFromRows(raw);
-  for (const QStringList& r : b->sheet.rows)
+  for (const QStringList& r : b->sheet.rows) {
     b->pinyin.push_back(pinyinCode(r[2], kPinyinMarkUnread, 255));
+    b->keys.push_back(nameKeys(r[2]));
+  }
 
   b->xlsx = d + QStringLiteral("articles.xlsx");
   lxw_workbook* book = workbook_new(QFile::encodeName(b->xlsx).constData());
@@ -190,6 +195,19 @@ void ImportArticles10kRaw(benchmark::State& state) {
                          "theNum,theDate,YJMin,YJMax,YJMid,theYJ) "
                          "values(?,?,?,?,?,?,?,?,?,1,99,50,'否')");
     RawStatement ware(h, "insert into UWare(AID,WCount,SID) values(?,?,1)");
+    constexpr int kKeysPerStatement = 100;
+    QStringList marks(kKeysPerStatement, QStringLiteral("('UArticle',?,?,?)"));
+    RawStatement keys(h, QStringLiteral("insert into SPYKey(theTable,RID,theInitials,theSyllables) "
+                                        "values ") +
+                             marks.join(u','));
+    RawStatement key(h,
+                     "insert into SPYKey(theTable,RID,theInitials,theSyllables) "
+                     "values('UArticle',?,?,?)");
+    struct KeyRow {
+      qint64 id;
+      QByteArray initials, syllables;
+    };
+    std::vector<KeyRow> pending;
     sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     QSet<QString> types;
     int row = 0;
@@ -199,9 +217,26 @@ void ImportArticles10kRaw(benchmark::State& state) {
         type.run(r[1]);
       }
       const qint64 id = article.run(r[1], r[2], r[3], r[4], r[5].toDouble(),
-                                    b.pinyin[static_cast<size_t>(row++)], r[7], r[0], day);
+                                    b.pinyin[static_cast<size_t>(row)], r[7], r[0], day);
       ware.run(id, r[6].toDouble());
+      for (const NameKey& k : b.keys[static_cast<size_t>(row)]) {
+        pending.push_back({id, k.initials.toUtf8(), k.syllables.toUtf8()});
+        if (static_cast<int>(pending.size()) < kKeysPerStatement) continue;
+        int p = 0;
+        for (const KeyRow& kr : pending) {
+          sqlite3_bind_int64(*keys, ++p, kr.id);
+          sqlite3_bind_text(*keys, ++p, kr.initials.constData(),
+                            static_cast<int>(kr.initials.size()), SQLITE_STATIC);
+          sqlite3_bind_text(*keys, ++p, kr.syllables.constData(),
+                            static_cast<int>(kr.syllables.size()), SQLITE_STATIC);
+        }
+        keys.step();
+        keys.reset();
+        pending.clear();
+      }
+      ++row;
     }
+    for (const KeyRow& kr : pending) key.run(kr.id, kr.initials, kr.syllables);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     inner += threadCpuMs() - t0;
   }

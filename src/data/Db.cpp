@@ -230,6 +230,57 @@ void Db::stream(const QString& sql, const QVariantList& params, int batchRows,
   }
 }
 
+void PreparedStatement::bind(int position, const QVariant& v) {
+  if (!v.isValid() || v.isNull()) {
+    bindNull(position);
+    return;
+  }
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      bind(position, static_cast<qint64>(v.toLongLong()));
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      bind(position, v.toDouble());
+      break;
+    default:
+      bind(position, v.toString());
+  }
+}
+
+namespace {
+// Any connection's statement: the values gathered into the list exec() and query() take.
+class ListStatement final : public PreparedStatement {
+ public:
+  ListStatement(Db& db, QString sql) : PreparedStatement(std::move(sql)), db_(db) {}
+  void bind(int position, qint64 value) override { at(position) = QVariant(value); }
+  void bind(int position, double value) override { at(position) = QVariant(value); }
+  void bind(int position, const QString& value) override { at(position) = QVariant(value); }
+  void bindNull(int position) override { at(position) = QVariant(); }
+  void exec() override { db_.exec(sql(), values_); }
+  ResultSet query() override { return db_.query(sql(), values_); }
+
+ private:
+  QVariant& at(int position) {
+    if (position < 1) throw DbError(QStringLiteral("参数位置 %1 无效").arg(position), sql());
+    if (position > values_.size()) values_.resize(position);
+    return values_[position - 1];
+  }
+  Db& db_;
+  QVariantList values_;
+};
+}  // namespace
+
+std::unique_ptr<PreparedStatement> Db::prepare(const QString& sql) {
+  return std::make_unique<ListStatement>(*this, sql);
+}
+
 void Db::lockName(const QString&) {}
 void Db::lockStock(std::vector<std::pair<qint64, qint64>>) {}
 void Db::lockAllStock() {}
@@ -300,7 +351,7 @@ void FileDb::fail(const QString& sql) const {
   throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_extended_errcode(db_));
 }
 
-sqlite3_stmt* FileDb::prepare(const QString& sql) {
+sqlite3_stmt* FileDb::cached(const QString& sql) {
   if (inBusyWatcher_)
     throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
                   SQLITE_BUSY);
@@ -381,7 +432,7 @@ void FileDb::finish(sqlite3_stmt* st, int rc, const QString& sql) {
 }
 
 void FileDb::exec(const QString& sql, const QVariantList& params) {
-  sqlite3_stmt* st = prepare(sql);
+  sqlite3_stmt* st = cached(sql);
   bind(st, params);
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -457,7 +508,7 @@ QStringList columnsOf(sqlite3_stmt* st) {
 }  // namespace
 
 ResultSet FileDb::query(const QString& sql, const QVariantList& params) {
-  sqlite3_stmt* st = prepare(sql);
+  sqlite3_stmt* st = cached(sql);
   bind(st, params);
   ResultSet rs;
   rs.columns = columnsOf(st);
@@ -470,7 +521,7 @@ ResultSet FileDb::query(const QString& sql, const QVariantList& params) {
 
 void FileDb::stream(const QString& sql, const QVariantList& params, int batchRows,
                     const std::function<bool(ResultSet& batch)>& take) {
-  sqlite3_stmt* st = prepare(sql);
+  sqlite3_stmt* st = cached(sql);
   bind(st, params);
   ResultSet batch;
   batch.columns = columnsOf(st);
@@ -490,6 +541,74 @@ void FileDb::stream(const QString& sql, const QVariantList& params, int batchRow
   }
   finish(st, rc, sql);
   if (!batch.rows.empty() || !handed) take(batch);
+}
+
+// A statement of its own, outside the cache: its caller holds it for as long as it runs it.
+class FileStatement final : public PreparedStatement {
+ public:
+  FileStatement(FileDb& db, sqlite3_stmt* st, QString sql)
+      : PreparedStatement(std::move(sql)), db_(db), st_(st) {}
+  ~FileStatement() override { sqlite3_finalize(st_); }
+  FileStatement(const FileStatement&) = delete;
+  FileStatement& operator=(const FileStatement&) = delete;
+
+  void bind(int position, qint64 value) override {
+    bound(sqlite3_bind_int64(st_, position, value));
+  }
+  void bind(int position, double value) override {
+    bound(sqlite3_bind_double(st_, position, value));
+  }
+  void bind(int position, const QString& value) override {
+    const QByteArray text = value.toUtf8();
+    bound(sqlite3_bind_text(st_, position, text.constData(), static_cast<int>(text.size()),
+                            SQLITE_TRANSIENT));
+  }
+  void bindNull(int position) override { bound(sqlite3_bind_null(st_, position)); }
+
+  void exec() override {
+    start();
+    int rc;
+    while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+    }
+    db_.finish(st_, rc, sql());
+  }
+
+  ResultSet query() override {
+    start();
+    ResultSet rs;
+    rs.columns = columnsOf(st_);
+    const int n = static_cast<int>(rs.columns.size());
+    int rc;
+    while ((rc = sqlite3_step(st_)) == SQLITE_ROW) rs.rows.push_back(stepped(st_, n));
+    db_.finish(st_, rc, sql());
+    return rs;
+  }
+
+ private:
+  void bound(int rc) {
+    if (rc != SQLITE_OK) db_.fail(sql());
+  }
+  void start() {
+    if (db_.inBusyWatcher_)
+      throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql(),
+                    SQLITE_BUSY);
+    db_.mySQL_ = sql();
+  }
+
+  FileDb& db_;
+  sqlite3_stmt* st_;
+};
+
+std::unique_ptr<PreparedStatement> FileDb::prepare(const QString& sql) {
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &st, nullptr) !=
+      SQLITE_OK) {
+    busyEnded();
+    fail(sql);
+  }
+  if (!st) throw DbError(QStringLiteral("空语句"), sql);
+  return std::make_unique<FileStatement>(*this, st, sql);
 }
 
 void FileDb::interrupt() { sqlite3_interrupt(db_); }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -91,6 +92,42 @@ class ResultSet {
   bool boolean(int row, const QString& name) const { return fieldBool(value(row, name)); }
 };
 
+// One statement prepared once and run many times by one caller, as a loop over rows does: the
+// values are bound by position (the first ? is 1), typed, without a list built for every run, and
+// the engine parses the text once. A value stays bound until it is bound again; a position never
+// bound is NULL. Errors are DbErrors, as from Db::exec. A statement serves the command that
+// prepared it and ends before its connection does (and before a file is re-keyed or replaced).
+class PreparedStatement {
+ public:
+  virtual ~PreparedStatement() = default;
+  virtual void bind(int position, qint64 value) = 0;
+  void bind(int position, int value) { bind(position, static_cast<qint64>(value)); }
+  virtual void bind(int position, double value) = 0;
+  virtual void bind(int position, const QString& value) = 0;
+  void bind(int position, std::nullptr_t) { bindNull(position); }
+  virtual void bindNull(int position) = 0;
+  // A value by its type: integers and bools as integers, doubles as reals, null as NULL, anything
+  // else as text.
+  void bind(int position, const QVariant& value);
+  // Binds the values to the ?s in their order, from the first.
+  template <typename... Values>
+  PreparedStatement& bindAll(const Values&... values) {
+    int position = 0;
+    (bind(++position, values), ...);
+    return *this;
+  }
+  // Runs the statement with the values bound (rows it returns are passed over).
+  virtual void exec() = 0;
+  virtual ResultSet query() = 0;
+  const QString& sql() const { return sql_; }
+
+ protected:
+  explicit PreparedStatement(QString sql) : sql_(std::move(sql)) {}
+
+ private:
+  QString sql_;
+};
+
 // What only the embedded file can do: a server database has no path or key of ours, and is backed
 // up, re-keyed and replaced by its administrator with the server's own tools. Db::file() offers it.
 class DbFile {
@@ -144,6 +181,9 @@ class Db {
   // integers and bools as integers, doubles as reals, strings as text, null as NULL.
   virtual void exec(const QString& sql, const QVariantList& params = {}) = 0;
   virtual ResultSet query(const QString& sql, const QVariantList& params = {}) = 0;
+  // The statement prepared for running many times (see PreparedStatement); throws DbError when the
+  // engine refuses its text.
+  virtual std::unique_ptr<PreparedStatement> prepare(const QString& sql);
   // The first column of the first row, or an invalid QVariant when there is no row.
   QVariant scalar(const QString& sql, const QVariantList& params = {});
   // Reads a statement's rows in batches of at most batchRows, each handed to take (the columns

@@ -5,6 +5,8 @@
 
 namespace rx {
 
+class FileStatement;
+
 class FileDb final : public Db, public DbFile {
  public:
   // Opens the file with the key and proves the key right before returning; throws DbOpenError.
@@ -16,6 +18,7 @@ class FileDb final : public Db, public DbFile {
   QString location() const override;
   void exec(const QString& sql, const QVariantList& params = {}) override;
   ResultSet query(const QString& sql, const QVariantList& params = {}) override;
+  std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
   void stream(const QString& sql, const QVariantList& params, int batchRows,
               const std::function<bool(ResultSet& batch)>& take) override;
   void interrupt() override;
@@ -44,7 +47,9 @@ class FileDb final : public Db, public DbFile {
   FileDb(sqlite3* db, QString path, QByteArray key);
   // Opens path_ again with key_ into this object (after replaceFile closed it).
   void reopen();
-  sqlite3_stmt* prepare(const QString& sql);
+  friend class FileStatement;
+  // The statement of this text, prepared once and kept, reset and with its values cleared.
+  sqlite3_stmt* cached(const QString& sql);
   void bind(sqlite3_stmt* st, const QVariantList& params);
   [[noreturn]] void fail(const QString& sql) const;
   // Resets a stepped statement; throws DbError unless stepping ended with SQLITE_DONE.

@@ -86,34 +86,6 @@ QString likeOf(const QString& column) {
   return column + QStringLiteral(" LIKE ?") + QLatin1String(kLikeEscape);
 }
 
-// Inserts keys in statements of many rows: a save writes a handful, the upgrade a great many.
-class KeyWriter {
- public:
-  explicit KeyWriter(Db& db) : db_(db) {}
-  void add(const QString& table, qint64 id, const NameKey& key) {
-    params_ << table << id << key.initials << key.syllables;
-    if (++rows_ == kRowsPerStatement) flush();
-  }
-  void flush() {
-    if (rows_ == 0) return;
-    QStringList values(rows_, QStringLiteral("(?,?,?,?)"));
-    db_.exec(QStringLiteral("INSERT INTO SPYKey(theTable,RID,theInitials,theSyllables) VALUES ") +
-                 values.join(QLatin1Char(',')),
-             params_);
-    written_ += rows_;
-    rows_ = 0;
-    params_.clear();
-  }
-  qint64 written() const { return written_; }
-
- private:
-  static constexpr int kRowsPerStatement = 100;
-  Db& db_;
-  QVariantList params_;
-  int rows_ = 0;
-  qint64 written_ = 0;
-};
-
 }  // namespace
 
 const std::vector<NamedTable>& namedTables() {
@@ -130,8 +102,12 @@ const std::vector<NamedTable>& namedTables() {
 
 std::vector<NameKey> nameKeys(const QString& name) {
   const std::vector<QStringList> readings = pinyinReadings(name);
-  std::vector<NameKey> keys;
   const std::size_t n = readings.size();
+  // Every reading padded once: a name's keys hold each many times over.
+  std::vector<std::vector<QString>> syllableSlots(n);
+  for (std::size_t i = 0; i < n; ++i)
+    for (const QString& r : readings[i]) syllableSlots[i].push_back(padded(r, kPad));
+  std::vector<NameKey> keys;
   for (std::size_t start = 0; start < n; ++start) {
     const std::size_t end = std::min(n, start + kNameKeyChars);
     // An odometer over the readings of the characters start..end, the first character turning
@@ -139,10 +115,12 @@ std::vector<NameKey> nameKeys(const QString& name) {
     std::vector<qsizetype> choice(end - start, 0);
     for (int made = 0; made < kNameKeyChoices; ++made) {
       NameKey k;
+      k.initials.reserve(static_cast<qsizetype>(end - start));
+      k.syllables.reserve(static_cast<qsizetype>(end - start) * kSlot);
       for (std::size_t i = start; i < end; ++i) {
-        const QString& r = readings[i][choice[i - start]];
-        k.initials += r[0];
-        k.syllables += padded(r, kPad);
+        const qsizetype c = choice[i - start];
+        k.initials += readings[i][c][0];
+        k.syllables += syllableSlots[i][static_cast<std::size_t>(c)];
       }
       if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(std::move(k));
       std::size_t d = 0;
@@ -157,11 +135,62 @@ void removeNameKeys(Db& db, const QString& table, qint64 id) {
   db.exec(QStringLiteral("DELETE FROM SPYKey WHERE RID=? AND theTable=?"), {id, table});
 }
 
+NameKeyWriter::NameKeyWriter(Db& db) : db_(db) { rows_.reserve(kRowsPerStatement); }
+
+NameKeyWriter::~NameKeyWriter() = default;
+
+void NameKeyWriter::add(const QString& table, qint64 id, const QString& name) {
+  for (NameKey& k : nameKeys(name)) rows_.push_back({table, id, std::move(k)});
+  writeFull();
+}
+
+void NameKeyWriter::add(const QString& table, qint64 id, const NameKey& key) {
+  rows_.push_back({table, id, key});
+  writeFull();
+}
+
+void NameKeyWriter::writeFull() {
+  while (static_cast<int>(rows_.size()) >= kRowsPerStatement) {
+    // The full statement is prepared once and bound row by row; what does not fill it waits.
+    if (!full_) {
+      const QStringList values(kRowsPerStatement, QStringLiteral("(?,?,?,?)"));
+      full_ = db_.prepare(
+          QStringLiteral("INSERT INTO SPYKey(theTable,RID,theInitials,theSyllables) VALUES ") +
+          values.join(QLatin1Char(',')));
+    }
+    int p = 0;
+    for (int i = 0; i < kRowsPerStatement; ++i) {
+      const Row& r = rows_[static_cast<size_t>(i)];
+      full_->bind(++p, r.table);
+      full_->bind(++p, r.id);
+      full_->bind(++p, r.key.initials);
+      full_->bind(++p, r.key.syllables);
+    }
+    full_->exec();
+    written_ += kRowsPerStatement;
+    rows_.erase(rows_.begin(), rows_.begin() + kRowsPerStatement);
+  }
+}
+
+void NameKeyWriter::flush() {
+  if (rows_.empty()) return;
+  // A few rows (one save's name): a statement of that many, kept by its text.
+  QVariantList params;
+  params.reserve(static_cast<qsizetype>(rows_.size()) * 4);
+  for (const Row& r : rows_) params << r.table << r.id << r.key.initials << r.key.syllables;
+  const QStringList values(static_cast<qsizetype>(rows_.size()), QStringLiteral("(?,?,?,?)"));
+  db_.exec(QStringLiteral("INSERT INTO SPYKey(theTable,RID,theInitials,theSyllables) VALUES ") +
+               values.join(QLatin1Char(',')),
+           params);
+  written_ += static_cast<qint64>(rows_.size());
+  rows_.clear();
+}
+
 void writeNameKeys(Db& db, const QString& table, qint64 id, const QString& name) {
   Transaction tx(db);
   removeNameKeys(db, table, id);
-  KeyWriter w(db);
-  for (const NameKey& k : nameKeys(name)) w.add(table, id, k);
+  NameKeyWriter w(db);
+  w.add(table, id, name);
   w.flush();
   tx.commit();
 }
@@ -169,7 +198,7 @@ void writeNameKeys(Db& db, const QString& table, qint64 id, const QString& name)
 qint64 fillNameKeys(Db& db) {
   Transaction tx(db);
   db.exec(QStringLiteral("DELETE FROM SPYKey"));
-  KeyWriter w(db);
+  NameKeyWriter w(db);
   for (const NamedTable& t : namedTables()) {
     const ResultSet rs =
         db.query(QStringLiteral("SELECT ID, %1 FROM %2").arg(t.nameColumn, t.table));

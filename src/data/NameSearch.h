@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 #include "data/Db.h"
@@ -40,6 +41,34 @@ std::vector<NameKey> nameKeys(const QString& name);
 // Replaces the keys of one row of a named table by those of its name: every save that writes a
 // name (and its thePY) calls it in the same transaction.
 void writeNameKeys(Db& db, const QString& table, qint64 id, const QString& name);
+// Writes the keys of many rows in statements of many rows each, inside the caller's transaction:
+// an import or the rebuilding of every key writes thousands. The rows given need no keys removed
+// first (rows made by this transaction, whose keys were never handed out before, or all keys
+// deleted). flush() writes what is left; call it before the transaction commits.
+class NameKeyWriter {
+ public:
+  explicit NameKeyWriter(Db& db);
+  ~NameKeyWriter();
+  NameKeyWriter(const NameKeyWriter&) = delete;
+  NameKeyWriter& operator=(const NameKeyWriter&) = delete;
+  void add(const QString& table, qint64 id, const QString& name);
+  void add(const QString& table, qint64 id, const NameKey& key);
+  void flush();
+  qint64 written() const { return written_; }
+
+ private:
+  static constexpr int kRowsPerStatement = 100;
+  void writeFull();
+  struct Row {
+    QString table;
+    qint64 id;
+    NameKey key;
+  };
+  Db& db_;
+  std::vector<Row> rows_;
+  std::unique_ptr<PreparedStatement> full_;  // the statement of kRowsPerStatement rows, once needed
+  qint64 written_ = 0;
+};
 // Removes the keys of a row that is deleted.
 void removeNameKeys(Db& db, const QString& table, qint64 id);
 // The keys of every named row, built afresh; returns how many rows it wrote.

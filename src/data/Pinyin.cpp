@@ -213,22 +213,35 @@ const QHash<char32_t, QStringList>& polyphones() {
 
 }  // namespace
 
+namespace {
+// The readings of one character, most common first; none for a character without any.
+QStringList readingsOf(char32_t cp) {
+  const QString one = QString::fromUcs4(&cp, 1);
+  const QString main = pinyinCode(one, kPinyinWholeSyllables).toLower();
+  if (main.isEmpty()) return {};
+  QStringList readings{main};
+  if (cp >= 0x80) {
+    const auto it = polyphones().constFind(cp);
+    if (it != polyphones().cend())
+      for (const QString& r : *it)
+        if (!readings.contains(r)) readings << r;
+  }
+  return readings;
+}
+}  // namespace
+
 std::vector<QStringList> pinyinReadings(const QString& text) {
+  // Names repeat their characters (an import reads thousands of names): each character's
+  // readings are found once per thread.
+  thread_local QHash<char32_t, QStringList> known;
   std::vector<QStringList> out;
   const QList<uint> cps = text.toUcs4();
   out.reserve(static_cast<std::size_t>(cps.size()));
-  for (const uint cp : cps) {
-    const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
-    const QString main = pinyinCode(one, kPinyinWholeSyllables).toLower();
-    if (main.isEmpty()) continue;
-    QStringList readings{main};
-    if (cp >= 0x80) {
-      const auto it = polyphones().constFind(static_cast<char32_t>(cp));
-      if (it != polyphones().cend())
-        for (const QString& r : *it)
-          if (!readings.contains(r)) readings << r;
-    }
-    out.push_back(std::move(readings));
+  for (const uint u : cps) {
+    const auto cp = static_cast<char32_t>(u);
+    auto it = known.constFind(cp);
+    if (it == known.cend()) it = known.insert(cp, readingsOf(cp));
+    if (!it->isEmpty()) out.push_back(*it);
   }
   return out;
 }

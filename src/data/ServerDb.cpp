@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "data/Schema.h"
 
@@ -97,6 +98,12 @@ bool isIdentifier(const QString& s) {
   return re.match(s).hasMatch();
 }
 
+QByteArray doubleText(double d) {
+  if (std::isnan(d)) return QByteArrayLiteral("NaN");
+  if (std::isinf(d)) return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+  return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);  // exact, and short
+}
+
 QByteArray parameterText(const QVariant& v, bool* isNull) {
   *isNull = !v.isValid() || v.isNull();
   if (*isNull) return {};
@@ -111,13 +118,8 @@ QByteArray parameterText(const QVariant& v, bool* isNull) {
     case QMetaType::UShort:
       return QByteArray::number(v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: {
-      const double d = v.toDouble();
-      if (std::isnan(d)) return QByteArrayLiteral("NaN");
-      if (std::isinf(d))
-        return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
-      return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);  // exact, and short
-    }
+    case QMetaType::Float:
+      return doubleText(v.toDouble());
     case QMetaType::QByteArray:
       return v.toByteArray();
     default:
@@ -403,7 +405,7 @@ ServerDb::Prepared& ServerDb::prepared(const QString& sql, int given) {
   auto it = cache_.find(sql);
   if (it != cache_.end()) return *it;
   const Translated t = translate(sql);
-  if (t.parameters != given)
+  if (given >= 0 && t.parameters != given)
     throw DbError(
         QStringLiteral("参数个数不符：需要 %1 个，给出 %2 个").arg(t.parameters).arg(given), sql);
   // A statement prepared inside a transaction that then fails is still prepared, but one that
@@ -437,7 +439,17 @@ PGresult* ServerDb::runUtility(const QString& sql, bool mayWaitForLock) {
   return awaitResult(sql, mayWaitForLock);
 }
 
-PGresult* ServerDb::run(const QString& sql, const QVariantList& params, bool write) {
+ServerDb::Values ServerDb::valuesOf(const QVariantList& params) {
+  Values values(static_cast<size_t>(params.size()));
+  for (int i = 0; i < params.size(); ++i) {
+    bool isNull = false;
+    QByteArray text = parameterText(params[i], &isNull);
+    if (!isNull) values[static_cast<size_t>(i)] = std::move(text);
+  }
+  return values;
+}
+
+PGresult* ServerDb::run(const QString& sql, const Values& params, bool write) {
   if (inBusyWatcher_)
     throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
                   QByteArray("55P03"));
@@ -456,34 +468,33 @@ PGresult* ServerDb::run(const QString& sql, const QVariantList& params, bool wri
   return runOnce(sql, params, write);
 }
 
-const ServerDb::Prepared& ServerDb::sendPrepared(const QString& sql, const QVariantList& params) {
+const ServerDb::Prepared& ServerDb::sendPrepared(const QString& sql, const Values& params) {
   const Prepared& p = prepared(sql, static_cast<int>(params.size()));
-  std::vector<QByteArray> texts(params.size());
   std::vector<const char*> values(params.size());
-  for (int i = 0; i < params.size(); ++i) {
-    bool isNull = false;
-    texts[i] = parameterText(params[i], &isNull);
-    values[i] = isNull ? nullptr : texts[i].constData();
-  }
+  for (size_t i = 0; i < params.size(); ++i)
+    values[i] = params[i] ? params[i]->constData() : nullptr;
   if (!PQsendQueryPrepared(conn_, p.name.constData(), static_cast<int>(params.size()),
                            values.data(), nullptr, nullptr, 0))
     failConnection(sql);
   return p;
 }
 
-PGresult* ServerDb::runOnce(const QString& sql, const QVariantList& params, bool write) {
+PGresult* ServerDb::runOnce(const QString& sql, const Values& params, bool write) {
   const bool mayWaitForLock = write || depth_ > 0;
-  if (params.isEmpty() && isUtility(sql)) return runUtility(sql, mayWaitForLock);
+  if (params.empty() && isUtility(sql)) return runUtility(sql, mayWaitForLock);
   sendPrepared(sql, params);
   return awaitResult(sql, mayWaitForLock);
 }
 
 void ServerDb::exec(const QString& sql, const QVariantList& params) {
-  PQclear(run(sql, params, true));
+  PQclear(run(sql, valuesOf(params), true));
 }
 
 ResultSet ServerDb::query(const QString& sql, const QVariantList& params) {
-  PGresult* r = run(sql, params, false);
+  return resultOf(sql, run(sql, valuesOf(params), false));
+}
+
+ResultSet ServerDb::resultOf(const QString& sql, pg_result* r) const {
   ResultGuard g{r};
   ResultSet rs;
   const int n = PQnfields(r);
@@ -513,7 +524,7 @@ void ServerDb::stream(const QString& sql, const QVariantList& params, int batchR
   }
   mySQL_ = sql;
   reconnectIfBroken();
-  const Prepared& p = sendPrepared(sql, params);
+  const Prepared& p = sendPrepared(sql, valuesOf(params));
   PQsetSingleRowMode(conn_);
   {
     const std::lock_guard<std::mutex> hold(cancelMutex_);
@@ -565,6 +576,42 @@ void ServerDb::stream(const QString& sql, const QVariantList& params, int batchR
   if (stopped) return;
   if (!error.isEmpty()) throw DbError(error, sql, state);
   if (!batch.rows.empty() || !handed) take(batch);
+}
+
+// The values kept as the text the server is sent, converted once when bound.
+class ServerStatement final : public PreparedStatement {
+ public:
+  ServerStatement(ServerDb& db, QString sql, int parameters)
+      : PreparedStatement(std::move(sql)), db_(db), values_(static_cast<size_t>(parameters)) {}
+  void bind(int position, qint64 value) override { at(position) = QByteArray::number(value); }
+  void bind(int position, double value) override { at(position) = doubleText(value); }
+  void bind(int position, const QString& value) override { at(position) = value.toUtf8(); }
+  void bindNull(int position) override { at(position).reset(); }
+  void exec() override { PQclear(db_.run(sql(), values_, true)); }
+  ResultSet query() override { return db_.resultOf(sql(), db_.run(sql(), values_, false)); }
+
+ private:
+  std::optional<QByteArray>& at(int position) {
+    if (position < 1 || position > static_cast<int>(values_.size()))
+      throw DbError(QStringLiteral("参数位置 %1 超出范围：语句有 %2 个参数")
+                        .arg(position)
+                        .arg(values_.size()),
+                    sql());
+    return values_[static_cast<size_t>(position - 1)];
+  }
+  ServerDb& db_;
+  ServerDb::Values values_;
+};
+
+std::unique_ptr<PreparedStatement> ServerDb::prepare(const QString& sql) {
+  if (inBusyWatcher_)
+    throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
+                  QByteArray("55P03"));
+  mySQL_ = sql;
+  reconnectIfBroken();
+  // Prepared on the server now, so a text it refuses fails here, as on the file.
+  const int parameters = prepared(sql, -1).parameters;
+  return std::make_unique<ServerStatement>(*this, sql, parameters);
 }
 
 void ServerDb::interrupt() {

@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <mutex>
+#include <optional>
 
 #include "data/Db.h"
 
@@ -18,6 +19,8 @@ struct pg_result;
 struct pg_cancel;
 
 namespace rx {
+
+class ServerStatement;
 
 // Where the server database is. Every field may be empty: libpq then takes the PG* environment
 // variables, the service file and its own defaults, and the password file (~/.pgpass) when no
@@ -48,6 +51,7 @@ class ServerDb final : public Db {
   QString location() const override;
   void exec(const QString& sql, const QVariantList& params = {}) override;
   ResultSet query(const QString& sql, const QVariantList& params = {}) override;
+  std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
   // Rows come one at a time from the server (single-row mode) and are handed on in batches.
   void stream(const QString& sql, const QVariantList& params, int batchRows,
               const std::function<bool(ResultSet& batch)>& take) override;
@@ -86,15 +90,21 @@ class ServerDb final : public Db {
     QStringList columns;  // spelled as the statement spells them
     bool columnsKnown = false;
   };
+  friend class ServerStatement;
+  // The values of a statement as the server is sent them: text, or nothing for NULL.
+  using Values = std::vector<std::optional<QByteArray>>;
+  static Values valuesOf(const QVariantList& params);
   ServerDb(pg_conn* conn, QString location, const ServerSettings& settings);
   void setUpSession();
   // Sends the statement, prepared once per connection, with its values bound; returns how it was
-  // prepared.
-  const Prepared& sendPrepared(const QString& sql, const QVariantList& params);
+  // prepared. prepared() with given < 0 takes any number of values.
+  const Prepared& sendPrepared(const QString& sql, const Values& params);
   // One try of run(); run() tries a read once more on a new connection.
-  pg_result* runOnce(const QString& sql, const QVariantList& params, bool write);
+  pg_result* runOnce(const QString& sql, const Values& params, bool write);
   // Runs one statement and returns its result (owned by the caller); throws DbError.
-  pg_result* run(const QString& sql, const QVariantList& params, bool write);
+  pg_result* run(const QString& sql, const Values& params, bool write);
+  // The rows of a result (freed here), with the column names the statement spells.
+  ResultSet resultOf(const QString& sql, pg_result* r) const;
   pg_result* runUtility(const QString& sql, bool mayWaitForLock);
   // Waits for the result of a statement sent, telling the busy watcher while a statement that
   // may wait for another program's lock takes long.

@@ -113,6 +113,20 @@ void StockBook::SaveWare(qint64 article, double change, qint64 storage) {
             {article, change, storage});
 }
 
+void StockBook::openStock(qint64 article, double quantity, qint64 storage) {
+  Db& db = session_->db();
+  db.lockStock({{storage, article}});
+  if (!insertWare_)
+    insertWare_ = db.prepare(QStringLiteral("insert into UWare(AID,WCount,SID) Values(?,?,?)"));
+  insertWare_->bindAll(article, quantity, storage).exec();
+}
+
+double StockBook::openingAverage(double quantity, double price) {
+  double stock = 0, average = 0;
+  averageStep(stock, average, quantity, 0, price);
+  return average;
+}
+
 QString StockBook::myRetKCCount(const QString& storage, const QString& article) {
   return numberText(stock(requireKey(storage, kStorage), requireKey(article, kArticle)));
 }

@@ -11,7 +11,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+#include "data/Db.h"
 #include "data/Error.h"
 #include "data/Session.h"
 #include "data/TextValues.h"
@@ -92,6 +94,13 @@ class StockBook {
   void SaveWare(const QString& article, const QString& change, const QString& storage);
   void SaveWare(qint64 article, double change, qint64 storage);
 
+  // The first stock-book row of an article made in this transaction: its key was never handed out
+  // before, so it has no row yet, and the row is inserted without looking for one.
+  void openStock(qint64 article, double quantity, qint64 storage);
+  // The average cost of a new article whose only stock is an opening stock brought in at a price
+  // (as takeIntoAverage would make it): the price, or 0 without stock or price.
+  static double openingAverage(double quantity, double price);
+
   // The stock of an article in a storage as text ("12", "2.5"); "0" when there is no row.
   QString myRetKCCount(const QString& storage, const QString& article);
   double stock(qint64 storage, qint64 article);
@@ -127,6 +136,7 @@ class StockBook {
 
   Session* session_;
   bool dayChecked_ = false;
+  std::shared_ptr<PreparedStatement> insertWare_;  // openStock's, prepared at its first use
 };
 
 }  // namespace rx

@@ -244,7 +244,9 @@ class Importer {
         s_(s),
         db_(s.db()),
         options_(options),
-        cell_(sheet, importTitles(kind, s.settings)) {}
+        cell_(sheet, importTitles(kind, s.settings)),
+        book_(s),
+        keys_(s.db()) {}
 
   ImportResult run(const ImportProgress& progress) {
     Transaction tx(db_);
@@ -271,6 +273,7 @@ class Importer {
       if (progress && !progress(r + 1, total))
         throw ImportRefused(QStringLiteral("数据导入已取消，没有导入任何数据。"));
     }
+    keys_.flush();
     tx.commit();
     return result_;
   }
@@ -348,42 +351,46 @@ class Importer {
   }
 
   void article(int row) {
-    StockBook book(s_);
     const QString name = cell_(kName);
     QString code = cell_(kCode);
     const bool proposed = code.isEmpty();
-    if (proposed) code = proposedCode(book);
+    if (proposed) code = proposedCode(book_);
     std::optional<QVariant> known;
     if (!proposed) known = importedArticle(row, code);
     const QVariant found =
         known ? *known
               : db_.scalar(QStringLiteral("select ID from UArticle Where theNum=?"), {code});
-    qint64 id = 0;
-    const bool created = !found.isValid();
-    if (!created) {
+    if (found.isValid()) {
       // An article already there is left as it is; only its stock is added.
-      id = found.toLongLong();
       ++result_.existing;
-    } else {
-      const QString type = cell_(kType);
-      const Thresholds th = rowThresholds(cell_, s_.settings);
-      const QVariantList limits{master::numberValue(th.min), master::numberValue(th.max),
-                                master::numberValue(th.mid), th.warn};
-      addType(type, limits);
-      db_.exec(QStringLiteral("Insert InTo UArticle(AType,AName,AStandard,AUnit,APrice,"
-                              "thePY,Remark,theNum,theDate,YJMin,YJMax,YJMid,theYJ) "
-                              "Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-               QVariantList{type, name, cell_(kStandard), cell_(kUnit),
-                            master::numberValue(amount(cell_(kPrice))),
-                            pinyinCode(name, kPinyinMarkUnread, 255), cell_(kRemark), code,
-                            s_.myLoginDate} +
-                   limits);
-      id = db_.lastInsertId();
-      writeNameKeys(db_, QStringLiteral("UArticle"), id, name);
-      remember(code, id);
-      ++result_.imported;
+      if (options_.saveStock) addStock(found.toLongLong(), amount(cell_(kQuantity)));
+      return;
     }
-    if (options_.saveStock) addStock(book, id, amount(cell_(kQuantity)), created);
+    const QString type = cell_(kType);
+    const Thresholds th = rowThresholds(cell_, s_.settings);
+    const QVariantList limits{master::numberValue(th.min), master::numberValue(th.max),
+                              master::numberValue(th.mid), th.warn};
+    addType(type, limits);
+    const double price = amount(cell_(kPrice));
+    const double quantity = options_.saveStock ? amount(cell_(kQuantity)) : 0.0;
+    // A new article's stock is its opening stock alone: its average is known before it is
+    // written, and it has no stock-book row to look for.
+    if (!insertArticle_)
+      insertArticle_ = db_.prepare(
+          QStringLiteral("Insert InTo UArticle(AType,AName,AStandard,AUnit,APrice,thePY,Remark,"
+                         "theNum,theDate,YJMin,YJMax,YJMid,theYJ,AvgCost) "
+                         "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    insertArticle_
+        ->bindAll(type, name, cell_(kStandard), cell_(kUnit), master::numberValue(price),
+                  pinyinCode(name, kPinyinMarkUnread, 255), cell_(kRemark), code, s_.myLoginDate,
+                  limits[0], limits[1], limits[2], limits[3],
+                  StockBook::openingAverage(quantity, price))
+        .exec();
+    const qint64 id = db_.lastInsertId();
+    keys_.add(QStringLiteral("UArticle"), id, name);
+    remember(code, id);
+    ++result_.imported;
+    if (options_.saveStock) book_.openStock(id, quantity, options_.storage);
   }
 
   // The type of a new article, created with the article's thresholds when it is not there yet. A
@@ -399,25 +406,23 @@ class Importer {
     knownTypes_.insert(type);
   }
 
-  // An article without movements in the storage gets the quantity as its opening stock, in the
-  // stock book only: its movement records start from there. Once it has movements, a quantity
-  // added without a ledger row would leave the records ending at another stock than the stock
-  // book's, so the addition is written as a movement of its own. Either way the goods come in at
-  // the row's price (at the average where the sheet gives none). An article this import created
-  // has no movements yet, so its ledger is not asked.
-  void addStock(StockBook& book, qint64 article, double quantity, bool created) {
-    book.SaveWare(article, quantity, options_.storage);
+  // An article already there without movements in the storage gets the quantity as its opening
+  // stock, in the stock book only: its movement records start from there. Once it has movements,
+  // a quantity added without a ledger row would leave the records ending at another stock than
+  // the stock book's, so the addition is written as a movement of its own. Either way the goods
+  // come in at the row's price (at the average where the sheet gives none).
+  void addStock(qint64 article, double quantity) {
+    book_.SaveWare(article, quantity, options_.storage);
     if (quantity == 0) return;
     const double price = amount(cell_(kPrice));
     LedgerCost cost;
     if (price != 0) cost = {CostBasis::Price, price};
-    if (!created &&
-        db_.scalar(QStringLiteral("select ID from UWList where AID=? and SID=? limit 1"),
+    if (db_.scalar(QStringLiteral("select ID from UWList where AID=? and SID=? limit 1"),
                    {article, options_.storage})
             .isValid())
-      book.mySaveUWList(kLedgerText, QString(), options_.storage, article, quantity, 0, cost);
+      book_.mySaveUWList(kLedgerText, QString(), options_.storage, article, quantity, 0, cost);
     else if (cost.basis == CostBasis::Price)
-      book.takeIntoAverage(article, quantity, price);
+      book_.takeIntoAverage(article, quantity, price);
   }
 
   void person() {
@@ -431,7 +436,7 @@ class Importer {
         !exists(QStringLiteral("Select ID from SDepartment Where DName=?"), dept)) {
       db_.exec(QStringLiteral("Insert InTo SDepartment(DName,thePY,Remark) Values(?,?,'')"),
                {dept, pinyinCode(dept, kPinyinMarkUnread, 255)});
-      writeNameKeys(db_, QStringLiteral("SDepartment"), db_.lastInsertId(), dept);
+      keys_.add(QStringLiteral("SDepartment"), db_.lastInsertId(), dept);
       ++result_.departmentsCreated;
     }
     const QString name = cell_(kPName);
@@ -439,7 +444,7 @@ class Importer {
                             "theAddress,Remark,thePY,theNum) Values(?,?,?,?,?,?,?,?,?)"),
              {dept, name, cell_(kJob), cell_(kPhone), cell_(kIdCard), cell_(kAddress),
               cell_(kRemark), pinyinCode(name, kPinyinMarkUnread, 255), number});
-    writeNameKeys(db_, QStringLiteral("SPerson"), db_.lastInsertId(), name);
+    keys_.add(QStringLiteral("SPerson"), db_.lastInsertId(), name);
     ++result_.imported;
   }
 
@@ -453,7 +458,7 @@ class Importer {
                             "thePY) Values(?,?,?,?,?,?)"),
              {name, cell_(kMPhone), cell_(kContact), cell_(kMAddress), cell_(kRemark),
               pinyinCode(name, kPinyinMarkUnread, 255)});
-    writeNameKeys(db_, QStringLiteral("UMerchant"), db_.lastInsertId(), name);
+    keys_.add(QStringLiteral("UMerchant"), db_.lastInsertId(), name);
     ++result_.imported;
   }
 
@@ -464,7 +469,10 @@ class Importer {
   ImportOptions options_;
   RowReader cell_;
   ImportResult result_;
-  QSet<QString> knownTypes_;         // types looked up or created by this import
+  StockBook book_;
+  NameKeyWriter keys_;                                // the name keys of the rows made
+  std::unique_ptr<PreparedStatement> insertArticle_;  // prepared at the first new article
+  QSet<QString> knownTypes_;                          // types looked up or created by this import
   std::vector<bool> mayExist_;       // by sheet row: its code may be in the database already
   QHash<QString, qint64> imported_;  // articles created by this import, by asciiKey of code
   bool otherCodesImported_ = false;  // a code beyond ASCII was imported: ask the database

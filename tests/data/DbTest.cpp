@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "data/Database.h"
@@ -107,6 +108,83 @@ TEST(Db, EngineErrorsCarryMessageAndStatement) {
     EXPECT_EQ(e.sql(), "insert into NoSuchTable(x) values(?)");
   }
   EXPECT_THROW(t.db().exec("select ?", {1, 2}), DbError);  // wrong number of values
+}
+
+// A statement prepared once binds typed values by position, keeps them until bound again (a
+// position never bound is NULL), and runs as often as it is asked.
+TEST(Db, PreparedStatementBindsEachTypeAndRunsAgain) {
+  test::TestDb t;
+  Db& db = t.db();
+  const auto ware = db.prepare("INSERT INTO UWare(AID, SID, WCount) VALUES(?, ?, ?)");
+  ware->bindAll(qint64(1) << 30, 7, 0.1 + 0.2).exec();
+  ware->bind(2, 8);  // the other values stay as they were bound
+  ware->exec();
+  ware->bind(2, QVariant(9));
+  ware->bind(3, QVariant(2.5));
+  ware->exec();
+  const ResultSet wares = db.query("select AID, SID, WCount from UWare order by SID");
+  ASSERT_EQ(wares.size(), 3);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(wares.integer(r, "AID"), qint64(1) << 30);
+    EXPECT_EQ(wares.value(r, "SID").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(wares.integer(r, "SID"), 7 + r);
+  }
+  EXPECT_EQ(wares.real(1, "WCount"), 0.1 + 0.2);  // a double travels exactly
+  EXPECT_EQ(wares.real(2, "WCount"), 2.5);
+
+  const auto dept = db.prepare("INSERT INTO SDepartment(DName, Remark, thePY) VALUES(?, ?, ?)");
+  struct Case {
+    std::function<void(PreparedStatement&)> bind;
+    QVariant remark;
+  };
+  const Case cases[] = {
+      {[](PreparedStatement& s) { s.bindAll(QString("甲"), QString("O'Brien; --")); },
+       QString("O'Brien; --")},
+      {[](PreparedStatement& s) {
+         s.bind(1, QString("乙"));
+         s.bindNull(2);
+       },
+       QVariant()},
+      {[](PreparedStatement& s) { s.bindAll(QString("丙"), nullptr); }, QVariant()},
+      {[](PreparedStatement& s) { s.bindAll(QString("丁"), QVariant(QString("备注"))); },
+       QString("备注")},
+  };
+  for (const Case& c : cases) {
+    c.bind(*dept);
+    dept->exec();
+  }
+  const auto read = db.prepare("select Remark, thePY from SDepartment where DName=?");
+  for (const Case& c : cases) {
+    read->bind(
+        1,
+        db.scalar("select DName from SDepartment where ID=?", {qint64(&c - cases) + 1}).toString());
+    const ResultSet rs = read->query();
+    ASSERT_EQ(rs.size(), 1);
+    EXPECT_EQ(rs.value(0, "Remark").isNull(), c.remark.isNull());
+    EXPECT_EQ(rs.text(0, "Remark"), c.remark.toString());
+    EXPECT_TRUE(rs.value(0, "thePY").isNull());  // never bound
+  }
+}
+
+// What the engine refuses comes as the DbError every statement throws, naming the statement; the
+// statement runs again afterwards.
+TEST(Db, PreparedStatementErrorsAreDbErrors) {
+  test::TestDb t;
+  Db& db = t.db();
+  EXPECT_THROW(db.prepare("insert into NoSuchTable(x) values(?)"), DbError);
+  const QString sql = "INSERT INTO UArticle(theNum, AName) VALUES(?, ?)";
+  const auto insert = db.prepare(sql);
+  insert->bindAll(QString("A1"), QString("笔")).exec();
+  try {
+    insert->exec();  // the code is taken
+    FAIL();
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.sql(), sql);
+  }
+  EXPECT_THROW(insert->bind(3, 1), DbError);
+  insert->bind(1, QString("A2"));
+  insert->exec();
+  EXPECT_EQ(db.scalar("select count(*) from UArticle").toInt(), 2);
 }
 
 TEST(Db, TransactionFailingHalfWayLeavesNothingWritten) {

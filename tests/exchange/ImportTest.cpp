@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/LedgerCheck.h"
+#include "data/NameSearch.h"
 #include "data/StockBook.h"
 #include "exchange/Import.h"
 #include "support/TestDb.h"
@@ -305,6 +306,55 @@ TEST_F(Import, Suppliers) {
   EXPECT_EQ(m.text(0, "thePY"), "HLSM");
   EXPECT_EQ(m.text(1, "MName"), "永辉超市");
   EXPECT_EQ(m.text(1, "MPhone"), "88886666");
+}
+
+// Every row an import makes is found by name as a row saved by hand is: its keys are those of
+// its name, no more and no fewer, however many rows the sheet holds.
+TEST_F(Import, EveryRowMadeCarriesTheKeysOfItsName) {
+  const qint64 store = storage("总库");
+  std::vector<QStringList> articles{
+      {"物品编码", "物品分类", "物品名称", "规格", "单位", "单价", "库存数量", "备注"}};
+  for (int i = 0; i < 40; ++i)
+    articles.push_back({QString("K%1").arg(i), "文具", QString("重庆长城行%1号").arg(i), "", "个",
+                        i % 4 ? QString::number(i + 0.5) : QString(), QString::number(i % 3), ""});
+  runImport(ImportKind::Articles, sheetFromRows(articles), s(), {true, store});
+  runImport(ImportKind::Persons,
+            sheetFromRows(
+                {{"工号", "部门名称", "人员姓名", "职务", "联系方式", "身份证号", "住址", "备注"},
+                 {"01", "行政部", "张三"}}),
+            s(), {});
+  runImport(ImportKind::Suppliers,
+            sheetFromRows({{"商家名称", "电话号码", "联系人", "地址", "备注"}, {"永辉超市"}}), s(),
+            {});
+  struct Named {
+    const char* table;
+    const char* name;
+    int rows;
+  };
+  qint64 keys = 0;
+  for (const Named& n : {Named{"UArticle", "AName", 40}, Named{"SPerson", "PName", 1},
+                         Named{"SDepartment", "DName", 1}, Named{"UMerchant", "MName", 1}}) {
+    const ResultSet rows = db().query(QString("select ID, %1 from %2").arg(n.name, n.table));
+    ASSERT_EQ(rows.size(), n.rows) << n.table;
+    for (int r = 0; r < rows.size(); ++r) {
+      std::vector<NameKey> expected = nameKeys(rows.text(r, n.name));
+      const ResultSet got = db().query(
+          "select theInitials, theSyllables from SPYKey where theTable=? and RID=? order by ID",
+          {QString(n.table), rows.integer(r, "ID")});
+      std::vector<NameKey> written;
+      for (int k = 0; k < got.size(); ++k)
+        written.push_back({got.text(k, "theInitials"), got.text(k, "theSyllables")});
+      EXPECT_EQ(written, expected) << n.table << " " << rows.text(r, n.name).toStdString();
+      keys += static_cast<qint64>(expected.size());
+    }
+  }
+  EXPECT_GT(keys, 200);  // several statements of many rows, and what was left over
+  EXPECT_EQ(db().scalar("select count(*) from SPYKey where theTable<>'SUser'").toLongLong(), keys);
+  // A new article's average is the price its opening stock came in at; none without a price or
+  // without stock.
+  EXPECT_EQ(article("K5", "AvgCost").toDouble(), 5.5);
+  EXPECT_EQ(article("K4", "AvgCost").toDouble(), 0);  // no price
+  EXPECT_EQ(article("K6", "AvgCost").toDouble(), 0);  // no stock
 }
 
 TEST(ImportMessages, ManyFaultsAreCountedNotAllShown) {
