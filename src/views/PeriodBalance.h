@@ -18,6 +18,7 @@
 
 #include "data/Db.h"
 #include "data/Movements.h"
+#include "data/PeriodColumns.h"
 #include "data/ResultModel.h"
 #include "query/Query.h"
 #include "query/SheetExport.h"
@@ -25,21 +26,6 @@
 
 namespace rx::views {
 
-// A movement column of the report: its caption, whether it receives or issues, and the ledger
-// rows (text and side) that net into it. A row on the column's own side adds, one on the other
-// side (a deletion) takes away.
-struct PeriodColumn {
-  QString caption;  // "采购入库"
-  LedgerColumn side;
-  // Moves goods between two storages (a transfer): with every storage chosen it cancels out and
-  // is left out of the figures.
-  bool betweenStorages = false;
-  std::vector<std::pair<QString, LedgerColumn>> rows;
-  bool other = false;  // every ledger text no column declares (库存调整, older texts)
-};
-// The received columns, then the issued ones, each ending with its catch-all ("其他入库",
-// "其他出库"), in the order of the kinds, then the ledger sources.
-const std::vector<PeriodColumn>& periodColumns();
 
 struct PeriodCriteria {
   QDate from, to;
