@@ -199,8 +199,9 @@ std::vector<Index> buildIndexes() {
       {"UWList_theNum", "UWList", "theNum", false, "the movements of one document"},
       {"USFC_Close_theMonth", "USFC_Close", "theMonth,AID,SID", true,
        "the period report reads a closed month's figures; one row per article and storage"},
-      {"USFC_Move_theMonth", "USFC_Move", "theMonth,AID,SID", false,
-       "the period report reads the movements of a range of closed months; reopening drops one"},
+      {"USFC_Move_theMonth", "USFC_Move", "theMonth", false,
+       "the period report finds the first and last row of a range of closed months; reopening "
+       "drops a month's"},
       {"UWList_theDate", "UWList", "theDate", false,
        "the period report reads the ledger rows of the open months and of the ends of its range"},
       {"UArticle_theNum", "UArticle", "theNum", true,

@@ -49,7 +49,8 @@ Sql anyOf(Side side, const PeriodCriteria& c) {
 Sql articleFilter(const PeriodCriteria& c, const QString& column = QStringLiteral("AID")) {
   Sql s;
   if (c.type.isEmpty() && c.text.isEmpty()) return s;
-  s.add(QStringLiteral(" AND ") + column + QStringLiteral(" IN (SELECT ID FROM UArticle WHERE 1=1"));
+  s.add(QStringLiteral(" AND ") + column +
+        QStringLiteral(" IN (SELECT ID FROM UArticle WHERE 1=1"));
   if (!c.type.isEmpty()) s.add(QStringLiteral(" AND (AType=?)"), {c.type});
   if (!c.text.isEmpty()) {
     const QVariant p = likeContainsParameter(c.text);
@@ -218,8 +219,8 @@ struct ClosedSpan {
 };
 
 ClosedSpan closedSpanOf(Db& db, const PeriodCriteria& c) {
-  const ResultSet rs = db.query(
-      QStringLiteral("SELECT min(theMonth) AS f, max(theMonth) AS l FROM USFC_Month"));
+  const ResultSet rs =
+      db.query(QStringLiteral("SELECT min(theMonth) AS f, max(theMonth) AS l FROM USFC_Month"));
   if (rs.empty() || rs.text(0, QStringLiteral("l")).isEmpty()) return {};
   const QDate whole1 = c.from.day() == 1 ? c.from : firstDay(monthText(c.from)).addMonths(1);
   const QDate afterTo = c.to.addDays(1);
@@ -262,11 +263,25 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     });
   };
 
+  // A closed month's rows are written by one statement and months close one after the other,
+  // so the rows of a range of months lie between its first and last row: read in the table's own
+  // order between them (one pass, no lookup per row), the month tested on each.
+  const auto between = [&](const QString& table, const QString& first, const QString& last) {
+    const ResultSet rs =
+        db.query(QStringLiteral("SELECT min(ID) AS f, max(ID) AS l FROM %1 WHERE theMonth>=? AND "
+                                "theMonth<=?")
+                     .arg(table),
+                 {first, last});
+    Sql s;
+    s.add(QStringLiteral(" WHERE ID>=? AND ID<=? AND theMonth>=? AND theMonth<=?"),
+          {rs.integer(0, QStringLiteral("f")), rs.integer(0, QStringLiteral("l")), first, last});
+    return s;
+  };
   // The closing figures of a closed month, per article and storage.
   const auto closed = [&](const QString& month) {
     Sql s;
-    s.add(QStringLiteral("SELECT AID, theCount, theAmount FROM USFC_Close WHERE theMonth=?"),
-          {month})
+    s.add(QStringLiteral("SELECT AID, theCount, theAmount FROM USFC_Close"))
+        .add(between(QStringLiteral("USFC_Close"), month, month))
         .add(storageFilter(c))
         .add(articleFilter(c));
     return s;
@@ -283,12 +298,12 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     s.closeAmount += fieldFloat(rs.value(r, 2));
   });
 
-  // The stored movements of the closed months, turned round for the issue columns.
+  // The stored movements of the closed months, turned round for the issue columns; those of a
+  // key no column has any more count in their side's catch-all.
   {
     Sql s;
-    s.add(QStringLiteral("SELECT AID, theColumn, theQty, theAmount FROM USFC_Move WHERE "
-                         "theMonth>=? AND theMonth<=?"),
-          {span.first, span.last})
+    s.add(QStringLiteral("SELECT AID, theColumn, theQty, theAmount FROM USFC_Move"))
+        .add(between(QStringLiteral("USFC_Move"), span.first, span.last))
         .add(storageFilter(c))
         .add(articleFilter(c));
     QHash<QString, int> places;

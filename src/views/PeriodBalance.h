@@ -5,7 +5,9 @@
 // Opening and closing quantities come from the ledger's balance-after chain (UWList.KCCount of the
 // last row of each article and storage before / at the date); values from the booked amounts
 // summed up to the date. Where months are closed, the last closed month before the period gives
-// the starting figures (USFC_Close) and only the ledger rows after it are read. The movement
+// the starting figures (USFC_Close); the closed months wholly inside the period give their
+// movements (USFC_Move) and the last of them the closing figures, so only the ledger rows of the
+// open months and of the days at the ends of the period are read. The movement
 // columns are the kinds' own (their save rows' texts, or the column a row names); deletions and
 // corrections net into the column of the row they reverse or repeat. No widgets here.
 #pragma once
@@ -25,7 +27,6 @@
 #include "report/Report.h"
 
 namespace rx::views {
-
 
 struct PeriodCriteria {
   QDate from, to;
