@@ -79,8 +79,8 @@ Check closeMonth(Session& session, const QString& month) {
   if (month > monthOf(session.myLoginDate))
     return {monthName(month) + QStringLiteral(" 在登录日期之后，不能结账！"), focus};
 
-  // Grouped on expressions, as the period report groups, so the ledger is read in one pass in
-  // its own order rather than row by row along the article index.
+  // Grouped on expressions, as the period report groups, and the date kept off its index, so the
+  // ledger is read in one pass in its own order rather than row by row along an index.
   // Every article and storage moved up to the month's end: the balance after its last movement,
   // and its amounts summed, in plus and out minus, with a stock that no movement brought in (an
   // imported opening stock) at the cost of the movement that followed it. Dates are yyyy-mm-dd
@@ -93,7 +93,7 @@ Check closeMonth(Session& session, const QString& month) {
                      "G.theAmount + (F.KCCount - F.theIn + F.theOut) * F.CostPrice from "
                      "(select +SID as SID, +AID as AID, min(ID) as FirstID, max(ID) as LastID, "
                      "sum(case when theIn>0 then CostAmount else -CostAmount end) as theAmount "
-                     "from UWList where theDate<? group by +AID, +SID) G "
+                     "from UWList where theDate||''<? group by +AID, +SID) G "
                      "inner join UWList K on K.ID=G.LastID inner join UWList F on F.ID=G.FirstID "
                      "union all "
                      "select ?, W.SID, W.AID, W.WCount, W.WCount * A.AvgCost "

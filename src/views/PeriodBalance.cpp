@@ -86,10 +86,15 @@ QString baseMonthOf(Db& db, const QDate& from) {
 
 // The ledger rows the figures read: up to the period's end, after the base month, of the storage
 // and articles chosen.
+// Without a closed month before the period every row up to its end is read: in the table's own
+// order, not along the dated index (theDate||'' keeps the index out), which would look each row up.
 Sql ledgerWhere(const PeriodCriteria& c, const QString& base) {
   Sql s;
-  s.add(QStringLiteral(" WHERE theDate<=?"), {dateText(c.to)});
-  if (!base.isEmpty()) s.add(QStringLiteral(" AND theDate>=?"), {dayAfter(base)});
+  if (base.isEmpty())
+    return s.add(QStringLiteral(" WHERE theDate||''<=?"), {dateText(c.to)})
+        .add(storageFilter(c))
+        .add(articleFilter(c));
+  s.add(QStringLiteral(" WHERE theDate<=? AND theDate>=?"), {dateText(c.to), dayAfter(base)});
   return s.add(storageFilter(c)).add(articleFilter(c));
 }
 
@@ -355,11 +360,14 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
         .add(anyOf(Side::Out, c))
         .add(QStringLiteral(" THEN -") + kSigned + QStringLiteral(" ELSE 0 END) AS outAmt"));
+    // Without a month closed before, the days before the closed months go back to the first row:
+    // read in the table's order then (see ledgerWhere).
     ledger.add(QStringLiteral(" FROM UWList WHERE (("));
-    if (!base.isEmpty()) ledger.add(QStringLiteral("theDate>=? AND "), {dayAfter(base)});
-    ledger
-        .add(QStringLiteral("theDate<?) OR (theDate>=? AND theDate<=?))"),
-             {spanStart, afterSpan, dateText(c.to)})
+    if (!base.isEmpty())
+      ledger.add(QStringLiteral("theDate>=? AND theDate<?"), {dayAfter(base), spanStart});
+    else
+      ledger.add(QStringLiteral("theDate||''<?"), {spanStart});
+    ledger.add(QStringLiteral(") OR (theDate>=? AND theDate<=?))"), {afterSpan, dateText(c.to)})
         .add(storageFilter(c))
         .add(articleFilter(c))
         .add(QStringLiteral(" GROUP BY +AID, +SID"));
