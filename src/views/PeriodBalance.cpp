@@ -98,7 +98,8 @@ Sql ledgerWhere(const PeriodCriteria& c, const QString& base) {
   return s.add(storageFilter(c)).add(articleFilter(c));
 }
 
-PeriodBalance compute(Db& db, const PeriodCriteria& c, const QString& base) {
+// The report from the ledger alone.
+PeriodBalance compute(Db& db, const PeriodCriteria& c) {
   const auto& cols = periodColumns();
   const QString from = dateText(c.from);
   // Per article and storage: the last row before the period and at its end, the value before and
@@ -128,42 +129,13 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c, const QString& base) {
       .add(anyOf(Side::Out, c))
       .add(QStringLiteral(" THEN -") + kSigned + QStringLiteral(" ELSE 0 END) AS outAmt"));
   ledger.add(QStringLiteral(", 0 AS baseQty FROM UWList"))
-      .add(ledgerWhere(c, base))
+      .add(ledgerWhere(c, QString()))
       .add(QStringLiteral(" GROUP BY +AID, +SID"));
 
   QString sums;
   for (std::size_t k = 0; k < cols.size(); ++k)
     if (counts(cols[k], c)) sums += QStringLiteral(", sum(p.q%1) AS q%1").arg(k);
-  Sql pairs;
-  if (base.isEmpty()) {
-    pairs = ledger;
-  } else {
-    // The closed month's figures join the rows after it as one more source per pair.
-    QString zeros;
-    for (std::size_t k = 0; k < cols.size(); ++k)
-      if (counts(cols[k], c)) zeros += QStringLiteral(", 0 AS q%1").arg(k);
-    Sql closed;
-    closed
-        .add(QStringLiteral("SELECT AID, SID, NULL AS oid, NULL AS cid, theAmount AS amtBefore, "
-                            "theAmount AS amtAll, 0 AS est") +
-                 zeros +
-                 QStringLiteral(", 0 AS inAmt, 0 AS outAmt, theCount AS baseQty FROM USFC_Close "
-                                "WHERE theMonth=?"),
-             {base})
-        .add(storageFilter(c))
-        .add(articleFilter(c));
-    pairs
-        .add(QStringLiteral("SELECT p.AID AS AID, p.SID AS SID, max(p.oid) AS oid, max(p.cid) AS "
-                            "cid, sum(p.amtBefore) AS amtBefore, sum(p.amtAll) AS amtAll, "
-                            "max(p.est) AS est") +
-             sums +
-             QStringLiteral(", sum(p.inAmt) AS inAmt, sum(p.outAmt) AS outAmt, sum(p.baseQty) AS "
-                            "baseQty FROM ("))
-        .add(ledger)
-        .add(QStringLiteral(" UNION ALL "))
-        .add(closed)
-        .add(QStringLiteral(") p GROUP BY p.AID, p.SID"));
-  }
+  const Sql& pairs = ledger;
   Sql all;
   all.add(QStringLiteral(
               "SELECT a.theNum AS code, a.AType AS atype, a.AName AS aname, a.AStandard AS astd, "
@@ -180,7 +152,6 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c, const QString& base) {
 
   const ResultSet rs = db.query(all.text, all.params);
   PeriodBalance b;
-  b.baseMonth = base;
   b.lines.reserve(static_cast<std::size_t>(rs.size()));
   std::vector<int> q(cols.size(), -1);
   for (std::size_t k = 0; k < cols.size(); ++k) q[k] = rs.column(QStringLiteral("q%1").arg(k));
@@ -243,17 +214,20 @@ struct Sums {
   bool estimated = false;
 };
 
-// The report from the stored figures of the closed months inside the period and the ledger rows
-// around them: the opening from the base month's closing figures and the rows after it before
-// the period; the movements of the closed months as stored, of the days before and after them
-// from the ledger; the closing from the last closed month's figures and the rows after it. Each
-// source is read in one pass and summed per article here, so no statement sorts them all.
+// The report from the stored figures of the closed months and the ledger rows around them: the
+// opening from the base month's closing figures and the rows after it before the period; the
+// movements of the closed months inside the period (if any) as stored, of the days before and
+// after them from the ledger; the closing from the last closed month's figures (the last inside
+// the period, else the base month's) and the rows after it. Each source is read in one pass and
+// summed per article here, so no statement sorts them all.
 PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& base,
                                 const ClosedSpan& span) {
   const auto& cols = periodColumns();
   const QString from = dateText(c.from);
+  const bool inside = !span.first.isEmpty();
   const QString spanStart = span.first + QStringLiteral("-01");
-  const QString afterSpan = dayAfter(span.last);
+  const QString lastClosed = inside ? span.last : base;
+  const QString afterSpan = dayAfter(lastClosed);
   std::unordered_map<qint64, Sums> sums;
   sums.reserve(1 << 17);
   const auto sumsOf = [&](qint64 article) -> Sums& {
@@ -294,18 +268,23 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
   if (!base.isEmpty())
     read(closed(base), [&](const ResultSet& rs, int r) {
       Sums& s = sumsOf(fieldInt(rs.value(r, 0)));
-      s.openQty += fieldFloat(rs.value(r, 1));
-      s.openAmount += fieldFloat(rs.value(r, 2));
+      const double qty = fieldFloat(rs.value(r, 1)), amount = fieldFloat(rs.value(r, 2));
+      s.openQty += qty;
+      s.openAmount += amount;
+      if (inside) return;
+      s.closeQty += qty;
+      s.closeAmount += amount;
     });
-  read(closed(span.last), [&](const ResultSet& rs, int r) {
-    Sums& s = sumsOf(fieldInt(rs.value(r, 0)));
-    s.closeQty += fieldFloat(rs.value(r, 1));
-    s.closeAmount += fieldFloat(rs.value(r, 2));
-  });
+  if (inside)
+    read(closed(span.last), [&](const ResultSet& rs, int r) {
+      Sums& s = sumsOf(fieldInt(rs.value(r, 0)));
+      s.closeQty += fieldFloat(rs.value(r, 1));
+      s.closeAmount += fieldFloat(rs.value(r, 2));
+    });
 
   // The stored movements of the closed months, turned round for the issue columns; those of a
   // key no column has any more count in their side's catch-all.
-  {
+  if (inside) {
     Sql s;
     s.add(QStringLiteral("SELECT AID, theColumn, theQty, theAmount FROM USFC_Move"))
         .add(between(QStringLiteral("USFC_Move"), span.first, span.last))
@@ -362,15 +341,18 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
         .add(QStringLiteral(" THEN -") + kSigned + QStringLiteral(" ELSE 0 END) AS outAmt"));
     // Without a month closed before, the days before the closed months go back to the first row:
     // read in the table's order then (see ledgerWhere).
-    ledger.add(QStringLiteral(" FROM UWList WHERE (("));
-    if (!base.isEmpty())
-      ledger.add(QStringLiteral("theDate>=? AND theDate<?"), {dayAfter(base), spanStart});
-    else
-      ledger.add(QStringLiteral("theDate||''<?"), {spanStart});
-    ledger.add(QStringLiteral(") OR (theDate>=? AND theDate<=?))"), {afterSpan, dateText(c.to)})
-        .add(storageFilter(c))
-        .add(articleFilter(c))
-        .add(QStringLiteral(" GROUP BY +AID, +SID"));
+    ledger.add(QStringLiteral(" FROM UWList WHERE "));
+    if (inside) {
+      ledger.add(QStringLiteral("(("));
+      if (!base.isEmpty())
+        ledger.add(QStringLiteral("theDate>=? AND theDate<?"), {dayAfter(base), spanStart});
+      else
+        ledger.add(QStringLiteral("theDate||''<?"), {spanStart});
+      ledger.add(QStringLiteral(") OR "));
+    }
+    ledger.add(QStringLiteral("(theDate>=? AND theDate<=?)"), {afterSpan, dateText(c.to)});
+    if (inside) ledger.add(QStringLiteral(")"));
+    ledger.add(storageFilter(c)).add(articleFilter(c)).add(QStringLiteral(" GROUP BY +AID, +SID"));
     Sql pairs;
     pairs
         .add(QStringLiteral("SELECT p.*, o.KCCount AS oqty, c.KCCount AS cqty, b.theCount AS bqty, "
@@ -380,7 +362,7 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
                             "LEFT JOIN USFC_Close b ON b.theMonth=? AND b.AID=p.AID AND "
                             "b.SID=p.SID LEFT JOIN USFC_Close m ON m.theMonth=? AND m.AID=p.AID "
                             "AND m.SID=p.SID"),
-             {base, span.last});
+             {base, lastClosed});
     std::vector<int> q(cols.size(), -1);
     bool placed = false;
     int iAid = 0, iOid = 0, iCid = 0, iAb = 0, iAa = 0, iEst = 0, iIa = 0, iOa = 0, iOq = 0,
@@ -468,15 +450,12 @@ QVariant quantity(double v) { return v == 0 ? QVariant() : QVariant(roundedSum(v
 
 PeriodBalance periodBalance(Db& db, const PeriodCriteria& c) {
   const QString base = baseMonthOf(db, c.from);
-  if (c.from <= c.to)
-    if (const ClosedSpan span = closedSpanOf(db, c); !span.first.isEmpty())
-      return computeWithClosed(db, c, base, span);
-  return compute(db, c, base);
+  const ClosedSpan span = c.from <= c.to ? closedSpanOf(db, c) : ClosedSpan{};
+  if (!base.isEmpty() || !span.first.isEmpty()) return computeWithClosed(db, c, base, span);
+  return compute(db, c);
 }
 
-PeriodBalance periodBalanceFromLedger(Db& db, const PeriodCriteria& c) {
-  return compute(db, c, QString());
-}
+PeriodBalance periodBalanceFromLedger(Db& db, const PeriodCriteria& c) { return compute(db, c); }
 
 std::vector<MonthValue> monthEndValues(Db& db, const PeriodCriteria& c) {
   std::vector<MonthValue> out;
