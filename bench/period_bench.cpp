@@ -4,7 +4,10 @@
 //   - from the whole ledger (no month closed) as the screen runs it: figures, grid rows;
 //   - the best raw statement written by hand for the same figures, stepped on the connection;
 //   - with every month before the year closed (USFC_Close figures of the month before stored);
-//   - the month-end values of the line chart.
+//   - the month-end values of the line chart;
+//   - then with every whole month closed: a calendar year read from the stored figures alone (as
+//     the screen runs it, split into figures and grid rows, and by a raw statement over the
+//     stored figures), and the rolling year, its first and last days from the ledger.
 //
 //   build/bench/period_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -13,8 +16,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "data/Database.h"
 #include "data/FileDb.h"
+#include "data/MonthClose.h"
 #include "data/ResultModel.h"
+#include "data/Session.h"
 #include "support/DemoData.h"
 #include "support/RawStatement.h"
 #include "views/PeriodBalance.h"
@@ -30,7 +36,22 @@ const QDate kFrom = kTo.addYears(-1).addDays(1);
 struct Bed {
   QTemporaryDir dir;
   std::unique_ptr<Db> db;
+  std::unique_ptr<Session> session;
 };
+
+// Closes the months after the last closed (from the ledger's first) up to `last`'s.
+void closeMonths(Bed& b, const QDate& last) {
+  const QString to = last.toString(QStringLiteral("yyyy-MM"));
+  QString month = closing::lastClosedMonth(*b.db);
+  month = month.isEmpty() ? QStringLiteral("2022-01") : closing::nextMonth(month);
+  say(QStringLiteral("月末结账：%1 至 %2 …").arg(month, to));
+  for (; month <= to; month = closing::nextMonth(month))
+    if (const Check refused = closing::closeMonth(*b.session, month); refused.failed())
+      say(refused.message);
+  say(QStringLiteral("结账数 %1 行，结账收发数 %2 行")
+          .arg(b.db->scalar(QStringLiteral("select count(*) from USFC_Close")).toLongLong())
+          .arg(b.db->scalar(QStringLiteral("select count(*) from USFC_Move")).toLongLong()));
+}
 
 Bed& bed() {
   static std::unique_ptr<Bed> b;
@@ -38,6 +59,9 @@ Bed& bed() {
   b = std::make_unique<Bed>();
   b->db = openDemoCopy(DemoSize::standard(), b->dir.path() + QStringLiteral("/db.edb"), say);
   Db& db = *b->db;
+  b->session = std::make_unique<Session>(db, b->dir.path() + QLatin1Char('/'));
+  b->session->myUserName = QString::fromUtf8(kAdministratorName);
+  b->session->myLoginDate = Session::dateText(DemoSize::standard().lastDay);
   say(QStringLiteral("成本：每笔按物品单价记账 …"));
   {
     Transaction tx(db);
@@ -47,24 +71,8 @@ Bed& bed() {
     db.exec(QStringLiteral("UPDATE UWList SET CostAmount=(theIn+theOut)*CostPrice"));
     tx.commit();
   }
-  // Every month before the year closed; the figures of the month before it stored per article
-  // and storage, as the month closing leaves them.
-  say(QStringLiteral("月末结账：%1 之前的月份 …").arg(kFrom.toString(QStringLiteral("yyyy-MM"))));
-  {
-    Transaction tx(db);
-    const QDate last = kFrom.addDays(-1);
-    for (QDate m(2022, 1, 1); m <= last; m = m.addMonths(1))
-      db.exec(QStringLiteral("INSERT INTO USFC_Month(theMonth,UName,theDate) VALUES(?,'管理员',?)"),
-              {m.toString(QStringLiteral("yyyy-MM")), last.toString(QStringLiteral("yyyy-MM-dd"))});
-    db.exec(
-        QStringLiteral(
-            "INSERT INTO USFC_Close(theMonth,SID,AID,theCount,theAmount) "
-            "SELECT ?, p.SID, p.AID, c.KCCount, p.v FROM (SELECT AID, SID, max(ID) AS cid, "
-            "sum(CASE WHEN theIn<>0 THEN CostAmount ELSE -CostAmount END) AS v FROM UWList "
-            "WHERE theDate<=? GROUP BY AID, SID) p INNER JOIN UWList c ON c.ID=p.cid"),
-        {last.toString(QStringLiteral("yyyy-MM")), last.toString(QStringLiteral("yyyy-MM-dd"))});
-    tx.commit();
-  }
+  // Every month before the year closed, as the month closing closes them.
+  closeMonths(*b, kFrom.addMonths(-1));
   say(QStringLiteral("账页 %1 行，结账数 %2 行")
           .arg(db.scalar(QStringLiteral("select count(*) from UWList")).toLongLong())
           .arg(db.scalar(QStringLiteral("select count(*) from USFC_Close")).toLongLong()));
@@ -160,11 +168,106 @@ void BM_Period_MonthValues(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(views::monthEndValues(*bed().db, year()));
 }
 
+// From here on every whole month up to the login day's is closed (the closing run once, before
+// the first of these cases).
+const QDate kYearFrom(2023, 1, 1), kYearTo(2023, 12, 31);
+views::PeriodCriteria calendarYear() { return {kYearFrom, kYearTo}; }
+
+Bed& closedBed() {
+  static const bool closed = [] {
+    closeMonths(bed(), kTo.addMonths(-1));
+    return true;
+  }();
+  (void)closed;
+  return bed();
+}
+
+// A calendar year with all its months closed: what the screen does, the figures, then the grid's
+// rows in its model.
+void BM_Period_CalendarYear_Closed(benchmark::State& s) {
+  Db& db = *closedBed().db;
+  ResultModel model;
+  for (auto _ : s) {
+    const views::PeriodBalance b = views::periodBalance(db, calendarYear());
+    model.setResult(views::periodRows(b, false));
+    s.counters["rows"] = model.rowCount();
+  }
+}
+
+// The same split: the figures alone, then the grid's rows alone.
+void BM_Period_CalendarYear_Figures(benchmark::State& s) {
+  Db& db = *closedBed().db;
+  for (auto _ : s) benchmark::DoNotOptimize(views::periodBalance(db, calendarYear()));
+}
+
+void BM_Period_CalendarYear_Rows(benchmark::State& s) {
+  const views::PeriodBalance b = views::periodBalance(*closedBed().db, calendarYear());
+  ResultModel model;
+  for (auto _ : s) {
+    model.setResult(views::periodRows(b, false));
+    s.counters["rows"] = model.rowCount();
+  }
+}
+
+// The same figures by the best statement written by hand over the stored figures: the closing
+// figures of the month before and of the last month, and the months' movements, in one union
+// summed per article.
+void BM_Period_CalendarYear_Raw(benchmark::State& s) {
+  Db& db = *closedBed().db;
+  QString moved;
+  for (const PeriodColumn& c : periodColumns())
+    if (!c.betweenStorages)
+      moved += ", sum(CASE WHEN theColumn='" + c.key() + "' THEN q ELSE 0 END)";
+  const QString sql =
+      "SELECT a.theNum, a.AType, a.AName, a.AStandard, a.AUnit, t.* FROM (SELECT AID, sum(oq), "
+      "sum(oa), sum(cq), sum(ca)" +
+      moved +
+      ", sum(CASE WHEN theColumn LIKE '%/入' AND theColumn NOT LIKE '调拨%' THEN amt ELSE 0 END)"
+      ", sum(CASE WHEN theColumn LIKE '%/出' AND theColumn NOT LIKE '调拨%' THEN -amt ELSE 0 END)"
+      " FROM (SELECT AID, theCount AS oq, theAmount AS oa, 0 AS cq, 0 AS ca, NULL AS theColumn, "
+      "0 AS q, 0 AS amt FROM USFC_Close WHERE theMonth='2022-12' UNION ALL SELECT AID, 0, 0, "
+      "theCount, theAmount, NULL, 0, 0 FROM USFC_Close WHERE theMonth='2023-12' UNION ALL SELECT "
+      "AID, 0, 0, 0, 0, theColumn, theQty, theAmount FROM USFC_Move WHERE theMonth>='2023-01' AND "
+      "theMonth<='2023-12') GROUP BY AID) t INNER JOIN UArticle a ON a.ID=t.AID ORDER BY a.theNum";
+  RawStatement st(db.file()->handle(), sql);
+  for (auto _ : s) {
+    qint64 rows = 0;
+    while (st.step()) {
+      for (int c = 0; c < sqlite3_column_count(*st); ++c) {
+        if (sqlite3_column_type(*st, c) == SQLITE_TEXT)
+          benchmark::DoNotOptimize(sqlite3_column_text(*st, c));
+        else
+          benchmark::DoNotOptimize(sqlite3_column_double(*st, c));
+      }
+      ++rows;
+    }
+    st.reset();
+    s.counters["rows"] = static_cast<double>(rows);
+  }
+}
+
+// The rolling year with its whole months closed: the stored months, the ledger's days of the
+// first and last month.
+void BM_Period_RollingYear_Closed(benchmark::State& s) {
+  Db& db = *closedBed().db;
+  ResultModel model;
+  for (auto _ : s) {
+    const views::PeriodBalance b = views::periodBalance(db, year());
+    model.setResult(views::periodRows(b, false));
+    s.counters["rows"] = model.rowCount();
+  }
+}
+
 BENCHMARK(BM_Period_Year_Ledger)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_Year_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_Year_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_Month_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_MonthValues)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_CalendarYear_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_CalendarYear_Figures)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_CalendarYear_Rows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_CalendarYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_RollingYear_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace rx::bench

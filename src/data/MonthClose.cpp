@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include "data/PeriodColumns.h"
+
 namespace rx::closing {
 
 namespace {
@@ -77,6 +79,8 @@ Check closeMonth(Session& session, const QString& month) {
   if (month > monthOf(session.myLoginDate))
     return {monthName(month) + QStringLiteral(" 在登录日期之后，不能结账！"), focus};
 
+  // Grouped on expressions, as the period report groups, and the date kept off its index, so the
+  // ledger is read in one pass in its own order rather than row by row along an index.
   // Every article and storage moved up to the month's end: the balance after its last movement,
   // and its amounts summed, in plus and out minus, with a stock that no movement brought in (an
   // imported opening stock) at the cost of the movement that followed it. Dates are yyyy-mm-dd
@@ -87,9 +91,9 @@ Check closeMonth(Session& session, const QString& month) {
       QStringLiteral("insert into USFC_Close(theMonth, SID, AID, theCount, theAmount) "
                      "select ?, G.SID, G.AID, K.KCCount, "
                      "G.theAmount + (F.KCCount - F.theIn + F.theOut) * F.CostPrice from "
-                     "(select SID, AID, min(ID) as FirstID, max(ID) as LastID, "
+                     "(select +SID as SID, +AID as AID, min(ID) as FirstID, max(ID) as LastID, "
                      "sum(case when theIn>0 then CostAmount else -CostAmount end) as theAmount "
-                     "from UWList where theDate<? group by AID, SID) G "
+                     "from UWList where theDate||''<? group by +AID, +SID) G "
                      "inner join UWList K on K.ID=G.LastID inner join UWList F on F.ID=G.FirstID "
                      "union all "
                      "select ?, W.SID, W.AID, W.WCount, W.WCount * A.AvgCost "
@@ -97,6 +101,7 @@ Check closeMonth(Session& session, const QString& month) {
                      "where W.WCount<>0 and not exists "
                      "(select ID from UWList L where L.AID=W.AID and L.SID=W.SID)"),
       {month, end, month});
+  storeMovements(db, month, month);
   db.exec(QStringLiteral("insert into USFC_Month(theMonth, UName, theDate) values(?,?,?)"),
           {month, session.myUserName, session.myLoginDate});
   tx.commit();
@@ -110,9 +115,36 @@ Check reopenMonth(Session& session) {
   const QString last = lastClosedMonth(db);
   if (last.isEmpty()) return {QStringLiteral("没有已结账的月份！"), {}};
   db.exec(QStringLiteral("delete from USFC_Close where theMonth=?"), {last});
+  db.exec(QStringLiteral("delete from USFC_Move where theMonth=?"), {last});
   db.exec(QStringLiteral("delete from USFC_Month where theMonth=?"), {last});
   tx.commit();
   return {};
+}
+
+qint64 storeMovements(Db& db, const QString& first, const QString& last) {
+  // Each ledger row of the months into the column it nets into; a pair's rows of one column in
+  // one month summed. Stored received-positive (theIn-theOut) and stock-positive (in plus, out
+  // minus), whatever the column's side, so the report turns an issue column's figures round.
+  SqlPart s;
+  s.add(QStringLiteral("insert into USFC_Move(theMonth, SID, AID, theColumn, theQty, theAmount) "
+                       "select m.theMonth, m.SID, m.AID, m.theColumn, sum(m.theQty), "
+                       "sum(m.theAmount) from (select substr(theDate,1,7) as theMonth, SID, AID, "))
+      .add(columnKeyCase())
+      .add(QStringLiteral(
+               " as theColumn, theIn-theOut as theQty, CASE WHEN theIn<>0 THEN "
+               "COALESCE(CostAmount,0) ELSE -COALESCE(CostAmount,0) END as theAmount from UWList "
+               "where theDate>=? and theDate<?) m where m.theColumn is not null "
+               "group by m.theMonth, m.AID, m.SID, m.theColumn"),
+           {first + QStringLiteral("-01"), nextMonth(last) + QStringLiteral("-01")});
+  db.exec(s.text, s.params);
+  return db.changes();
+}
+
+qint64 storeClosedMovements(Db& db) {
+  const QString last = lastClosedMonth(db);
+  if (last.isEmpty()) return 0;
+  return storeMovements(
+      db, fieldText(db.scalar(QStringLiteral("select min(theMonth) from USFC_Month"))), last);
 }
 
 }  // namespace rx::closing

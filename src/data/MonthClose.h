@@ -39,10 +39,19 @@ QString proposedMonth(Session& session);
 
 // Closes a month in one transaction: its closing figures (for every article and storage with
 // movements up to the month's end: the balance after its last movement, and the sum of its
-// amounts, in plus out minus) and the month itself. Stock is locked as a save locks it, so no
-// save runs meanwhile. Refused out of order, after the login day's month, or when closed already.
+// amounts, in plus out minus), what it moved (storeMovements) and the month itself. Stock is locked
+// as a save locks it, so no save runs meanwhile. Refused out of order, after the login day's month,
+// or when closed already.
 Check closeMonth(Session& session, const QString& month);
-// Reopens the last closed month (its figures go). Refused when none is closed.
+// Reopens the last closed month (its figures and movements go). Refused when none is closed.
 Check reopenMonth(Session& session);
+
+// Stores what the months from `first` to `last` moved (USFC_Move): per month, article, storage
+// and column of the period report, the quantity received less issued and its value, for the
+// pairs that moved. Part of closing a month; the upgrade fills the months an older program
+// closed. Returns the rows written.
+qint64 storeMovements(Db& db, const QString& first, const QString& last);
+// The upgrade's filling of USFC_Move: the movements of every closed month.
+qint64 storeClosedMovements(Db& db);
 
 }  // namespace rx::closing

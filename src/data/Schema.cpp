@@ -159,6 +159,17 @@ std::vector<Table> trailingTables() {
         {"AID", T::Ref},
         {"theCount", T::Qty},
         {"theAmount", T::Money}}},
+      // What each closed month moved per article, storage and column of the period report
+      // (PeriodColumn::key), only where the pair moved in the month: the quantity received less
+      // issued and its value at the booked costs, so the report reads closed months from here.
+      {"USFC_Move",
+       {{"ID", T::Key},
+        {"theMonth", T::Text, 7},
+        {"SID", T::Ref},
+        {"AID", T::Ref},
+        {"theColumn", T::Text, 24},
+        {"theQty", T::Qty},
+        {"theAmount", T::Money}}},
   };
 }
 
@@ -188,6 +199,11 @@ std::vector<Index> buildIndexes() {
       {"UWList_theNum", "UWList", "theNum", false, "the movements of one document"},
       {"USFC_Close_theMonth", "USFC_Close", "theMonth,AID,SID", true,
        "the period report reads a closed month's figures; one row per article and storage"},
+      {"USFC_Move_theMonth", "USFC_Move", "theMonth", false,
+       "the period report finds the first and last row of a range of closed months; reopening "
+       "drops a month's"},
+      {"UWList_theDate", "UWList", "theDate", false,
+       "the period report reads the ledger rows of the open months and of the ends of its range"},
       {"UArticle_theNum", "UArticle", "theNum", true,
        "article code lookups; two programs entering one new code at once cannot both keep it"},
       {"UArticle_theDate", "UArticle", "theDate", false, "article code numbering counts the day"},

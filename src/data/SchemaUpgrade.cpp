@@ -6,6 +6,7 @@
 
 #include "data/DocumentTitles.h"
 #include "data/MenuTable.h"
+#include "data/MonthClose.h"
 #include "data/NameSearch.h"
 #include "data/Schema.h"
 #include "data/ServerDb.h"
@@ -144,6 +145,12 @@ QStringList SchemaUpgrade::myUpdate() {
     if (isNew && t.name == QLatin1String("SDJ"))
       for (const DocumentTitle& d : documentTitles()) mySaveDJ(d.headerTable, d.title);
     if (isNew && t.name == QLatin1String("SPYKey")) newKeys = true;
+    // The months an older program closed get their movements, which the period report reads
+    // instead of their ledger rows; those rows can no longer change, so they are what the
+    // closing would have stored.
+    if (isNew && t.name == QLatin1String("USFC_Move"))
+      if (const qint64 n = closing::storeClosedMovements(db_); n > 0)
+        changes_ << QStringLiteral("USFC_Move：写入已结账月份的收发数 %1 行").arg(n);
   }
   // The names saved before the key table existed are found by pinyin once their keys are there;
   // written before the indexes, which then are built once.

@@ -2,7 +2,10 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "data/LikePattern.h"
 #include "data/StockBook.h"
@@ -19,107 +22,13 @@ QString dateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd"
 const QString kSigned = QStringLiteral(
     "(CASE WHEN theIn<>0 THEN COALESCE(CostAmount,0) ELSE -COALESCE(CostAmount,0) END)");
 
-// A statement put together piece by piece with its values in order.
-struct Sql {
-  QString text;
-  QVariantList params;
-  Sql& add(const QString& s, const QVariantList& p = {}) {
-    text += s;
-    params += p;
-    return *this;
-  }
-  Sql& add(const Sql& s) { return add(s.text, s.params); }
-};
-
-PeriodColumn& columnNamed(std::vector<PeriodColumn>& cols, const QString& caption, Side side,
-                          bool between) {
-  for (PeriodColumn& c : cols)
-    if (c.caption == caption && c.side == side) return c;
-  cols.push_back({caption, side, between, {}});
-  return cols.back();
-}
-
-// The save row of the same kind and storage place that a deletion or correction row reverses
-// (the other side) or repeats (the same side).
-const MovementRow* savedBy(const MovementRow& r) {
-  const bool reverses = r.action == MovementAction::Delete || r.quantity == MovedQuantity::Old;
-  for (const MovementRow& s : movementTable()) {
-    if (s.action != MovementAction::Save || s.header != r.header || s.place != r.place) continue;
-    if (s.rule == MovementRule::SetToCount || (s.column != r.column) == reverses) return &s;
-  }
-  return nullptr;
-}
-
-QString captionOf(const MovementRow& r) { return r.report.isEmpty() ? r.text : r.report; }
+using Sql = SqlPart;
 
 bool isAll(const PeriodCriteria& c) { return c.storage.isEmpty(); }
 
 // Which columns count: with every storage chosen, goods moved between storages cancel out.
 bool counts(const PeriodColumn& col, const PeriodCriteria& c) {
   return !(col.betweenStorages && isAll(c));
-}
-
-// The texts only one column claims: such a column takes every row of the text whichever its
-// side (theIn-theOut nets them), so one IN list tests them at once. A text split between two
-// columns (a transfer's deletion: its in row reverses the issue, its out row the receipt) is
-// tested with its side.
-const QSet<QString>& wholeTexts() {
-  static const QSet<QString> whole = [] {
-    QHash<QString, int> columns;
-    for (const PeriodColumn& c : periodColumns()) {
-      QSet<QString> own;
-      for (const auto& row : c.rows) own.insert(row.first);
-      for (const QString& t : own) ++columns[t];
-    }
-    QSet<QString> w;
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-      if (it.value() == 1) w.insert(it.key());
-    return w;
-  }();
-  return whole;
-}
-
-Sql inList(const QVariantList& texts) {
-  QStringList marks;
-  for (qsizetype i = 0; i < texts.size(); ++i) marks << QStringLiteral("?");
-  return Sql{QStringLiteral("theType IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-             texts};
-}
-
-// The condition a ledger row meets to net into a column.
-Sql columnCondition(const PeriodColumn& col) {
-  Sql s;
-  if (col.other) {
-    // Every row on the column's side whose text no column claims for that side.
-    QVariantList texts;
-    for (const PeriodColumn& c : periodColumns())
-      for (const auto& [text, side] : c.rows)
-        if ((side == col.side || wholeTexts().contains(text)) && !texts.contains(text))
-          texts << text;
-    s.add(col.side == Side::In ? QStringLiteral("(theIn<>0") : QStringLiteral("(theOut<>0"));
-    if (!texts.isEmpty()) s.add(QStringLiteral(" AND NOT ")).add(inList(texts));
-    return s.add(QStringLiteral(")"));
-  }
-  QVariantList whole;
-  QStringList parts;
-  QVariantList split;
-  for (const auto& [text, side] : col.rows) {
-    if (wholeTexts().contains(text)) {
-      if (!whole.contains(text)) whole << text;
-    } else {
-      parts << (side == Side::In ? QStringLiteral("(theType=? AND theIn<>0)")
-                                 : QStringLiteral("(theType=? AND theOut<>0)"));
-      split << text;
-    }
-  }
-  s.add(QStringLiteral("("));
-  if (!whole.isEmpty()) s.add(inList(whole));
-  if (!parts.isEmpty())
-    s.add(
-        (whole.isEmpty() ? QString() : QStringLiteral(" OR ")) + parts.join(QStringLiteral(" OR ")),
-        split);
-  if (whole.isEmpty() && parts.isEmpty()) s.add(QStringLiteral("1=0"));
-  return s.add(QStringLiteral(")"));
 }
 
 Sql anyOf(Side side, const PeriodCriteria& c) {
@@ -137,10 +46,11 @@ Sql anyOf(Side side, const PeriodCriteria& c) {
 }
 
 // " AND AID IN (…)" for the article criteria; nothing when none is given.
-Sql articleFilter(const PeriodCriteria& c) {
+Sql articleFilter(const PeriodCriteria& c, const QString& column = QStringLiteral("AID")) {
   Sql s;
   if (c.type.isEmpty() && c.text.isEmpty()) return s;
-  s.add(QStringLiteral(" AND AID IN (SELECT ID FROM UArticle WHERE 1=1"));
+  s.add(QStringLiteral(" AND ") + column +
+        QStringLiteral(" IN (SELECT ID FROM UArticle WHERE 1=1"));
   if (!c.type.isEmpty()) s.add(QStringLiteral(" AND (AType=?)"), {c.type});
   if (!c.text.isEmpty()) {
     const QVariant p = likeContainsParameter(c.text);
@@ -159,11 +69,12 @@ Sql storageFilter(const PeriodCriteria& c) {
   return s;
 }
 
-QDate monthEnd(const QString& month) {
-  return QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"))
-      .addMonths(1)
-      .addDays(-1);
+QDate firstDay(const QString& month) {
+  return QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
 }
+QString monthText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); }
+// The first day after a month, as the closing counts it: rows dated before it are the month's.
+QString dayAfter(const QString& month) { return dateText(firstDay(month).addMonths(1)); }
 
 // The last closed month that ends before the period starts (empty: none).
 QString baseMonthOf(Db& db, const QDate& from) {
@@ -175,14 +86,20 @@ QString baseMonthOf(Db& db, const QDate& from) {
 
 // The ledger rows the figures read: up to the period's end, after the base month, of the storage
 // and articles chosen.
+// Without a closed month before the period every row up to its end is read: in the table's own
+// order, not along the dated index (theDate||'' keeps the index out), which would look each row up.
 Sql ledgerWhere(const PeriodCriteria& c, const QString& base) {
   Sql s;
-  s.add(QStringLiteral(" WHERE theDate<=?"), {dateText(c.to)});
-  if (!base.isEmpty()) s.add(QStringLiteral(" AND theDate>?"), {dateText(monthEnd(base))});
+  if (base.isEmpty())
+    return s.add(QStringLiteral(" WHERE theDate||''<=?"), {dateText(c.to)})
+        .add(storageFilter(c))
+        .add(articleFilter(c));
+  s.add(QStringLiteral(" WHERE theDate<=? AND theDate>=?"), {dateText(c.to), dayAfter(base)});
   return s.add(storageFilter(c)).add(articleFilter(c));
 }
 
-PeriodBalance compute(Db& db, const PeriodCriteria& c, const QString& base) {
+// The report from the ledger alone.
+PeriodBalance compute(Db& db, const PeriodCriteria& c) {
   const auto& cols = periodColumns();
   const QString from = dateText(c.from);
   // Per article and storage: the last row before the period and at its end, the value before and
@@ -212,42 +129,13 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c, const QString& base) {
       .add(anyOf(Side::Out, c))
       .add(QStringLiteral(" THEN -") + kSigned + QStringLiteral(" ELSE 0 END) AS outAmt"));
   ledger.add(QStringLiteral(", 0 AS baseQty FROM UWList"))
-      .add(ledgerWhere(c, base))
+      .add(ledgerWhere(c, QString()))
       .add(QStringLiteral(" GROUP BY +AID, +SID"));
 
   QString sums;
   for (std::size_t k = 0; k < cols.size(); ++k)
     if (counts(cols[k], c)) sums += QStringLiteral(", sum(p.q%1) AS q%1").arg(k);
-  Sql pairs;
-  if (base.isEmpty()) {
-    pairs = ledger;
-  } else {
-    // The closed month's figures join the rows after it as one more source per pair.
-    QString zeros;
-    for (std::size_t k = 0; k < cols.size(); ++k)
-      if (counts(cols[k], c)) zeros += QStringLiteral(", 0 AS q%1").arg(k);
-    Sql closed;
-    closed
-        .add(QStringLiteral("SELECT AID, SID, NULL AS oid, NULL AS cid, theAmount AS amtBefore, "
-                            "theAmount AS amtAll, 0 AS est") +
-                 zeros +
-                 QStringLiteral(", 0 AS inAmt, 0 AS outAmt, theCount AS baseQty FROM USFC_Close "
-                                "WHERE theMonth=?"),
-             {base})
-        .add(storageFilter(c))
-        .add(articleFilter(c));
-    pairs
-        .add(QStringLiteral("SELECT p.AID AS AID, p.SID AS SID, max(p.oid) AS oid, max(p.cid) AS "
-                            "cid, sum(p.amtBefore) AS amtBefore, sum(p.amtAll) AS amtAll, "
-                            "max(p.est) AS est") +
-             sums +
-             QStringLiteral(", sum(p.inAmt) AS inAmt, sum(p.outAmt) AS outAmt, sum(p.baseQty) AS "
-                            "baseQty FROM ("))
-        .add(ledger)
-        .add(QStringLiteral(" UNION ALL "))
-        .add(closed)
-        .add(QStringLiteral(") p GROUP BY p.AID, p.SID"));
-  }
+  const Sql& pairs = ledger;
   Sql all;
   all.add(QStringLiteral(
               "SELECT a.theNum AS code, a.AType AS atype, a.AName AS aname, a.AStandard AS astd, "
@@ -264,7 +152,6 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c, const QString& base) {
 
   const ResultSet rs = db.query(all.text, all.params);
   PeriodBalance b;
-  b.baseMonth = base;
   b.lines.reserve(static_cast<std::size_t>(rs.size()));
   std::vector<int> q(cols.size(), -1);
   for (std::size_t k = 0; k < cols.size(); ++k) q[k] = rs.column(QStringLiteral("q%1").arg(k));
@@ -301,58 +188,274 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c, const QString& base) {
   return b;
 }
 
+// The closed months wholly inside the period, where months are closed: their movements and the
+// closing figures of the last are stored, so only the ledger rows around them are read.
+struct ClosedSpan {
+  QString first, last;  // yyyy-MM; empty: none
+};
+
+ClosedSpan closedSpanOf(Db& db, const PeriodCriteria& c) {
+  const ResultSet rs =
+      db.query(QStringLiteral("SELECT min(theMonth) AS f, max(theMonth) AS l FROM USFC_Month"));
+  if (rs.empty() || rs.text(0, QStringLiteral("l")).isEmpty()) return {};
+  const QDate whole1 = c.from.day() == 1 ? c.from : firstDay(monthText(c.from)).addMonths(1);
+  const QDate afterTo = c.to.addDays(1);
+  const QDate whole2 = afterTo.day() == 1 ? c.to : firstDay(monthText(c.to)).addDays(-1);
+  const QString first = std::max(monthText(whole1), rs.text(0, QStringLiteral("f")));
+  const QString last = std::min(monthText(whole2), rs.text(0, QStringLiteral("l")));
+  if (first > last || whole1 > whole2) return {};
+  return {first, last};
+}
+
+// What one article adds up to while the sources are read.
+struct Sums {
+  double openQty = 0, closeQty = 0, openAmount = 0, closeAmount = 0, inAmount = 0, outAmount = 0;
+  std::vector<double> moved;
+  bool estimated = false;
+};
+
+// The report from the stored figures of the closed months and the ledger rows around them: the
+// opening from the base month's closing figures and the rows after it before the period; the
+// movements of the closed months inside the period (if any) as stored, of the days before and
+// after them from the ledger; the closing from the last closed month's figures (the last inside
+// the period, else the base month's) and the rows after it. Each source is read in one pass and
+// summed per article here, so no statement sorts them all.
+PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& base,
+                                const ClosedSpan& span) {
+  const auto& cols = periodColumns();
+  const QString from = dateText(c.from);
+  const bool inside = !span.first.isEmpty();
+  const QString spanStart = span.first + QStringLiteral("-01");
+  const QString lastClosed = inside ? span.last : base;
+  const QString afterSpan = dayAfter(lastClosed);
+  std::unordered_map<qint64, Sums> sums;
+  sums.reserve(1 << 17);
+  const auto sumsOf = [&](qint64 article) -> Sums& {
+    Sums& s = sums[article];
+    if (s.moved.empty()) s.moved.assign(cols.size(), 0.0);
+    return s;
+  };
+  const auto read = [&](const Sql& sql, const std::function<void(const ResultSet&, int)>& row) {
+    db.stream(sql.text, sql.params, 50000, [&](ResultSet& batch) {
+      for (int r = 0; r < batch.size(); ++r) row(batch, r);
+      return true;
+    });
+  };
+
+  // A closed month's rows are written by one statement and months close one after the other,
+  // so the rows of a range of months lie between its first and last row: read in the table's own
+  // order between them (one pass, no lookup per row), the month tested on each.
+  const auto between = [&](const QString& table, const QString& first, const QString& last) {
+    const ResultSet rs =
+        db.query(QStringLiteral("SELECT min(ID) AS f, max(ID) AS l FROM %1 WHERE theMonth>=? AND "
+                                "theMonth<=?")
+                     .arg(table),
+                 {first, last});
+    Sql s;
+    s.add(QStringLiteral(" WHERE ID>=? AND ID<=? AND theMonth>=? AND theMonth<=?"),
+          {rs.integer(0, QStringLiteral("f")), rs.integer(0, QStringLiteral("l")), first, last});
+    return s;
+  };
+  // The closing figures of a closed month, per article and storage.
+  const auto closed = [&](const QString& month) {
+    Sql s;
+    s.add(QStringLiteral("SELECT AID, theCount, theAmount FROM USFC_Close"))
+        .add(between(QStringLiteral("USFC_Close"), month, month))
+        .add(storageFilter(c))
+        .add(articleFilter(c));
+    return s;
+  };
+  if (!base.isEmpty())
+    read(closed(base), [&](const ResultSet& rs, int r) {
+      Sums& s = sumsOf(fieldInt(rs.value(r, 0)));
+      const double qty = fieldFloat(rs.value(r, 1)), amount = fieldFloat(rs.value(r, 2));
+      s.openQty += qty;
+      s.openAmount += amount;
+      if (inside) return;
+      s.closeQty += qty;
+      s.closeAmount += amount;
+    });
+  if (inside)
+    read(closed(span.last), [&](const ResultSet& rs, int r) {
+      Sums& s = sumsOf(fieldInt(rs.value(r, 0)));
+      s.closeQty += fieldFloat(rs.value(r, 1));
+      s.closeAmount += fieldFloat(rs.value(r, 2));
+    });
+
+  // The stored movements of the closed months, turned round for the issue columns; those of a
+  // key no column has any more count in their side's catch-all.
+  if (inside) {
+    Sql s;
+    s.add(QStringLiteral("SELECT AID, theColumn, theQty, theAmount FROM USFC_Move"))
+        .add(between(QStringLiteral("USFC_Move"), span.first, span.last))
+        .add(storageFilter(c))
+        .add(articleFilter(c));
+    QHash<QString, int> places;
+    read(s, [&](const ResultSet& rs, int r) {
+      const QString key = fieldText(rs.value(r, 1));
+      auto it = places.constFind(key);
+      if (it == places.cend()) {
+        const int k = periodColumnOf(key);
+        it = places.insert(key, k >= 0 && counts(cols[static_cast<std::size_t>(k)], c) ? k : -1);
+      }
+      if (it.value() < 0) return;
+      const auto k = static_cast<std::size_t>(it.value());
+      Sums& sum = sumsOf(fieldInt(rs.value(r, 0)));
+      const double qty = fieldFloat(rs.value(r, 2)), amount = fieldFloat(rs.value(r, 3));
+      if (cols[k].side == Side::In) {
+        sum.moved[k] += qty;
+        sum.inAmount += amount;
+      } else {
+        sum.moved[k] -= qty;
+        sum.outAmount -= amount;
+      }
+    });
+  }
+
+  // The ledger rows around the closed months: after the base month up to the first of them, and
+  // after the last of them up to the period's end. The quantities are the ledger's balances
+  // where a pair has rows there, in place of the stored figure it starts or ends from.
+  {
+    Sql ledger;
+    ledger.add(QStringLiteral("SELECT +AID AS AID, +SID AS SID, "
+                              "max(CASE WHEN theDate<? THEN ID END) AS oid, "
+                              "max(CASE WHEN theDate>=? THEN ID END) AS cid, "
+                              "sum(CASE WHEN theDate<? THEN ") +
+                   kSigned +
+                   QStringLiteral(" ELSE 0 END) AS amtBefore, sum(CASE WHEN theDate>=? THEN ") +
+                   kSigned + QStringLiteral(" ELSE 0 END) AS amtAfter, max(CostEst) AS est"),
+               {from, afterSpan, from, afterSpan});
+    for (std::size_t k = 0; k < cols.size(); ++k) {
+      if (!counts(cols[k], c)) continue;
+      const QString moved = cols[k].side == Side::In ? QStringLiteral("theIn-theOut")
+                                                     : QStringLiteral("theOut-theIn");
+      ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
+          .add(columnCondition(cols[k]))
+          .add(QStringLiteral(" THEN %1 ELSE 0 END) AS q%2").arg(moved).arg(k));
+    }
+    ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
+        .add(anyOf(Side::In, c))
+        .add(QStringLiteral(" THEN ") + kSigned + QStringLiteral(" ELSE 0 END) AS inAmt"));
+    ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
+        .add(anyOf(Side::Out, c))
+        .add(QStringLiteral(" THEN -") + kSigned + QStringLiteral(" ELSE 0 END) AS outAmt"));
+    // Without a month closed before, the days before the closed months go back to the first row:
+    // read in the table's order then (see ledgerWhere).
+    ledger.add(QStringLiteral(" FROM UWList WHERE "));
+    if (inside) {
+      ledger.add(QStringLiteral("(("));
+      if (!base.isEmpty())
+        ledger.add(QStringLiteral("theDate>=? AND theDate<?"), {dayAfter(base), spanStart});
+      else
+        ledger.add(QStringLiteral("theDate||''<?"), {spanStart});
+      ledger.add(QStringLiteral(") OR "));
+    }
+    ledger.add(QStringLiteral("(theDate>=? AND theDate<=?)"), {afterSpan, dateText(c.to)});
+    if (inside) ledger.add(QStringLiteral(")"));
+    ledger.add(storageFilter(c)).add(articleFilter(c)).add(QStringLiteral(" GROUP BY +AID, +SID"));
+    Sql pairs;
+    pairs
+        .add(QStringLiteral("SELECT p.*, o.KCCount AS oqty, c.KCCount AS cqty, b.theCount AS bqty, "
+                            "m.theCount AS mqty FROM ("))
+        .add(ledger)
+        .add(QStringLiteral(") p LEFT JOIN UWList o ON o.ID=p.oid LEFT JOIN UWList c ON c.ID=p.cid "
+                            "LEFT JOIN USFC_Close b ON b.theMonth=? AND b.AID=p.AID AND "
+                            "b.SID=p.SID LEFT JOIN USFC_Close m ON m.theMonth=? AND m.AID=p.AID "
+                            "AND m.SID=p.SID"),
+             {base, lastClosed});
+    std::vector<int> q(cols.size(), -1);
+    bool placed = false;
+    int iAid = 0, iOid = 0, iCid = 0, iAb = 0, iAa = 0, iEst = 0, iIa = 0, iOa = 0, iOq = 0,
+        iCq = 0, iBq = 0, iMq = 0;
+    read(pairs, [&](const ResultSet& rs, int r) {
+      if (!placed) {
+        placed = true;
+        for (std::size_t k = 0; k < cols.size(); ++k)
+          q[k] = rs.column(QStringLiteral("q%1").arg(k));
+        iAid = rs.column(QStringLiteral("AID"));
+        iOid = rs.column(QStringLiteral("oid"));
+        iCid = rs.column(QStringLiteral("cid"));
+        iAb = rs.column(QStringLiteral("amtBefore"));
+        iAa = rs.column(QStringLiteral("amtAfter"));
+        iEst = rs.column(QStringLiteral("est"));
+        iIa = rs.column(QStringLiteral("inAmt"));
+        iOa = rs.column(QStringLiteral("outAmt"));
+        iOq = rs.column(QStringLiteral("oqty"));
+        iCq = rs.column(QStringLiteral("cqty"));
+        iBq = rs.column(QStringLiteral("bqty"));
+        iMq = rs.column(QStringLiteral("mqty"));
+      }
+      Sums& s = sumsOf(fieldInt(rs.value(r, iAid)));
+      if (!rs.value(r, iOid).isNull())
+        s.openQty += fieldFloat(rs.value(r, iOq)) - fieldFloat(rs.value(r, iBq));
+      if (!rs.value(r, iCid).isNull())
+        s.closeQty += fieldFloat(rs.value(r, iCq)) - fieldFloat(rs.value(r, iMq));
+      s.openAmount += fieldFloat(rs.value(r, iAb));
+      s.closeAmount += fieldFloat(rs.value(r, iAa));
+      s.inAmount += fieldFloat(rs.value(r, iIa));
+      s.outAmount += fieldFloat(rs.value(r, iOa));
+      for (std::size_t k = 0; k < cols.size(); ++k)
+        if (q[k] >= 0) s.moved[k] += fieldFloat(rs.value(r, q[k]));
+      if (fieldInt(rs.value(r, iEst)) != 0) s.estimated = true;
+    });
+  }
+
+  // The articles in the report's order, each with its sums.
+  Sql articles;
+  articles
+      .add(QStringLiteral("SELECT ID, theNum, AType, AName, AStandard, AUnit FROM UArticle "
+                          "WHERE 1=1"))
+      .add(articleFilter(c, QStringLiteral("ID")))
+      .add(QStringLiteral(" ORDER BY ") +
+           (c.byType ? QStringLiteral("AType COLLATE pinyin, ") : QString()) +
+           QStringLiteral("theNum"));
+  PeriodBalance b;
+  b.baseMonth = base;
+  b.lines.reserve(sums.size());
+  read(articles, [&](const ResultSet& rs, int r) {
+    const auto it = sums.find(fieldInt(rs.value(r, 0)));
+    if (it == sums.end()) return;
+    const Sums& s = it->second;
+    PeriodLine l;
+    l.article = it->first;
+    l.openQty = roundedSum(s.openQty);
+    l.closeQty = roundedSum(s.closeQty);
+    l.openAmount = s.openAmount;
+    l.closeAmount = s.closeAmount;
+    l.inAmount = s.inAmount;
+    l.outAmount = s.outAmount;
+    l.moved.assign(cols.size(), 0.0);
+    bool any = l.openQty != 0 || l.closeQty != 0 || std::fabs(l.openAmount) >= 0.005 ||
+               std::fabs(l.closeAmount) >= 0.005;
+    for (std::size_t k = 0; k < cols.size(); ++k) {
+      l.moved[k] = roundedSum(s.moved[k]);
+      any = any || l.moved[k] != 0;
+    }
+    if (!any) return;
+    if (s.estimated) b.estimated = true;
+    l.code = fieldText(rs.value(r, 1));
+    l.type = fieldText(rs.value(r, 2));
+    l.name = fieldText(rs.value(r, 3));
+    l.standard = fieldText(rs.value(r, 4));
+    l.unit = fieldText(rs.value(r, 5));
+    b.lines.push_back(std::move(l));
+  });
+  return b;
+}
+
 QVariant cents(double v) { return std::round(v * 100) / 100 + 0.0; }
 QVariant quantity(double v) { return v == 0 ? QVariant() : QVariant(roundedSum(v)); }
 
 }  // namespace
 
-const std::vector<PeriodColumn>& periodColumns() {
-  static const std::vector<PeriodColumn> all = [] {
-    std::vector<PeriodColumn> in, out;
-    QSet<QString> claimed;  // text + side
-    const auto claim = [&](const QString& caption, Side side, bool between, const QString& text,
-                           Side rowSide) {
-      const QString key =
-          text + (rowSide == Side::In ? QStringLiteral("/in") : QStringLiteral("/out"));
-      if (claimed.contains(key)) return;
-      claimed.insert(key);
-      columnNamed(side == Side::In ? in : out, caption, side, between)
-          .rows.emplace_back(text, rowSide);
-    };
-    for (const MovementRow& r : movementTable()) {
-      if (r.action != MovementAction::Save) continue;
-      const bool between = r.place != StockPlace::Line;
-      if (r.rule == MovementRule::SetToCount) {
-        claim(captionOf(r), Side::In, between, r.text, Side::In);
-        claim(captionOf(r), Side::Out, between, r.text, Side::Out);
-      } else {
-        claim(captionOf(r), r.column, between, r.text, r.column);
-      }
-    }
-    for (const MovementRow& r : movementTable()) {
-      if (r.action == MovementAction::Save) continue;
-      const MovementRow* s = savedBy(r);
-      if (!s) continue;  // counted with the other rows of its side
-      const Side side = s->rule == MovementRule::SetToCount ? r.column : s->column;
-      claim(captionOf(*s), side, s->place != StockPlace::Line, r.text, r.column);
-    }
-    for (const LedgerSource& src : ledgerSources())
-      claim(src.report, src.column, false, src.text, src.column);
-    in.push_back({QStringLiteral("其他入库"), Side::In, false, {}, true});
-    out.push_back({QStringLiteral("其他出库"), Side::Out, false, {}, true});
-    in.insert(in.end(), out.begin(), out.end());
-    return in;
-  }();
-  return all;
-}
-
 PeriodBalance periodBalance(Db& db, const PeriodCriteria& c) {
-  return compute(db, c, baseMonthOf(db, c.from));
+  const QString base = baseMonthOf(db, c.from);
+  const ClosedSpan span = c.from <= c.to ? closedSpanOf(db, c) : ClosedSpan{};
+  if (!base.isEmpty() || !span.first.isEmpty()) return computeWithClosed(db, c, base, span);
+  return compute(db, c);
 }
 
-PeriodBalance periodBalanceFromLedger(Db& db, const PeriodCriteria& c) {
-  return compute(db, c, QString());
-}
+PeriodBalance periodBalanceFromLedger(Db& db, const PeriodCriteria& c) { return compute(db, c); }
 
 std::vector<MonthValue> monthEndValues(Db& db, const PeriodCriteria& c) {
   std::vector<MonthValue> out;

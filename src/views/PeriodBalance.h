@@ -5,7 +5,9 @@
 // Opening and closing quantities come from the ledger's balance-after chain (UWList.KCCount of the
 // last row of each article and storage before / at the date); values from the booked amounts
 // summed up to the date. Where months are closed, the last closed month before the period gives
-// the starting figures (USFC_Close) and only the ledger rows after it are read. The movement
+// the starting figures (USFC_Close); the closed months wholly inside the period give their
+// movements (USFC_Move) and the last of them the closing figures, so only the ledger rows of the
+// open months and of the days at the ends of the period are read. The movement
 // columns are the kinds' own (their save rows' texts, or the column a row names); deletions and
 // corrections net into the column of the row they reverse or repeat. No widgets here.
 #pragma once
@@ -18,28 +20,13 @@
 
 #include "data/Db.h"
 #include "data/Movements.h"
+#include "data/PeriodColumns.h"
 #include "data/ResultModel.h"
 #include "query/Query.h"
 #include "query/SheetExport.h"
 #include "report/Report.h"
 
 namespace rx::views {
-
-// A movement column of the report: its caption, whether it receives or issues, and the ledger
-// rows (text and side) that net into it. A row on the column's own side adds, one on the other
-// side (a deletion) takes away.
-struct PeriodColumn {
-  QString caption;  // "采购入库"
-  LedgerColumn side;
-  // Moves goods between two storages (a transfer): with every storage chosen it cancels out and
-  // is left out of the figures.
-  bool betweenStorages = false;
-  std::vector<std::pair<QString, LedgerColumn>> rows;
-  bool other = false;  // every ledger text no column declares (库存调整, older texts)
-};
-// The received columns, then the issued ones, each ending with its catch-all ("其他入库",
-// "其他出库"), in the order of the kinds, then the ledger sources.
-const std::vector<PeriodColumn>& periodColumns();
 
 struct PeriodCriteria {
   QDate from, to;

@@ -77,6 +77,7 @@ const std::map<QString, QString> kExpected{
     {"SDJ", "ID theT theName"},
     {"USFC_Month", "ID theMonth UName theDate"},
     {"USFC_Close", "ID theMonth SID AID theCount theAmount"},
+    {"USFC_Move", "ID theMonth SID AID theColumn theQty theAmount"},
 };
 
 TEST(Schema, NewDatabaseHoldsExactlyTheTablesAndColumns) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/MonthClose.h"
+#include "data/SchemaUpgrade.h"
 #include "documents/RegisterCommands.h"
 #include "documents/RegisterFixture.h"
 #include "documents/kinds/Count.h"
@@ -24,6 +25,18 @@ class MonthCloseTest : public ::testing::Test, public test::RegisterBed {
     session().clock = [d] { return QDate::fromString(d, "yyyy-MM-dd"); };
   }
   Check close(const QString& month) { return closing::closeMonth(session(), month); }
+  // "SID key quantity amount" of a month's stored movements of the pen, sorted.
+  QString movements(const QString& month) {
+    QStringList rows;
+    const ResultSet rs = db().query(
+        "select SID, theColumn, theQty, theAmount from USFC_Move where theMonth=? and AID=?",
+        {month, pen});
+    for (int r = 0; r < rs.size(); ++r)
+      rows << rs.text(r, "SID") + " " + rs.text(r, "theColumn") + " " +
+                  numberText(rs.real(r, "theQty")) + " " + numberText(rs.real(r, "theAmount"));
+    rows.sort();
+    return rows.join("; ");
+  }
   QString closedMonths() {
     QStringList months;
     const ResultSet rs = db().query("select theMonth from USFC_Month order by theMonth");
@@ -52,6 +65,33 @@ TEST_F(MonthCloseTest, ClosingKeepsEachArticleAndStoragesQuantityAndValueAtTheMo
   EXPECT_EQ(rs.integer(1, "SID"), b);
   EXPECT_DOUBLE_EQ(rs.real(1, "theCount"), 1);
   EXPECT_DOUBLE_EQ(rs.real(1, "theAmount"), 10);
+  // What the month moved, per storage and report column: received less issued, and its value.
+  QStringList moved{QString("%1 采购入库/入 10 100").arg(a),
+                    QString("%1 领用出库/出 -4 -40").arg(a),
+                    QString("%1 调拨出库/出 -1 -10").arg(a), QString("%1 调拨入库/入 1 10").arg(b)};
+  moved.sort();
+  EXPECT_EQ(movements("2024-02"), moved.join("; "));
+}
+
+// An older program closed months without keeping what they moved: the upgrade stores it from
+// their ledger rows, as the closing would have.
+TEST_F(MonthCloseTest, TheUpgradeStoresWhatTheMonthsClosedBeforeMoved) {
+  save(Kind::Purchase, 10, QDate(2024, 1, 20), 10);
+  day("2024-02-20");
+  save(Kind::Requisition, 4, QDate(2024, 2, 20));
+  day("2024-03-10");
+  save(Kind::Purchase, 5, QDate(2024, 3, 10), 16);
+  ASSERT_FALSE(close("2024-01").failed());
+  ASSERT_FALSE(close("2024-02").failed());
+  const QString jan = movements("2024-01"), feb = movements("2024-02");
+  ASSERT_FALSE(feb.isEmpty());
+  db().exec("drop table USFC_Move");
+  const QStringList changes = SchemaUpgrade(db()).myUpdate();
+  EXPECT_TRUE(changes.contains("USFC_Move：写入已结账月份的收发数 2 行"))
+      << changes.join('\n').toStdString();
+  EXPECT_EQ(movements("2024-01"), jan);
+  EXPECT_EQ(movements("2024-02"), feb);
+  EXPECT_EQ(movements("2024-03"), "");
 }
 
 TEST_F(MonthCloseTest, MonthsCloseOneAfterTheOtherAndOnlyTheLastReopens) {
@@ -82,6 +122,7 @@ TEST_F(MonthCloseTest, MonthsCloseOneAfterTheOtherAndOnlyTheLastReopens) {
     EXPECT_EQ(closedMonths(), s.closed);
   }
   EXPECT_EQ(db().scalar("select count(*) from USFC_Close where theMonth>'2024-01'").toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from USFC_Move where theMonth>'2024-01'").toInt(), 0);
 }
 
 // Every kind: a document dated in a closed month is not saved, nor on a login day in one; its

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "data/MonthClose.h"
 #include "views/PeriodBalance.h"
 #include "views/PeriodFixture.h"
 
@@ -239,6 +240,81 @@ TEST_F(PeriodHistoryTest, ClosedMonthsGiveTheSameFiguresAsTheWholeLedger) {
   const PeriodBalance ledger = periodBalanceFromLedger(db(), {QDate(2024, 3, 1), last});
   EXPECT_NEAR(lineOf(changed, articles[0])->openAmount - lineOf(ledger, articles[0])->openAmount,
               1000.0 * static_cast<double>(storages.size()), 1e-6);
+}
+
+// Months closed as the month closing closes them: the report reads the closed months wholly
+// inside the period from their stored figures and the days around them from the ledger, and
+// gives the whole ledger's figures for periods starting and ending inside closed months, spanning
+// closed and open months, for every storage and one, with the article criteria, and after the
+// last closed month is reopened.
+TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWholeLedger) {
+  session().myLoginDate = "2024-04-30";
+  for (const char* month : {"2024-01", "2024-02", "2024-03"})
+    ASSERT_FALSE(closing::closeMonth(session(), month).failed()) << month;
+  struct Range {
+    QDate from, to;
+  };
+  const std::vector<Range> ranges{
+      {{2024, 2, 1}, {2024, 3, 31}},   // closed months exactly
+      {{2024, 1, 1}, {2024, 2, 29}},   // from the first closed month: no month before it
+      {{2024, 1, 15}, {2024, 3, 31}},  // starts inside a closed month
+      {{2024, 2, 1}, {2024, 3, 20}},   // ends inside one
+      {{2024, 1, 10}, {2024, 3, 20}},  // both, one whole month between
+      {{2024, 2, 1}, {2024, 4, 20}},   // closed, then open
+      {{2024, 2, 10}, {2024, 4, 29}},  // inside a closed month to the open one
+      {{2023, 12, 1}, {2024, 4, 29}},  // from before the history to today
+      {{2024, 2, 5}, {2024, 2, 20}},   // inside one closed month
+      {{2024, 4, 1}, {2024, 4, 29}},   // after the closed months
+  };
+  const auto compare = [&](const char* when) {
+    for (const Range& range : ranges)
+      for (int filter = 0; filter < 3; ++filter)
+        for (const QString& s : storageChoices()) {
+          SCOPED_TRACE((QString(when) + " " + range.from.toString("yyyy-MM-dd") + " " +
+                        range.to.toString("yyyy-MM-dd") + " " + s + " " + QString::number(filter))
+                           .toStdString());
+          PeriodCriteria c{range.from, range.to, s};
+          c.type = filter == 1 ? "清洁用品" : "";
+          c.text = filter == 2 ? "WP" : "";
+          c.byType = filter == 1;
+          const PeriodBalance fast = periodBalance(db(), c);
+          const PeriodBalance slow = periodBalanceFromLedger(db(), c);
+          ASSERT_EQ(fast.lines.size(), slow.lines.size());
+          for (std::size_t j = 0; j < fast.lines.size(); ++j) {
+            const PeriodLine &f = fast.lines[j], &w = slow.lines[j];
+            EXPECT_EQ(f.article, w.article);
+            EXPECT_EQ(f.code, w.code);
+            EXPECT_EQ(f.openQty, w.openQty);
+            EXPECT_EQ(f.closeQty, w.closeQty);
+            EXPECT_NEAR(f.openAmount, w.openAmount, 1e-6);
+            EXPECT_NEAR(f.closeAmount, w.closeAmount, 1e-6);
+            EXPECT_NEAR(f.inAmount, w.inAmount, 1e-6);
+            EXPECT_NEAR(f.outAmount, w.outAmount, 1e-6);
+            EXPECT_EQ(f.moved, w.moved);
+          }
+          expectAddsUp(fast);
+        }
+  };
+  compare("closed");
+  ASSERT_FALSE(closing::reopenMonth(session()).failed());
+  compare("March reopened");
+
+  // The stored movements are what is read: a changed figure of February shows in the months
+  // around it, not in those after it.
+  ASSERT_FALSE(closing::closeMonth(session(), "2024-03").failed());
+  const auto purchases = [&](const QDate& from, const QDate& to) {
+    return lineOf(periodBalance(db(), {from, to}), articles[0])
+        ->moved[static_cast<std::size_t>(columnOf("采购入库"))];
+  };
+  const double before = purchases({2024, 1, 1}, {2024, 3, 31});
+  const double april = purchases({2024, 4, 1}, last);
+  db().exec(
+      "insert into USFC_Move(theMonth,SID,AID,theColumn,theQty,theAmount) "
+      "values('2024-02',?,?,?,7,70)",
+      {storages[0], articles[0],
+       periodColumns()[static_cast<std::size_t>(columnOf("采购入库"))].key()});
+  EXPECT_DOUBLE_EQ(purchases({2024, 1, 1}, {2024, 3, 31}), before + 7);
+  EXPECT_DOUBLE_EQ(purchases({2024, 4, 1}, last), april);
 }
 
 TEST_F(PeriodHistoryTest, MonthEndValuesAreTheClosingValuesOfEachMonth) {
