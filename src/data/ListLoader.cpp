@@ -59,7 +59,7 @@ namespace {
 // Reads the list, in parts where it has them, batch by batch; `each` returns false to stop.
 void readList(Db& db, const QString& sql, const QVariantList& params,
               const std::optional<ListLoader::Parts>& parts, int batchRows,
-              const std::function<bool(ResultSet&)>& each) {
+              const ListLoader::Each& each) {
   if (!parts) {
     db.stream(sql, params, batchRows, each);
     return;
@@ -176,6 +176,35 @@ void ListLoader::takeHanded() {
 
 void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, Followup after,
                        std::optional<Parts> parts) {
+  begin(
+      db,
+      [sql, params, parts = std::move(parts)](Db& on, int batchRows, const Each& each) {
+        readList(on, sql, params, parts, batchRows, each);
+      },
+      std::move(after));
+}
+
+void ListLoader::startComputed(Db& db, Compute compute, Followup after) {
+  begin(
+      db,
+      [compute = std::move(compute)](Db& on, int batchRows, const Each& each) {
+        ResultSet all = compute(on);
+        // Handed over as a statement's rows would be: the first batch even when empty.
+        std::size_t at = 0;
+        do {
+          ResultSet batch;
+          batch.columns = all.columns;
+          const std::size_t n = std::min(all.rows.size() - at, static_cast<std::size_t>(batchRows));
+          batch.rows.assign(std::make_move_iterator(all.rows.begin() + static_cast<long>(at)),
+                            std::make_move_iterator(all.rows.begin() + static_cast<long>(at + n)));
+          at += n;
+          if (!each(batch)) return;
+        } while (at < all.rows.size());
+      },
+      std::move(after));
+}
+
+void ListLoader::begin(Db& db, Read read, Followup after) {
   if (running_) {
     stopping_ = true;
     {
@@ -193,7 +222,7 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, F
   if (!background || db.inTransaction()) {
     // The caller's own connection, batch by batch as the worker would hand them over.
     try {
-      readList(db, sql, params, parts, kBatch, [&](ResultSet& batch) {
+      read(db, kBatch, [&](ResultSet& batch) {
         ResultSet handed;
         handed.columns = batch.columns;
         handed.rows = std::move(batch.rows);
@@ -209,8 +238,8 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, F
     return;
   }
   const QString location = db.location();
-  worker_ = std::thread(
-      [this, &db, location, load, sql, params, after = std::move(after), parts = std::move(parts)] {
+  worker_ =
+      std::thread([this, &db, location, load, read = std::move(read), after = std::move(after)] {
         std::unique_ptr<Db> reader;
         Outcome outcome = Outcome::Complete;
         QString error;
@@ -221,10 +250,10 @@ void ListLoader::start(Db& db, const QString& sql, const QVariantList& params, F
             const std::lock_guard<std::mutex> hold(readerMutex_);
             reader_ = reader.get();
           }
-          if (stopping_) throw DbError(QStringLiteral("interrupted"), sql);
+          if (stopping_) throw DbError(QStringLiteral("interrupted"), QString());
           int wanted = kFirstBatch;
           ResultSet pending;
-          readList(*reader, sql, params, parts, kFirstBatch, [&](ResultSet& batch) {
+          read(*reader, kFirstBatch, [&](ResultSet& batch) {
             if (stopping_) return false;
             // The first rows go at once; later ones in larger batches, so the window spends its
             // time showing rows rather than receiving them.

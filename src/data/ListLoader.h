@@ -56,6 +56,14 @@ class ListLoader : public QObject {
   // With parts, `sql` is not read (the parts are).
   void start(Db& db, const QString& sql, const QVariantList& params, Followup after = {},
              std::optional<Parts> parts = std::nullopt);
+  // A list computed rather than read by one statement (a report summing several): the reading
+  // thread computes it on its connection and hands its rows over as a statement's would. Like
+  // the follow-up, it must touch nothing the window owns. Stopping interrupts its statements.
+  using Compute = std::function<ResultSet(Db&)>;
+  void startComputed(Db& db, Compute compute, Followup after = {});
+
+  // How a load reads: batch by batch, `each` returning false to stop.
+  using Each = std::function<bool(ResultSet&)>;
   // Stops the running load: finished(Stopped) follows.
   void stop();
   bool running() const { return running_; }
@@ -76,6 +84,8 @@ class ListLoader : public QObject {
   void finished(rx::ListLoader::Outcome outcome, const QString& error);
 
  private:
+  using Read = std::function<void(Db&, int batchRows, const Each& each)>;
+  void begin(Db& db, Read read, Followup after);
   void join();
   void deliver(quint64 load, ResultSet batch);
   void end(quint64 load, Outcome outcome, const QString& error);

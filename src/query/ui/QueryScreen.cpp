@@ -360,15 +360,6 @@ bool QueryScreen::runQuery() {
     if (QWidget* w = boxes_.value(c.focus)) w->setFocus(Qt::OtherFocusReason);
     return false;  // the previous list stays
   }
-  // A screen that computes its rows (the period report) shows them at once; a statement streams.
-  if (std::optional<ResultSet> rows = fetch(values)) {
-    querying_ = true;
-    grid_->setResult(std::move(*rows));
-    querying_ = false;
-    afterQuery();
-    return true;
-  }
-  const query::BoundStatement b = query::bind(descriptor_, descriptor_.statement, values);
   starting_ = true;
   struct Reset {
     bool& flag;
@@ -376,6 +367,12 @@ bool QueryScreen::runQuery() {
   } reset{starting_};
   begun_ = false;
   setProperty("loading", true);
+  // A screen that computes its rows (the period report) does so on the reading thread too.
+  if (ListLoader::Compute compute = computedRows(values)) {
+    loader_->startComputed(session().db(), std::move(compute), followUp(values));
+    return true;
+  }
+  const query::BoundStatement b = query::bind(descriptor_, descriptor_.statement, values);
   std::optional<ListLoader::Parts> parts;
   if (const auto p = query::bindPartitioned(descriptor_, values)) {
     parts = ListLoader::Parts{p->values, p->sql, p->nullSql};
@@ -455,7 +452,7 @@ bool QueryScreen::waitForList() {
   return !loading() && grid_->resultModel()->complete();
 }
 
-std::optional<ResultSet> QueryScreen::fetch(const query::CriteriaValues&) { return std::nullopt; }
+ListLoader::Compute QueryScreen::computedRows(const query::CriteriaValues&) { return {}; }
 
 void QueryScreen::addTabStops(const QList<QWidget*>& afterButtons,
                               const QList<QWidget*>& afterGrids) {

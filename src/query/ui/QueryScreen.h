@@ -87,9 +87,10 @@ class QueryScreen : public QWidget {
   // The label that shows the count of rows: it says "正在读取… N 行" while they come, and after a
   // stop that the list is incomplete (without one, a note beside the buttons does).
   void setCountLabel(QLabel* label) { countLabel_ = label; }
-  // Rows a screen computes instead of the descriptor's statement (which is read in batches):
-  // nullopt for the statement.
-  virtual std::optional<ResultSet> fetch(const query::CriteriaValues& values);
+  // Rows a screen computes instead of reading the descriptor's statement: the computation, which
+  // the reading thread runs on its connection as it would read the statement (it captures the
+  // criteria and what it fills for afterQuery, and reaches no widget); empty for the statement.
+  virtual ListLoader::Compute computedRows(const query::CriteriaValues& values);
   // Boxes of a screen's own that Tab walks: after the buttons, and after the grids. Set before
   // finishLayout.
   void addTabStops(const QList<QWidget*>& afterButtons, const QList<QWidget*>& afterGrids);

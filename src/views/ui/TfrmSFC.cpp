@@ -61,13 +61,25 @@ QString TfrmSFC::storageName() const {
   return box && !box->keyValue().isEmpty() ? box->currentText() : QString();
 }
 
-std::optional<rx::ResultSet> TfrmSFC::fetch(const rx::query::CriteriaValues& values) {
+rx::ListLoader::Compute TfrmSFC::computedRows(const rx::query::CriteriaValues& values) {
   criteria_ = rx::views::periodCriteria(values);
-  balance_ = rx::views::periodBalance(session().db(), criteria_);
-  return rx::views::periodRows(balance_, criteria_.byType);
+  auto out = std::make_shared<Computed>();
+  computed_ = out;
+  return [out, criteria = criteria_](rx::Db& db) {
+    out->balance = rx::views::periodBalance(db, criteria);
+    out->months = rx::views::monthEndValues(db, criteria);
+    out->done = true;
+    return rx::views::periodRows(out->balance, criteria.byType);
+  };
 }
 
 void TfrmSFC::afterQuery() {
+  // A report stopped before its end keeps no figures: its charts and print would be partial.
+  const bool whole = computed_ && computed_->done && grid()->resultModel()->complete();
+  balance_ = whole ? std::move(computed_->balance) : rx::views::PeriodBalance{};
+  const std::vector<rx::views::MonthValue> monthValues =
+      whole ? std::move(computed_->months) : std::vector<rx::views::MonthValue>{};
+  computed_.reset();
   findChild<QPushButton*>(QStringLiteral("BitBtn4"))->setEnabled(true);
   note_->setText(QStringLiteral("注：部分金额按升级前的单价估算"));
   note_->setVisible(balance_.estimated);
@@ -88,7 +100,7 @@ void TfrmSFC::afterQuery() {
   // The stock value at each month's end.
   QStringList months;
   rx::ui::ChartSeries value{QStringLiteral("库存金额"), {}};
-  for (const rx::views::MonthValue& m : rx::views::monthEndValues(session().db(), criteria_)) {
+  for (const rx::views::MonthValue& m : monthValues) {
     months << m.month;
     value.values << m.value;
   }

@@ -28,13 +28,20 @@ class TfrmSFC : public rx::ui::QueryScreen {
   rx::report::Report printedReport() const;
 
  protected:
-  std::optional<rx::ResultSet> fetch(const rx::query::CriteriaValues& values) override;
+  rx::ListLoader::Compute computedRows(const rx::query::CriteriaValues& values) override;
   void afterQuery() override;
 
  private:
   QString storageName() const;
   rx::views::PeriodCriteria criteria_;
   rx::views::PeriodBalance balance_;
+  // What the reading thread computes with the rows: the figures and the month-end values.
+  struct Computed {
+    bool done = false;
+    rx::views::PeriodBalance balance;
+    std::vector<rx::views::MonthValue> months;
+  };
+  std::shared_ptr<Computed> computed_;
   rx::ui::ChartPanel* issues_ = nullptr;
   rx::ui::ChartPanel* value_ = nullptr;
   QLabel* note_ = nullptr;

@@ -63,8 +63,12 @@ class ListStreamingTest : public ::testing::Test, public test::RegisterBed {
     EXPECT_TRUE(screen && grid);
     if (!screen || !grid) return {};
     screen->BitBtn1Click();
-    if (sortColumn >= 0) grid->horizontalHeader()->sectionClicked(sortColumn);
     EXPECT_EQ(screen->loading(), background);
+    // The titles are there once the first rows are (a computed list may be whole by then).
+    if (sortColumn >= 0) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->columnCount() > 0; }, 60000));
+      grid->horizontalHeader()->sectionClicked(sortColumn);
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->loading(); }, 60000));
     EXPECT_TRUE(grid->resultModel()->complete());
     if (labels)
@@ -82,6 +86,7 @@ TEST_F(ListStreamingTest, EveryListScreenShowsTheSameRowsReadInTheBackground) {
     classes << r.upper.className;
   for (const views::SummaryDescriptor& d : views::summaryLists()) classes << d.query.className;
   for (const views::SummaryDescriptor& d : views::statistics()) classes << d.query.className;
+  classes << "TfrmSFC";  // computed rather than read by one statement
   for (const QString& className : classes) {
     SCOPED_TRACE(className.toStdString());
     QStringList wholeLabels, streamedLabels;
