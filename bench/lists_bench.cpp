@@ -1,6 +1,6 @@
 // Every list screen on the full demo database, opened offscreen as the clerk opens it: the
-// registers, the stock list, the article query, the summary lists (over the last month) and the
-// statistics (over the last year). For each it clicks 查询 and records
+// registers, the stock list, the article query, the summary lists (over the last month), the
+// statistics and the period report (over the last year). For each it clicks 查询 and records
 //   - the time to the first rows in the grid,
 //   - the time to the whole list (the screen no longer says it is reading),
 //   - the longest gap between two turns of the event loop while the list loads (a zero timer
@@ -135,6 +135,7 @@ std::vector<Target> targets() {
     all.push_back({s.query.className, 1});
   for (const views::SummaryDescriptor& s : views::statistics())
     all.push_back({s.query.className, 12});
+  all.push_back({QStringLiteral("TfrmSFC"), 12});  // computed, from the whole ledger: none closed
   return all;
 }
 
