@@ -230,11 +230,11 @@ void Db::stream(const QString& sql, const QVariantList& params, int batchRows,
   }
 }
 
-void PreparedStatement::bind(int position, const QVariant& v) {
-  if (!v.isValid() || v.isNull()) {
-    bindNull(position);
-    return;
-  }
+namespace {
+// How a value is handed to an engine: the one classification every binding path follows.
+enum class ValueKind { Null, Integer, Real, Bytes, Text };
+ValueKind valueKind(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return ValueKind::Null;
   switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -243,13 +243,31 @@ void PreparedStatement::bind(int position, const QVariant& v) {
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-      bind(position, static_cast<qint64>(v.toLongLong()));
-      break;
+      return ValueKind::Integer;
     case QMetaType::Double:
     case QMetaType::Float:
+      return ValueKind::Real;
+    case QMetaType::QByteArray:
+      return ValueKind::Bytes;
+    default:
+      return ValueKind::Text;
+  }
+}
+}  // namespace
+
+void PreparedStatement::bind(int position, const QVariant& v) {
+  switch (valueKind(v)) {
+    case ValueKind::Null:
+      bindNull(position);
+      break;
+    case ValueKind::Integer:
+      bind(position, static_cast<qint64>(v.toLongLong()));
+      break;
+    case ValueKind::Real:
       bind(position, v.toDouble());
       break;
-    default:
+    case ValueKind::Bytes:  // no statement prepared this way takes bytes: as text
+    case ValueKind::Text:
       bind(position, v.toString());
   }
 }
@@ -385,34 +403,24 @@ void FileDb::bind(sqlite3_stmt* st, const QVariantList& params) {
     const QVariant& v = params[i];
     const int n = i + 1;
     int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull()) {
-      rc = sqlite3_bind_null(st, n);
-    } else {
-      switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-          rc = sqlite3_bind_int64(st, n, v.toLongLong());
-          break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-          rc = sqlite3_bind_double(st, n, v.toDouble());
-          break;
-        case QMetaType::QByteArray: {
-          const QByteArray b = v.toByteArray();
-          rc =
-              sqlite3_bind_blob(st, n, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-          break;
-        }
-        default: {
-          const QByteArray s = v.toString().toUtf8();
-          rc =
-              sqlite3_bind_text(st, n, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-        }
+    switch (valueKind(v)) {
+      case ValueKind::Null:
+        rc = sqlite3_bind_null(st, n);
+        break;
+      case ValueKind::Integer:
+        rc = sqlite3_bind_int64(st, n, v.toLongLong());
+        break;
+      case ValueKind::Real:
+        rc = sqlite3_bind_double(st, n, v.toDouble());
+        break;
+      case ValueKind::Bytes: {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob(st, n, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+      }
+      case ValueKind::Text: {
+        const QByteArray t = v.toString().toUtf8();
+        rc = sqlite3_bind_text(st, n, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
       }
     }
     if (rc != SQLITE_OK) fail(mySQL_);

@@ -98,6 +98,26 @@ Sql ledgerWhere(const PeriodCriteria& c, const QString& base) {
   return s.add(storageFilter(c)).add(articleFilter(c));
 }
 
+// The movements of the ledger rows from `from` on, one sum per report column (q0, q1, …) and the
+// amounts received and issued.
+void addMovedColumns(Sql& ledger, const PeriodCriteria& c, const QString& from) {
+  const auto& cols = periodColumns();
+  for (std::size_t k = 0; k < cols.size(); ++k) {
+    if (!counts(cols[k], c)) continue;
+    const QString moved =
+        cols[k].side == Side::In ? QStringLiteral("theIn-theOut") : QStringLiteral("theOut-theIn");
+    ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
+        .add(columnCondition(cols[k]))
+        .add(QStringLiteral(" THEN %1 ELSE 0 END) AS q%2").arg(moved).arg(k));
+  }
+  ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
+      .add(anyOf(Side::In, c))
+      .add(QStringLiteral(" THEN ") + kSigned + QStringLiteral(" ELSE 0 END) AS inAmt"));
+  ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
+      .add(anyOf(Side::Out, c))
+      .add(QStringLiteral(" THEN -") + kSigned + QStringLiteral(" ELSE 0 END) AS outAmt"));
+}
+
 // The report from the ledger alone.
 PeriodBalance compute(Db& db, const PeriodCriteria& c) {
   const auto& cols = periodColumns();
@@ -114,20 +134,7 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c) {
                  kSigned + QStringLiteral(" ELSE 0 END) AS amtBefore, sum(") + kSigned +
                  QStringLiteral(") AS amtAll, max(CostEst) AS est"),
              {from, from});
-  for (std::size_t k = 0; k < cols.size(); ++k) {
-    if (!counts(cols[k], c)) continue;
-    const QString moved =
-        cols[k].side == Side::In ? QStringLiteral("theIn-theOut") : QStringLiteral("theOut-theIn");
-    ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
-        .add(columnCondition(cols[k]))
-        .add(QStringLiteral(" THEN %1 ELSE 0 END) AS q%2").arg(moved).arg(k));
-  }
-  ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
-      .add(anyOf(Side::In, c))
-      .add(QStringLiteral(" THEN ") + kSigned + QStringLiteral(" ELSE 0 END) AS inAmt"));
-  ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
-      .add(anyOf(Side::Out, c))
-      .add(QStringLiteral(" THEN -") + kSigned + QStringLiteral(" ELSE 0 END) AS outAmt"));
+  addMovedColumns(ledger, c, from);
   ledger.add(QStringLiteral(", 0 AS baseQty FROM UWList"))
       .add(ledgerWhere(c, QString()))
       .add(QStringLiteral(" GROUP BY +AID, +SID"));
@@ -325,20 +332,7 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
                    QStringLiteral(" ELSE 0 END) AS amtBefore, sum(CASE WHEN theDate>=? THEN ") +
                    kSigned + QStringLiteral(" ELSE 0 END) AS amtAfter, max(CostEst) AS est"),
                {from, afterSpan, from, afterSpan});
-    for (std::size_t k = 0; k < cols.size(); ++k) {
-      if (!counts(cols[k], c)) continue;
-      const QString moved = cols[k].side == Side::In ? QStringLiteral("theIn-theOut")
-                                                     : QStringLiteral("theOut-theIn");
-      ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
-          .add(columnCondition(cols[k]))
-          .add(QStringLiteral(" THEN %1 ELSE 0 END) AS q%2").arg(moved).arg(k));
-    }
-    ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
-        .add(anyOf(Side::In, c))
-        .add(QStringLiteral(" THEN ") + kSigned + QStringLiteral(" ELSE 0 END) AS inAmt"));
-    ledger.add(QStringLiteral(", sum(CASE WHEN theDate>=? AND "), {from})
-        .add(anyOf(Side::Out, c))
-        .add(QStringLiteral(" THEN -") + kSigned + QStringLiteral(" ELSE 0 END) AS outAmt"));
+    addMovedColumns(ledger, c, from);
     // Without a month closed before, the days before the closed months go back to the first row:
     // read in the table's order then (see ledgerWhere).
     ledger.add(QStringLiteral(" FROM UWList WHERE "));
