@@ -370,6 +370,7 @@ bool QueryScreen::runQuery() {
   // A screen that computes its rows (the period report) does so on the reading thread too.
   if (ListLoader::Compute compute = computedRows(values)) {
     loader_->startComputed(session().db(), std::move(compute), followUp(values));
+    showReading();
     return true;
   }
   const query::BoundStatement b = query::bind(descriptor_, descriptor_.statement, values);
@@ -379,6 +380,7 @@ bool QueryScreen::runQuery() {
     Q_ASSERT(p->params == b.params);
   }
   loader_->start(session().db(), b.sql, b.params, followUp(values), std::move(parts));
+  showReading();
   return true;
 }
 
@@ -421,6 +423,14 @@ void QueryScreen::listEnded(ListLoader::Outcome outcome, const QString& error) {
   if (!complete)
     showLoadState(
         QStringLiteral("已停止读取：只列出了前 %1 行！").arg(grid_->resultModel()->rowCount()));
+}
+
+void QueryScreen::showReading() {
+  // Before the first rows too: a grouping or a computed report gives none until it is done, and
+  // the clerk sees at once that it runs and how to stop it.
+  if (!loader_->running() || !ListLoader::inBackground()) return;
+  stop_->show();
+  showLoadState(QStringLiteral("正在读取…"));
 }
 
 void QueryScreen::showLoadState(const QString& text) {

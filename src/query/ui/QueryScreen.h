@@ -125,6 +125,7 @@ class QueryScreen : public QWidget {
   void rowsRead(const ResultSet& batch, bool first);
   void listEnded(ListLoader::Outcome outcome, const QString& error);
   void showLoadState(const QString& text);
+  void showReading();
 
   ScreenContext context_;
   const query::QueryDescriptor& descriptor_;

@@ -161,6 +161,9 @@ TEST_F(QueryScreenTest, EscStopsAListStillReadAndTheScreenSaysItIsIncomplete) {
   ASSERT_TRUE(grid && note);
   screen->BitBtn1Click();
   EXPECT_TRUE(screen->loading());
+  // Said at once, before the first rows, with the button that stops it.
+  EXPECT_TRUE(note->text().startsWith("正在读取")) << note->text().toStdString();
+  EXPECT_TRUE(s->findChild<QPushButton*>("BitBtnStop")->isVisible());
   QTest::keyClick(grid, Qt::Key_Escape);
   EXPECT_FALSE(screen->loading());
   EXPECT_FALSE(grid->resultModel()->complete());
