@@ -106,9 +106,10 @@ SummaryDescriptor makeStatistics(const docs::DocumentKind& k) {
     // Every value the header table holds, deleted documents' too: a part with no row of the
     // criteria costs one look into the index.
     const QString c = h + "." + p.partition;
-    q.partition = query::QueryDescriptor::Partition{c, "select " + c + " from " + h + " group by " +
-                                                           c + " COLLATE pinyin order by " + c +
-                                                           " COLLATE pinyin"};
+    // One row per value in pinyin order; min() names it where values differ only in bytes.
+    q.partition = query::QueryDescriptor::Partition{
+        c, "select min(" + c + ") from " + h + " group by " + c + " COLLATE pinyin order by min(" +
+               c + ") COLLATE pinyin"};
   }
   if (!p.chartStack.isEmpty()) {
     const QString month = "substr(" + h + ".myDate,1,7)";
