@@ -5,6 +5,8 @@
 //   - the time to the whole list (the screen no longer says it is reading),
 //   - the longest gap between two turns of the event loop while the list loads (a zero timer
 //     notes every turn), and
+//   - the time a title click then takes to sort the list (by the article name where it has one)
+//     and the longest the window waited meanwhile,
 //   - the memory the loaded list holds (resident size after the load, less before the click),
 //     as it stands and once the allocator gave back what was freed (malloc_trim): the rows read
 //     on the reading thread are freed on the window's, and that thread's arena keeps them.
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -50,8 +53,10 @@ double residentMb() {
 
 struct Figures {
   double firstMs = -1, wholeMs = -1, stallMs = 0;
-  double residentMb = 0;  // the growth of the resident size, freed memory the allocator keeps
-  double memoryMb = 0;    // the same once that memory went back to the system: what the list holds
+  double sortMs = 0;       // a title click on the loaded list: the time until its rows are sorted
+  double sortStallMs = 0;  // and the longest the window waited meanwhile
+  double residentMb = 0;   // the growth of the resident size, freed memory the allocator keeps
+  double memoryMb = 0;     // the same once that memory went back to the system: what the list holds
   qint64 rows = 0;
 };
 
@@ -122,6 +127,22 @@ Figures measure(Session& session, const Target& t) {
   f.residentMb = residentMb() - before;
   malloc_trim(0);
   f.memoryMb = residentMb() - before;
+  {
+    // The name column where the list has one (pinyin order of texts), else the second column.
+    int column = grid->resultModel()->result().column(QStringLiteral("物品名称"));
+    if (column < 0) column = std::min(1, grid->model()->columnCount() - 1);
+    QElapsedTimer sorting, gap;
+    sorting.start();
+    gap.start();
+    if (column >= 0) grid->horizontalHeader()->sectionClicked(column);
+    for (;;) {
+      f.sortStallMs = std::max(f.sortStallMs, gap.nsecsElapsed() / 1e6);
+      if (!grid->resultModel()->sorting()) break;
+      gap.restart();
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    f.sortMs = sorting.nsecsElapsed() / 1e6;
+  }
   return f;
 }
 
@@ -157,15 +178,15 @@ int main(int argc, char** argv) {
   session.logIn(QString::fromUtf8(kAdministratorName));
   QStringList only;
   for (int i = 1; i < argc; ++i) only << QString::fromLocal8Bit(argv[i]);
-  std::printf("%-16s %9s %11s %11s %10s %9s %9s\n", "screen", "rows", "first ms", "whole ms",
-              "stall ms", "MB rss", "MB held");
+  std::printf("%-16s %9s %9s %9s %9s %9s %9s %9s %9s\n", "screen", "rows", "first ms", "whole ms",
+              "stall ms", "sort ms", "sort stl", "MB rss", "MB held");
   for (const Target& t : targets()) {
     if (!only.isEmpty() && !only.contains(t.className)) continue;
     try {
       const Figures f = measure(session, t);
-      std::printf("%-16s %9lld %11.0f %11.0f %10.0f %9.1f %9.1f\n", qPrintable(t.className),
-                  static_cast<long long>(f.rows), f.firstMs, f.wholeMs, f.stallMs, f.residentMb,
-                  f.memoryMb);
+      std::printf("%-16s %9lld %9.0f %9.0f %9.0f %9.0f %9.0f %9.1f %9.1f\n",
+                  qPrintable(t.className), static_cast<long long>(f.rows), f.firstMs, f.wholeMs,
+                  f.stallMs, f.sortMs, f.sortStallMs, f.residentMb, f.memoryMb);
       std::fflush(stdout);
     } catch (const Error& e) {
       std::printf("%-16s failed: %s\n", qPrintable(t.className), qPrintable(e.message()));

@@ -5,12 +5,16 @@
 #include <QCollatorSortKey>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMetaObject>
 #include <QPalette>
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <optional>
 
 #include "data/Contrast.h"
+#include "data/ListLoader.h"
 #include "data/Pinyin.h"
 
 namespace rx {
@@ -29,6 +33,8 @@ void ResultModel::setResult(const ResultSet& rs) {
 }
 
 void ResultModel::beginRows(const ResultSet& first) {
+  dropSort();
+  ++changes_;
   beginResetModel();
   columns_.columns = first.columns;
   rows_.clear(static_cast<int>(first.columns.size()));
@@ -46,6 +52,7 @@ void ResultModel::beginRows(const ResultSet& first) {
 
 void ResultModel::appendRows(const ResultSet& batch) {
   if (batch.rows.empty()) return;
+  ++changes_;
   const int from = rowCount();
   beginInsertRows({}, from, from + static_cast<int>(batch.rows.size()) - 1);
   for (const QVariantList& r : batch.rows) {
@@ -61,7 +68,7 @@ void ResultModel::endRows(bool complete) {
   rows_.finish();
   if (sortPending_) {
     sortPending_ = false;
-    sortNow(sortColumn_, order_);
+    sortBy(sortColumn_, order_);
   }
 }
 
@@ -162,8 +169,83 @@ bool isNumberValue(const QVariant& v) {
          v.typeId() == QMetaType::Int;
 }
 
+struct ResultModel::SortJob {
+  struct Value {
+    bool null = true;
+    bool number = false;
+    double value = 0;
+    QString text;
+  };
+  std::vector<Value> values;  // by stored row
+  std::vector<int> order;     // the rows as shown, then as sorted
+  int column = -1;
+  Qt::SortOrder sortOrder = Qt::AscendingOrder;
+  quint64 changes = 0;
+  bool done = false;
+};
+
+namespace {
+struct Dropped {};  // thrown out of a sort no longer wanted
+}  // namespace
+
+std::unique_ptr<ResultModel::SortJob> ResultModel::sortJob(int column) const {
+  auto job = std::make_unique<SortJob>();
+  const size_t n = rows_.size();
+  job->values.resize(n);
+  job->column = column;
+  job->order = order_rows_;
+  job->changes = changes_;
+  // A column of numbers only needs no texts; a mixed column compares numbers and texts by their
+  // shown text, as the grid shows them.
+  bool allNumbers = true;
+  for (size_t r = 0; r < n; ++r) {
+    SortJob::Value& v = job->values[r];
+    v.null = rows_.isNull(r, column);
+    v.number = rows_.isNumber(r, column);
+    if (v.number) v.value = rows_.number(r, column);
+    if (!v.null && !v.number) allNumbers = false;
+  }
+  if (!allNumbers)
+    for (size_t r = 0; r < n; ++r)
+      if (!job->values[r].null) job->values[r].text = rows_.text(r, column);
+  return job;
+}
+
+void ResultModel::sortRows(SortJob& job, Qt::SortOrder order, const std::atomic<bool>* dropped) {
+  const size_t n = job.values.size();
+  std::vector<SortKey> keys(n);
+  bool anyText = false;
+  for (size_t r = 0; r < n; ++r) {
+    const SortJob::Value& v = job.values[r];
+    keys[r].null = v.null;
+    keys[r].number = v.number;
+    keys[r].value = v.value;
+    if (!v.null && (!v.number || !v.text.isEmpty())) anyText = true;
+  }
+  if (anyText) {
+    // One collation key per distinct text: a list repeats its storages, types and units.
+    const QCollator collator = pinyinCollator();
+    QHash<QString, QCollatorSortKey> made;
+    for (size_t r = 0; r < n; ++r) {
+      if (keys[r].null) continue;
+      const QString& t = job.values[r].text;
+      auto it = made.constFind(t);
+      if (it == made.cend()) it = made.insert(t, collator.sortKey(t));
+      keys[r].text = *it;
+      if (dropped && (r & 0xfff) == 0 && dropped->load()) throw Dropped{};
+    }
+  }
+  std::uint32_t step = 0;
+  std::stable_sort(job.order.begin(), job.order.end(), [&](int a, int b) {
+    if (dropped && (++step & 0xffff) == 0 && dropped->load()) throw Dropped{};
+    const int c = compareKeys(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+}
+
 void ResultModel::sortBy(int column, Qt::SortOrder order) {
   if (column < 0 || column >= columnCount()) return;
+  dropSort();
   if (loading_) {
     sortColumn_ = column;
     order_ = order;
@@ -171,28 +253,71 @@ void ResultModel::sortBy(int column, Qt::SortOrder order) {
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     return;
   }
-  sortNow(column, order);
+  if (rows_.size() < kSortOnAThreadFrom || !ListLoader::inBackground()) {
+    sortNow(column, order);
+    return;
+  }
+  // The title says the new order at once; the rows follow when the thread is done.
+  sortColumn_ = column;
+  order_ = order;
+  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+  std::shared_ptr<SortJob> job = sortJob(column);
+  job->sortOrder = order;
+  auto dropped = std::make_shared<std::atomic<bool>>(false);
+  sortDropped_ = dropped;
+  sortRunning_ = job;
+  const quint64 sort = ++sorts_;
+  sorter_ = std::thread([this, job, dropped, sort] {
+    try {
+      sortRows(*job, job->sortOrder, dropped.get());
+      job->done = true;
+    } catch (const Dropped&) {
+      return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, sort] { takeSorted(sort); }, Qt::QueuedConnection);
+  });
+}
+
+void ResultModel::dropSort() {
+  if (!sorter_.joinable()) return;
+  if (sortDropped_) *sortDropped_ = true;
+  sorter_.join();
+  sortRunning_.reset();
+}
+
+void ResultModel::finishSort() {
+  if (!sorter_.joinable()) return;
+  sorter_.join();
+  takeSorted(sorts_);
+}
+
+void ResultModel::takeSorted(quint64 sort) {
+  if (sort != sorts_ || !sortRunning_) return;
+  if (sorter_.joinable()) sorter_.join();
+  const std::shared_ptr<SortJob> job = std::move(sortRunning_);
+  if (!job->done) return;
+  if (job->changes != changes_) {
+    // Rows came or went meanwhile: the order found is of other rows.
+    sortNow(job->column, job->sortOrder);
+    return;
+  }
+  applyOrder(std::move(job->order), job->column, job->sortOrder);
+}
+
+ResultModel::~ResultModel() {
+  if (sortDropped_) *sortDropped_ = true;
+  if (sorter_.joinable()) sorter_.join();
 }
 
 void ResultModel::sortNow(int column, Qt::SortOrder order) {
+  std::unique_ptr<SortJob> job = sortJob(column);
+  sortRows(*job, order, nullptr);
+  applyOrder(std::move(job->order), column, order);
+}
+
+void ResultModel::applyOrder(std::vector<int> sorted, int column, Qt::SortOrder order) {
   emit layoutAboutToBeChanged();
-  const size_t n = rows_.size();
-  std::vector<SortKey> keys(n);
-  // A column of numbers only needs no collation keys; a mixed column compares numbers and texts
-  // by their shown text, as the grid shows them.
-  bool allNumbers = true;
-  for (size_t r = 0; r < n; ++r) {
-    SortKey& k = keys[r];
-    k.null = rows_.isNull(r, column);
-    k.number = rows_.isNumber(r, column);
-    if (k.number) k.value = rows_.number(r, column);
-    if (!k.null && !k.number) allNumbers = false;
-  }
-  if (!allNumbers) {
-    const QCollator collator = pinyinCollator();
-    for (size_t r = 0; r < n; ++r)
-      if (!keys[r].null) keys[r].text = collator.sortKey(rows_.text(r, column));
-  }
   // Views keep their current row on the same record across the sort.
   const int indicated = indicatorRow_ >= 0 && indicatorRow_ < rowCount()
                             ? order_rows_[static_cast<size_t>(indicatorRow_)]
@@ -200,10 +325,7 @@ void ResultModel::sortNow(int column, Qt::SortOrder order) {
   const QModelIndexList before = persistentIndexList();
   std::vector<int> records;
   for (const QModelIndex& i : before) records.push_back(order_rows_[static_cast<size_t>(i.row())]);
-  std::stable_sort(order_rows_.begin(), order_rows_.end(), [&](int a, int b) {
-    const int c = compareKeys(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]);
-    return order == Qt::AscendingOrder ? c < 0 : c > 0;
-  });
+  order_rows_ = std::move(sorted);
   std::vector<int> viewRow(order_rows_.size());
   for (size_t v = 0; v < order_rows_.size(); ++v)
     viewRow[static_cast<size_t>(order_rows_[v])] = static_cast<int>(v);
@@ -220,6 +342,7 @@ void ResultModel::sortNow(int column, Qt::SortOrder order) {
 }
 
 int ResultModel::appendBlankRow() {
+  ++changes_;
   const int row = rowCount();
   beginInsertRows({}, row, row);
   rows_.append({});
@@ -244,6 +367,7 @@ void ResultModel::setRowValues(int row, const QHash<QString, QString>& values) {
 
 void ResultModel::removeResultRow(int row) {
   if (row < 0 || row >= rowCount()) return;
+  ++changes_;
   beginRemoveRows({}, row, row);
   const int stored = order_rows_[static_cast<size_t>(row)];
   rows_.remove(static_cast<std::size_t>(stored));

@@ -11,6 +11,9 @@
 
 #include <QAbstractTableModel>
 #include <QSet>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "data/CompactRows.h"
@@ -28,6 +31,7 @@ class ResultModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   explicit ResultModel(QObject* parent = nullptr);
+  ~ResultModel() override;  // waits for a sort still running on its thread
 
   // Replaces the rows; the sort is cleared (the statement's own order stands).
   void setResult(const ResultSet& rs);
@@ -61,8 +65,17 @@ class ResultModel : public QAbstractTableModel {
   // sort key is computed once per sort, not at every comparison. While rows still come, the sort
   // is remembered (its title marked) and done when the last row is in.
   void sortBy(int column, Qt::SortOrder order);
+  // Where work runs in the background (data/ListLoader.h), a list of many rows is sorted on a
+  // thread of its own: its title is marked at once, the rows take the new order when it is done,
+  // and the window goes on meanwhile. A later click or a change of the rows drops a sort still
+  // running.
   int sortColumn() const { return sortColumn_; }
   Qt::SortOrder sortOrder() const { return order_; }
+  bool sorting() const { return sorter_.joinable(); }
+  // Waits for a sort still running and shows its order: for whatever reads the rows in the order
+  // the clerk sees them (an export).
+  void finishSort();
+  static constexpr std::size_t kSortOnAThreadFrom = 20000;
 
   // Screens that write a row change it on screen without reading the list again: a new blank
   // row at the end (while a new record is being entered), a row's fields set from text (numbers
@@ -92,6 +105,18 @@ class ResultModel : public QAbstractTableModel {
     return static_cast<std::size_t>(order_rows_[static_cast<std::size_t>(row)]);
   }
   void sortNow(int column, Qt::SortOrder order);
+  // A sort: the column's values as they stood, the order to sort, and the result.
+  struct SortJob;
+  std::unique_ptr<SortJob> sortJob(int column) const;
+  static void sortRows(SortJob& job, Qt::SortOrder order, const std::atomic<bool>* dropped);
+  void applyOrder(std::vector<int> order, int column, Qt::SortOrder sortOrder);
+  void dropSort();
+  void takeSorted(quint64 sort);
+  std::thread sorter_;
+  std::shared_ptr<std::atomic<bool>> sortDropped_;
+  std::shared_ptr<SortJob> sortRunning_;
+  quint64 sorts_ = 0;    // the latest sort asked for
+  quint64 changes_ = 0;  // rows added or taken out: a sort of the rows before is void
   ResultColumns columns_;
   CompactRows rows_;
   std::vector<int> order_rows_;  // view row -> stored row

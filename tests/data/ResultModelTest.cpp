@@ -5,9 +5,12 @@
 #include <QFont>
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <algorithm>
 
 #include "data/CompactRows.h"
+#include "data/ListLoader.h"
 #include "data/ResultModel.h"
 
 namespace rx {
@@ -177,6 +180,62 @@ TEST(ResultModel, RowsInBatchesMakeTheSameListAndASortWaitsForTheLast) {
   m.endRows(false);  // stopped: the rows read stay, marked incomplete
   EXPECT_FALSE(m.complete());
   EXPECT_EQ(m.rowCount(), 1);
+}
+
+// A long list sorts on a thread of its own: the rows take the order a sort on the window's thread
+// gives, the current row stays on its record, a second click drops the first sort, a row taken
+// out meanwhile does not leave a stale order, and finishSort shows the order at once.
+TEST(ResultModel, ALongListSortsOnItsOwnThreadToTheSameOrder) {
+  ResultSet rs;
+  rs.columns = {"ID", "物品名称", "数量"};
+  const QStringList names = {"乙", "甲", "丙", "办公用品", "", "ABC", "中性笔", "安全帽"};
+  const int n = static_cast<int>(ResultModel::kSortOnAThreadFrom) + 1000;
+  for (int i = 0; i < n; ++i)
+    rs.rows.push_back({qlonglong(i), names[(i * 7) % names.size()] + QString::number(i % 97),
+                       double((i * 31) % 1000)});
+  const auto sortedIds = [](const ResultModel& m) {
+    std::vector<qlonglong> ids;
+    for (int r = 0; r < m.rowCount(); ++r) ids.push_back(m.valueAt(r, 0).toLongLong());
+    return ids;
+  };
+  const auto settle = [](ResultModel& m) {
+    const QDeadlineTimer deadline(60000);
+    while (m.sorting() && !deadline.hasExpired()) QCoreApplication::processEvents();
+  };
+  ResultModel here;
+  here.setResult(rs);
+  here.sortBy(1, Qt::DescendingOrder);
+
+  ListLoader::setInBackground(true);
+  struct Off {
+    ~Off() { ListLoader::setInBackground(false); }
+  } off;
+  ResultModel m;
+  QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  m.setResult(rs);
+  const QPersistentModelIndex current = m.index(5, 0);
+  m.sortBy(2, Qt::AscendingOrder);  // dropped by the next click, or overtaken by it
+  m.sortBy(1, Qt::DescendingOrder);
+  EXPECT_EQ(m.sortColumn(), 1);  // the title says so at once
+  settle(m);
+  EXPECT_EQ(sortedIds(m), sortedIds(here));
+  EXPECT_EQ(m.valueAt(current.row(), 0).toLongLong(), 5);
+
+  const QVariant removed = m.valueAt(0, 0);
+  m.sortBy(1, Qt::AscendingOrder);
+  m.removeResultRow(0);  // meanwhile
+  settle(m);
+  here.sortBy(1, Qt::AscendingOrder);
+  here.finishSort();
+  here.removeResultRow(here.findRow("ID", removed));
+  EXPECT_EQ(m.rowCount(), n - 1);
+  EXPECT_EQ(sortedIds(m), sortedIds(here));
+
+  m.sortBy(2, Qt::DescendingOrder);
+  m.finishSort();
+  EXPECT_FALSE(m.sorting());
+  for (int r = 1; r < m.rowCount(); ++r)
+    EXPECT_GE(m.valueAt(r - 1, 2).toDouble(), m.valueAt(r, 2).toDouble());
 }
 
 }  // namespace

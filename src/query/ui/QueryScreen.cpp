@@ -444,6 +444,8 @@ void QueryScreen::showLoadState(const QString& text) {
 void QueryScreen::stopLoading() { loader_->stop(); }
 
 bool QueryScreen::waitForList() {
+  // What reads the whole list reads it in the order shown: a sort still running is waited for.
+  grid_->resultModel()->finishSort();
   if (!loading()) return true;
   QProgressDialog progress(QStringLiteral("正在读取…"), QStringLiteral("取消"), 0, 0, this);
   progress.setWindowModality(Qt::WindowModal);
@@ -459,6 +461,7 @@ bool QueryScreen::waitForList() {
   wait.exec();
   disconnect(ended);
   disconnect(more);
+  grid_->resultModel()->finishSort();  // asked for while the rows came
   return !loading() && grid_->resultModel()->complete();
 }
 
