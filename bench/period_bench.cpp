@@ -131,17 +131,7 @@ void BM_Period_Year_Raw(benchmark::State& s) {
       "c.ID=p.cid GROUP BY p.AID) t INNER JOIN UArticle a ON a.ID=t.AID ORDER BY a.theNum";
   RawStatement st(bed().db->file()->handle(), sql);
   for (auto _ : s) {
-    qint64 rows = 0;
-    while (st.step()) {
-      for (int c = 0; c < sqlite3_column_count(*st); ++c) {
-        if (sqlite3_column_type(*st, c) == SQLITE_TEXT)
-          benchmark::DoNotOptimize(sqlite3_column_text(*st, c));
-        else
-          benchmark::DoNotOptimize(sqlite3_column_double(*st, c));
-      }
-      ++rows;
-    }
-    st.reset();
+    const qint64 rows = st.readAll();
     s.counters["rows"] = static_cast<double>(rows);
   }
 }
@@ -231,17 +221,7 @@ void BM_Period_CalendarYear_Raw(benchmark::State& s) {
       "theMonth<='2023-12') GROUP BY AID) t INNER JOIN UArticle a ON a.ID=t.AID ORDER BY a.theNum";
   RawStatement st(db.file()->handle(), sql);
   for (auto _ : s) {
-    qint64 rows = 0;
-    while (st.step()) {
-      for (int c = 0; c < sqlite3_column_count(*st); ++c) {
-        if (sqlite3_column_type(*st, c) == SQLITE_TEXT)
-          benchmark::DoNotOptimize(sqlite3_column_text(*st, c));
-        else
-          benchmark::DoNotOptimize(sqlite3_column_double(*st, c));
-      }
-      ++rows;
-    }
-    st.reset();
+    const qint64 rows = st.readAll();
     s.counters["rows"] = static_cast<double>(rows);
   }
 }

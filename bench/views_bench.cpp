@@ -128,17 +128,7 @@ void rawRun(const query::BoundStatement& b, benchmark::State& state) {
         sqlite3_bind_int64(*st, i + 1, p.toLongLong());
       }
     }
-    qint64 rows = 0;
-    while (st.step()) {
-      for (int c = 0; c < sqlite3_column_count(*st); ++c) {
-        if (sqlite3_column_type(*st, c) == SQLITE_TEXT)
-          benchmark::DoNotOptimize(sqlite3_column_text(*st, c));
-        else
-          benchmark::DoNotOptimize(sqlite3_column_double(*st, c));
-      }
-      ++rows;
-    }
-    st.reset();
+    const qint64 rows = st.readAll();
     state.counters["rows"] = static_cast<double>(rows);
   }
 }

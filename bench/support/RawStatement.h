@@ -38,6 +38,23 @@ class RawStatement {
   }
   void reset() { sqlite3_reset(st_); }
 
+  // Steps through every row reading each column as its type, as a caller showing the rows would,
+  // then resets; the number of rows.
+  qint64 readAll() {
+    qint64 rows = 0;
+    while (step()) {
+      for (int c = 0; c < sqlite3_column_count(st_); ++c) {
+        if (sqlite3_column_type(st_, c) == SQLITE_TEXT)
+          (void)sqlite3_column_text(st_, c);
+        else
+          (void)sqlite3_column_double(st_, c);
+      }
+      ++rows;
+    }
+    reset();
+    return rows;
+  }
+
   // Binds the values in order, steps once and resets; returns the new row's id after an insert.
   template <class... Args>
   qint64 run(const Args&... args) {

@@ -369,6 +369,18 @@ void FileDb::fail(const QString& sql) const {
   throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_extended_errcode(db_));
 }
 
+sqlite3_stmt* FileDb::compile(const QString& sql) {
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &st, nullptr) !=
+      SQLITE_OK) {
+    busyEnded();
+    fail(sql);
+  }
+  if (!st) throw DbError(QStringLiteral("空语句"), sql);
+  return st;
+}
+
 sqlite3_stmt* FileDb::cached(const QString& sql) {
   if (inBusyWatcher_)
     throw DbError(QStringLiteral("数据库正在等待另一个程序写完，不能同时执行别的语句。"), sql,
@@ -380,14 +392,7 @@ sqlite3_stmt* FileDb::cached(const QString& sql) {
     sqlite3_clear_bindings(*it);
     return *it;
   }
-  const QByteArray text = sql.toUtf8();
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &st, nullptr) !=
-      SQLITE_OK) {
-    busyEnded();
-    fail(sql);
-  }
-  if (!st) throw DbError(QStringLiteral("空语句"), sql);
+  sqlite3_stmt* st = compile(sql);
   if (cache_.size() >= 200) clearCache();
   cache_.insert(sql, st);
   return st;
@@ -608,14 +613,7 @@ class FileStatement final : public PreparedStatement {
 };
 
 std::unique_ptr<PreparedStatement> FileDb::prepare(const QString& sql) {
-  const QByteArray text = sql.toUtf8();
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &st, nullptr) !=
-      SQLITE_OK) {
-    busyEnded();
-    fail(sql);
-  }
-  if (!st) throw DbError(QStringLiteral("空语句"), sql);
+  sqlite3_stmt* st = compile(sql);
   return std::make_unique<FileStatement>(*this, st, sql);
 }
 

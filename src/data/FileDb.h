@@ -50,6 +50,7 @@ class FileDb final : public Db, public DbFile {
   friend class FileStatement;
   // The statement of this text, prepared once and kept, reset and with its values cleared.
   sqlite3_stmt* cached(const QString& sql);
+  sqlite3_stmt* compile(const QString& sql);  // prepares, or throws the engine's error
   void bind(sqlite3_stmt* st, const QVariantList& params);
   [[noreturn]] void fail(const QString& sql) const;
   // Resets a stepped statement; throws DbError unless stepping ended with SQLITE_DONE.
