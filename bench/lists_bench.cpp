@@ -10,6 +10,7 @@
 //   - the memory the loaded list holds (resident size after the load, less before the click),
 //     as it stands and once the allocator gave back what was freed (malloc_trim): the rows read
 //     on the reading thread are freed on the window's, and that thread's arena keeps them.
+// The reading connection the program keeps for lists is opened before the first screen.
 // Not a google-benchmark program: each screen is opened once, since a second run would find the
 // file in the page cache and the strings already shared.
 //
@@ -176,6 +177,18 @@ int main(int argc, char** argv) {
   Session session(*db, dir.path() + QLatin1Char('/'));
   session.clock = [] { return QDate(2024, 3, 15); };
   session.logIn(QString::fromUtf8(kAdministratorName));
+  {
+    // The reading connection is opened once a session (the key derived) and kept for every
+    // later list, as in the program: opened here, so that the first list timed does not carry it.
+    QElapsedTimer opening;
+    opening.start();
+    ListLoader warm;
+    QEventLoop loop;
+    QObject::connect(&warm, &ListLoader::finished, &loop, &QEventLoop::quit);
+    warm.start(*db, QStringLiteral("SELECT 1"), {});
+    if (warm.running()) loop.exec();
+    std::fprintf(stderr, "reading connection opened in %.0f ms\n", opening.nsecsElapsed() / 1e6);
+  }
   QStringList only;
   for (int i = 1; i < argc; ++i) only << QString::fromLocal8Bit(argv[i]);
   std::printf("%-16s %9s %9s %9s %9s %9s %9s %9s %9s\n", "screen", "rows", "first ms", "whole ms",
