@@ -30,8 +30,6 @@ namespace {
 
 namespace count = docs::count;
 
-void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
-
 constexpr int kLines = 5000;
 
 struct Bed {

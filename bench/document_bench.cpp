@@ -29,8 +29,6 @@
 namespace rx::bench {
 namespace {
 
-void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
-
 constexpr int kLines = docs::kLineCount;
 constexpr int kPool = 8;  // documents with different articles, used in turn
 
@@ -46,8 +44,8 @@ struct Bed {
   qint64 source = 1, destination = 2;
   std::vector<std::vector<Line>> documents;
   std::vector<std::vector<docs::DocumentLine>> lines;
-  std::unique_ptr<RawStatement> count, countDb, ly, db_, findWare, updateWare, insertWare, readStock, ledger,
-      lyLine, dbLine;
+  std::unique_ptr<RawStatement> count, countDb, ly, db_, findWare, updateWare, insertWare,
+      readStock, ledger, lyLine, dbLine;
   int next = 0;
 };
 

@@ -43,8 +43,6 @@
 namespace rx::bench {
 namespace {
 
-void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
-
 double residentMb() {
   QFile f(QStringLiteral("/proc/self/statm"));
   if (!f.open(QIODevice::ReadOnly)) return 0;

@@ -28,8 +28,6 @@
 namespace rx::bench {
 namespace {
 
-void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
-
 const QDate kTo(2024, 3, 15);
 const QDate kFrom = kTo.addYears(-1).addDays(1);
 

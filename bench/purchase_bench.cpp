@@ -31,8 +31,6 @@
 namespace rx::bench {
 namespace {
 
-void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
-
 constexpr int kLines = docs::kLineCount;
 constexpr int kPool = 8;  // receipts with different articles, used in turn
 

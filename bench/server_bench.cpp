@@ -107,8 +107,6 @@ std::unique_ptr<Bed>& bedSlot() {
   return b;
 }
 
-void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
-
 // A new database on the server with the schema, the seed rows, two storages and the articles.
 Bed& bed() {
   std::unique_ptr<Bed>& b = bedSlot();

@@ -22,8 +22,6 @@
 namespace rx::bench {
 namespace {
 
-void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
-
 struct Pair {
   qint64 article, storage;
   QString articleText, storageText;

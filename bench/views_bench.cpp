@@ -28,8 +28,6 @@
 namespace rx::bench {
 namespace {
 
-void say(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
-
 struct Bed {
   QTemporaryDir dir;
   std::unique_ptr<Db> db;

@@ -12,17 +12,18 @@
 #include <QHash>
 #include <QLockFile>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 
 #include "data/Config.h"
 #include "data/Database.h"
-#include "data/SchemaUpgrade.h"
 #include "data/FileDb.h"
 #include "data/Movements.h"
 #include "data/NameSearch.h"
 #include "data/Pinyin.h"
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 
 namespace rx::bench {
 
@@ -494,6 +495,8 @@ void generateDemoData(Db& db, const DemoSize& demoSize,
   db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
   say(QStringLiteral("索引完成：%1 ms").arg(clock.elapsed()));
 }
+
+void say(const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }
 
 QByteArray demoKey() { return QByteArray(Config::kDefaultKey); }
 

@@ -100,6 +100,8 @@ QString demoDepartmentName(int i);
 // Fills an empty, seeded database: master data, then every document with its lines, stock book
 // and ledger, in one transaction with prepared inserts. Indexes are dropped while loading and
 // rebuilt at the end. progress (optional) receives short lines of text.
+// The benchmarks' progress: a line on the error stream, apart from the figures they print.
+void say(const QString& line);
 void generateDemoData(Db& db, const DemoSize& demoSize,
                       const std::function<void(const QString&)>& progress = {});
 

@@ -230,9 +230,6 @@ void Db::stream(const QString& sql, const QVariantList& params, int batchRows,
   }
 }
 
-namespace {
-// How a value is handed to an engine: the one classification every binding path follows.
-enum class ValueKind { Null, Integer, Real, Bytes, Text };
 ValueKind valueKind(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return ValueKind::Null;
   switch (v.typeId()) {
@@ -253,7 +250,6 @@ ValueKind valueKind(const QVariant& v) {
       return ValueKind::Text;
   }
 }
-}  // namespace
 
 void PreparedStatement::bind(int position, const QVariant& v) {
   switch (valueKind(v)) {

@@ -66,6 +66,11 @@ class DbOpenError : public Error {
   Reason reason_;
 };
 
+// How a bound value goes to an engine: every binding path (both engines, prepared or not)
+// follows this one classification, so a value binds alike whichever path takes it.
+enum class ValueKind { Null, Integer, Real, Bytes, Text };
+ValueKind valueKind(const QVariant& v);
+
 // Field values as the rest of the program reads them.
 QString fieldText(const QVariant& v);
 qint64 fieldInt(const QVariant& v);

@@ -105,26 +105,21 @@ QByteArray doubleText(double d) {
 }
 
 QByteArray parameterText(const QVariant& v, bool* isNull) {
-  *isNull = !v.isValid() || v.isNull();
-  if (*isNull) return {};
-  switch (v.typeId()) {
-    case QMetaType::Bool:
-      return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+  const ValueKind kind = valueKind(v);
+  *isNull = kind == ValueKind::Null;
+  switch (kind) {
+    case ValueKind::Null:
+      return {};
+    case ValueKind::Integer:  // a bool as 1 or 0
       return QByteArray::number(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ValueKind::Real:
       return doubleText(v.toDouble());
-    case QMetaType::QByteArray:
+    case ValueKind::Bytes:
       return v.toByteArray();
-    default:
-      return v.toString().toUtf8();
+    case ValueKind::Text:
+      break;
   }
+  return v.toString().toUtf8();
 }
 
 // One value of a result, typed as the file would give it: whole numbers as integers, other

@@ -41,6 +41,10 @@ bool canTakeFocus(const QWidget* box) {
   return box && box->isEnabled() && box->isVisible() && (box->focusPolicy() & Qt::TabFocus);
 }
 
+void setTabChain(const QList<QWidget*>& order) {
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 bool focusNextInOrder(const QWidget* from, const QList<QWidget*>& order) {
   const qsizetype at = order.indexOf(const_cast<QWidget*>(from));
   for (qsizetype i = at + 1; at >= 0 && i < order.size(); ++i) {

@@ -43,6 +43,8 @@ bool canTakeFocus(const QWidget* box);
 // box after `from` that can take the focus, selecting a line edit's text so typing replaces it.
 // False when none follows, so the caller can go on to its command.
 bool focusNextInOrder(const QWidget* from, const QList<QWidget*>& order);
+// Tab walks these boxes in this order.
+void setTabChain(const QList<QWidget*>& order);
 
 // Enter in each of these boxes moves to the next one that can take the focus, and from the last to
 // `then` (the dialog's save button), where Enter runs it. For dialogs whose save cannot be taken

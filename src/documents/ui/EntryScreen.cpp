@@ -17,6 +17,7 @@
 #include "documents/ui/TfrmFindArticle.h"
 #include "ui/DatePicker.h"
 #include "ui/ErrorBox.h"
+#include "ui/Keyboard.h"
 #include "ui/LookupCombo.h"
 #include "ui/Prompt.h"
 #include "ui/TextColour.h"
@@ -419,10 +420,7 @@ void EntryScreen::orderFocusHeaderFirst() {
   };
   std::stable_sort(header.begin(), header.end(),
                    [&](QWidget* a, QWidget* b) { return groupTop(a) < groupTop(b); });
-  for (qsizetype i = 1; i < header.size(); ++i) QWidget::setTabOrder(header[i - 1], header[i]);
-  QWidget::setTabOrder(header.last(), StringGrid1);
-  QWidget::setTabOrder(StringGrid1, BitBtn1);
-  QWidget::setTabOrder(BitBtn1, BitBtn2);
+  rx::ui::setTabChain(header + QList<QWidget*>{StringGrid1, BitBtn1, BitBtn2});
   header.first()->setFocus();
 }
 

@@ -282,7 +282,7 @@ void QueryScreen::finishLayout(QWidget* body, QWidget* bottom) {
   ring_ << query_ << excel_ << exit_ << afterButtons_;
   for (ResultGrid* g : std::as_const(grids_)) ring_ << g;
   ring_ << afterGrids_;
-  for (qsizetype i = 1; i < ring_.size(); ++i) setTabOrder(ring_[i - 1], ring_[i]);
+  setTabChain(ring_);
 }
 
 void QueryScreen::tabFrom(QWidget* from, bool forward) {

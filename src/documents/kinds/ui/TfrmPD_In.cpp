@@ -237,18 +237,8 @@ TfrmPD_In::TfrmPD_In(const rx::ui::ScreenContext& context, QWidget* parent)
     sheet_.lines.clear();
     showLines();
   });
-  QWidget::setTabOrder(DateTimePicker1, DBLookupComboBox1);
-  QWidget::setTabOrder(DBLookupComboBox1, Edit2);
-  QWidget::setTabOrder(Edit2, ComboBox1);
-  QWidget::setTabOrder(ComboBox1, Edit1);
-  QWidget::setTabOrder(Edit1, CheckBox1);
-  QWidget::setTabOrder(CheckBox1, BitBtn3);
-  QWidget::setTabOrder(BitBtn3, StringGrid1);
-  QWidget::setTabOrder(StringGrid1, CheckBox2);
-  QWidget::setTabOrder(CheckBox2, BitBtn4);
-  QWidget::setTabOrder(BitBtn4, BitBtn1);
-  QWidget::setTabOrder(BitBtn1, BitBtn5);
-  QWidget::setTabOrder(BitBtn5, BitBtn2);
+  rx::ui::setTabChain({DateTimePicker1, DBLookupComboBox1, Edit2, ComboBox1, Edit1, CheckBox1,
+                       BitBtn3, StringGrid1, CheckBox2, BitBtn4, BitBtn1, BitBtn5, BitBtn2});
   if (const auto* intent = context_.intent.details<rx::ui::CountIntent>())
     openSheet(intent->number);
   showLines();
