@@ -116,6 +116,12 @@ void ChartPanel::show(Shape shape, const QString& title, const QStringList& cate
   }
   axisY->setRange(bottom, top > bottom ? top * 1.05 : bottom + 1);
   axisY->applyNiceNumbers();
+  // Whole numbers where the steps are; a small range (nothing issued: 0 to 1) in tenths, lest
+  // its ticks read 0, 0, 0, 1, 1, 1.
+  const double step = (axisY->max() - axisY->min()) / std::max(1, axisY->tickCount() - 1);
+  axisY->setLabelFormat(step >= 1     ? QStringLiteral("%.0f")
+                        : step >= 0.1 ? QStringLiteral("%.1f")
+                                      : QStringLiteral("%.2f"));
   QChart* old = view_->chart();
   view_->setChart(chart);
   delete old;
