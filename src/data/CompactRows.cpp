@@ -17,8 +17,11 @@ qint64 CompactRows::shared(const QString& s) {
   const auto it = textIndex_.constFind(s);
   if (it != textIndex_.cend()) return *it;
   const auto at = static_cast<qint64>(texts_.size());
-  texts_.push_back(s);
-  textIndex_.insert(s, at);
+  // A copy of its own, made here: the text may come from rows read on another thread, and
+  // sharing its data would keep the reader's memory, freed around it, from being given back.
+  const QString own(s.constData(), s.size());
+  texts_.push_back(own);
+  textIndex_.insert(own, at);
   return at;
 }
 

@@ -188,18 +188,23 @@ void ListLoader::startComputed(Db& db, Compute compute, Followup after) {
   begin(
       db,
       [compute = std::move(compute)](Db& on, int batchRows, const Each& each) {
-        ResultSet all = compute(on);
-        // Handed over as a statement's rows would be: the first batch even when empty.
-        std::size_t at = 0;
-        do {
-          ResultSet batch;
-          batch.columns = all.columns;
-          const std::size_t n = std::min(all.rows.size() - at, static_cast<std::size_t>(batchRows));
-          batch.rows.assign(std::make_move_iterator(all.rows.begin() + static_cast<long>(at)),
-                            std::make_move_iterator(all.rows.begin() + static_cast<long>(at + n)));
-          at += n;
-          if (!each(batch)) return;
-        } while (at < all.rows.size());
+        compute(on, [&](ResultSet& part) {
+          // In batches as a statement's rows would come, each part at least one (the first
+          // starts the list even when empty).
+          std::size_t at = 0;
+          do {
+            ResultSet batch;
+            batch.columns = part.columns;
+            const std::size_t n =
+                std::min(part.rows.size() - at, static_cast<std::size_t>(batchRows));
+            batch.rows.assign(
+                std::make_move_iterator(part.rows.begin() + static_cast<long>(at)),
+                std::make_move_iterator(part.rows.begin() + static_cast<long>(at + n)));
+            at += n;
+            if (!each(batch)) return false;
+          } while (at < part.rows.size());
+          return true;
+        });
       },
       std::move(after));
 }

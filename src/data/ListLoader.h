@@ -56,14 +56,17 @@ class ListLoader : public QObject {
   // With parts, `sql` is not read (the parts are).
   void start(Db& db, const QString& sql, const QVariantList& params, Followup after = {},
              std::optional<Parts> parts = std::nullopt);
-  // A list computed rather than read by one statement (a report summing several): the reading
-  // thread computes it on its connection and hands its rows over as a statement's would. Like
-  // the follow-up, it must touch nothing the window owns. Stopping interrupts its statements.
-  using Compute = std::function<ResultSet(Db&)>;
-  void startComputed(Db& db, Compute compute, Followup after = {});
-
   // How a load reads: batch by batch, `each` returning false to stop.
   using Each = std::function<bool(ResultSet&)>;
+
+  // A list computed rather than read by one statement (a report summing several): the reading
+  // thread computes it on its connection and gives its rows part by part as they are ready
+  // (`give` returns false when the load is stopped: the computation then ends), the first part
+  // with the list's columns even when it has no rows; they are handed over as a statement's
+  // would. Like the follow-up, it must touch nothing the window owns. Stopping interrupts its
+  // statements.
+  using Compute = std::function<void(Db&, const Each& give)>;
+  void startComputed(Db& db, Compute compute, Followup after = {});
   // Stops the running load: finished(Stopped) follows.
   void stop();
   bool running() const { return running_; }

@@ -202,6 +202,8 @@ std::vector<Index> buildIndexes() {
       {"USFC_Move_theMonth", "USFC_Move", "theMonth", false,
        "the period report finds the first and last row of a range of closed months; reopening "
        "drops a month's"},
+      {"USFC_Move_AID", "USFC_Move", "AID,theMonth", false,
+       "the period report's first rows: a few articles' closed months"},
       {"UWList_theDate", "UWList", "theDate", false,
        "the period report reads the ledger rows of the open months and of the ends of its range"},
       {"UArticle_theNum", "UArticle", "theNum", true,

@@ -48,6 +48,12 @@ Sql anyOf(Side side, const PeriodCriteria& c) {
 // " AND AID IN (…)" for the article criteria; nothing when none is given.
 Sql articleFilter(const PeriodCriteria& c, const QString& column = QStringLiteral("AID")) {
   Sql s;
+  if (!c.articles.empty()) {
+    s.add(QStringLiteral(" AND ") + column + QStringLiteral(" IN ("));
+    for (std::size_t i = 0; i < c.articles.size(); ++i)
+      s.add(i == 0 ? QStringLiteral("?") : QStringLiteral(",?"), {c.articles[i]});
+    s.add(QStringLiteral(")"));
+  }
   if (c.type.isEmpty() && c.text.isEmpty()) return s;
   s.add(QStringLiteral(" AND ") + column +
         QStringLiteral(" IN (SELECT ID FROM UArticle WHERE 1=1"));
@@ -61,6 +67,18 @@ Sql articleFilter(const PeriodCriteria& c, const QString& column = QStringLitera
           {p, p, p});
   }
   return s.add(QStringLiteral(")"));
+}
+
+// A few articles chosen are read along the article indexes; the date is then kept off its own
+// index, which would lead the engine through every row of the dates instead.
+QString dateColumn(const PeriodCriteria& c) {
+  return c.articles.empty() ? QStringLiteral("theDate") : QStringLiteral("theDate||''");
+}
+
+// The report's order of articles, on UArticle as `a`.
+QString articleOrder(const PeriodCriteria& c, const QString& a) {
+  return (c.byType ? a + QStringLiteral("AType COLLATE pinyin, ") : QString()) + a +
+         QStringLiteral("theNum");
 }
 
 Sql storageFilter(const PeriodCriteria& c) {
@@ -94,7 +112,7 @@ Sql ledgerWhere(const PeriodCriteria& c, const QString& base) {
     return s.add(QStringLiteral(" WHERE theDate||''<=?"), {dateText(c.to)})
         .add(storageFilter(c))
         .add(articleFilter(c));
-  s.add(QStringLiteral(" WHERE theDate<=? AND theDate>=?"), {dateText(c.to), dayAfter(base)});
+  s.add(QStringLiteral(" WHERE %1<=? AND %1>=?").arg(dateColumn(c)), {dateText(c.to), dayAfter(base)});
   return s.add(storageFilter(c)).add(articleFilter(c));
 }
 
@@ -154,8 +172,7 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c) {
       .add(pairs)
       .add(QStringLiteral(") p LEFT JOIN UWList o ON o.ID=p.oid LEFT JOIN UWList c ON c.ID=p.cid "
                           "GROUP BY p.AID) t INNER JOIN UArticle a ON a.ID=t.AID ORDER BY ") +
-           (c.byType ? QStringLiteral("a.AType COLLATE pinyin, ") : QString()) +
-           QStringLiteral("a.theNum"));
+           articleOrder(c, QStringLiteral("a.")));
 
   const ResultSet rs = db.query(all.text, all.params);
   PeriodBalance b;
@@ -253,12 +270,17 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
   // so the rows of a range of months lie between its first and last row: read in the table's own
   // order between them (one pass, no lookup per row), the month tested on each.
   const auto between = [&](const QString& table, const QString& first, const QString& last) {
+    Sql s;
+    // A few articles: along the indexes that lead with the month and article, or the article.
+    if (!c.articles.empty()) {
+      if (first == last) return s.add(QStringLiteral(" WHERE theMonth=?"), {first});
+      return s.add(QStringLiteral(" WHERE theMonth>=? AND theMonth<=?"), {first, last});
+    }
     const ResultSet rs =
         db.query(QStringLiteral("SELECT min(ID) AS f, max(ID) AS l FROM %1 WHERE theMonth>=? AND "
                                 "theMonth<=?")
                      .arg(table),
                  {first, last});
-    Sql s;
     s.add(QStringLiteral(" WHERE ID>=? AND ID<=? AND theMonth>=? AND theMonth<=?"),
           {rs.integer(0, QStringLiteral("f")), rs.integer(0, QStringLiteral("l")), first, last});
     return s;
@@ -336,15 +358,16 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     // Without a month closed before, the days before the closed months go back to the first row:
     // read in the table's order then (see ledgerWhere).
     ledger.add(QStringLiteral(" FROM UWList WHERE "));
+    const QString date = dateColumn(c);
     if (inside) {
       ledger.add(QStringLiteral("(("));
       if (!base.isEmpty())
-        ledger.add(QStringLiteral("theDate>=? AND theDate<?"), {dayAfter(base), spanStart});
+        ledger.add(QStringLiteral("%1>=? AND %1<?").arg(date), {dayAfter(base), spanStart});
       else
         ledger.add(QStringLiteral("theDate||''<?"), {spanStart});
       ledger.add(QStringLiteral(") OR "));
     }
-    ledger.add(QStringLiteral("(theDate>=? AND theDate<=?)"), {afterSpan, dateText(c.to)});
+    ledger.add(QStringLiteral("(%1>=? AND %1<=?)").arg(date), {afterSpan, dateText(c.to)});
     if (inside) ledger.add(QStringLiteral(")"));
     ledger.add(storageFilter(c)).add(articleFilter(c)).add(QStringLiteral(" GROUP BY +AID, +SID"));
     Sql pairs;
@@ -400,9 +423,7 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
       .add(QStringLiteral("SELECT ID, theNum, AType, AName, AStandard, AUnit FROM UArticle "
                           "WHERE 1=1"))
       .add(articleFilter(c, QStringLiteral("ID")))
-      .add(QStringLiteral(" ORDER BY ") +
-           (c.byType ? QStringLiteral("AType COLLATE pinyin, ") : QString()) +
-           QStringLiteral("theNum"));
+      .add(QStringLiteral(" ORDER BY ") + articleOrder(c, QString()));
   PeriodBalance b;
   b.baseMonth = base;
   b.lines.reserve(sums.size());
@@ -494,46 +515,109 @@ QStringList periodFields() {
   return f;
 }
 
-ResultSet periodRows(const PeriodBalance& b, bool byType) {
+namespace {
+
+QVariantList periodRow(const QString& code, const QString& type, const QString& name,
+                       const QString& standard, const QString& unit, const PeriodLine& l,
+                       const QVariant& aid) {
+  const auto& cols = periodColumns();
+  QVariantList v{code, type, name, standard, unit, quantity(l.openQty), cents(l.openAmount)};
+  v.reserve(static_cast<qsizetype>(cols.size()) + 12);
+  for (Side side : {Side::In, Side::Out}) {
+    for (std::size_t k = 0; k < cols.size(); ++k)
+      if (cols[k].side == side) v << quantity(l.moved[k]);
+    v << cents(side == Side::In ? l.inAmount : l.outAmount);
+  }
+  v << quantity(l.closeQty) << cents(l.closeAmount) << aid;
+  return v;
+}
+
+void addLine(PeriodLine& into, const PeriodLine& l) {
+  const auto& cols = periodColumns();
+  into.openQty += l.openQty;
+  into.openAmount += l.openAmount;
+  into.inAmount += l.inAmount;
+  into.outAmount += l.outAmount;
+  into.closeQty += l.closeQty;
+  into.closeAmount += l.closeAmount;
+  into.moved.resize(cols.size(), 0.0);
+  for (std::size_t k = 0; k < cols.size(); ++k) into.moved[k] += l.moved[k];
+}
+
+}  // namespace
+
+PeriodRows::PeriodRows(bool byType) : byType_(byType) {}
+
+ResultSet PeriodRows::start() const {
   ResultSet rs;
   rs.columns = periodFields();
   rs.columns << QStringLiteral("AID");
-  const auto& cols = periodColumns();
-  const auto row = [&](const QString& code, const QString& type, const QString& name,
-                       const QString& standard, const QString& unit, const PeriodLine& l,
-                       const QVariant& aid) {
-    QVariantList v{code, type, name, standard, unit, quantity(l.openQty), cents(l.openAmount)};
-    for (Side side : {Side::In, Side::Out}) {
-      for (std::size_t k = 0; k < cols.size(); ++k)
-        if (cols[k].side == side) v << quantity(l.moved[k]);
-      v << cents(side == Side::In ? l.inAmount : l.outAmount);
-    }
-    v << quantity(l.closeQty) << cents(l.closeAmount) << aid;
-    return v;
-  };
-  const auto add = [&](PeriodLine& into, const PeriodLine& l) {
-    into.openQty += l.openQty;
-    into.openAmount += l.openAmount;
-    into.inAmount += l.inAmount;
-    into.outAmount += l.outAmount;
-    into.closeQty += l.closeQty;
-    into.closeAmount += l.closeAmount;
-    into.moved.resize(cols.size(), 0.0);
-    for (std::size_t k = 0; k < cols.size(); ++k) into.moved[k] += l.moved[k];
-  };
-  PeriodLine total, sub;
-  for (std::size_t i = 0; i < b.lines.size(); ++i) {
-    const PeriodLine& l = b.lines[i];
-    rs.rows.push_back(row(l.code, l.type, l.name, l.standard, l.unit, l, l.article));
-    add(total, l);
-    add(sub, l);
-    if (byType && (i + 1 == b.lines.size() || b.lines[i + 1].type != l.type)) {
-      rs.rows.push_back(row({}, l.type, QStringLiteral("小计"), {}, {}, sub, {}));
-      sub = PeriodLine{};
-    }
-  }
-  rs.rows.push_back(row(QStringLiteral("合计"), {}, {}, {}, {}, total, {}));
   return rs;
+}
+
+void PeriodRows::subtotal(ResultSet& rs) {
+  if (!byType_ || !pending_) return;
+  rs.rows.push_back(periodRow({}, sub_.type, QStringLiteral("小计"), {}, {}, sub_, {}));
+  sub_ = PeriodLine{};
+  pending_ = false;
+}
+
+ResultSet PeriodRows::add(const std::vector<PeriodLine>& lines) {
+  ResultSet rs = start();
+  rs.rows.reserve(lines.size() + 1);
+  for (const PeriodLine& l : lines) {
+    if (pending_ && l.type != sub_.type) subtotal(rs);
+    rs.rows.push_back(periodRow(l.code, l.type, l.name, l.standard, l.unit, l, l.article));
+    addLine(total_, l);
+    addLine(sub_, l);
+    sub_.type = l.type;
+    pending_ = true;
+  }
+  return rs;
+}
+
+ResultSet PeriodRows::finish() {
+  ResultSet rs = start();
+  subtotal(rs);
+  rs.rows.push_back(periodRow(QStringLiteral("合计"), {}, {}, {}, {}, total_, {}));
+  return rs;
+}
+
+ResultSet periodRows(const PeriodBalance& b, bool byType) {
+  PeriodRows rows(byType);
+  ResultSet rs = rows.add(b.lines);
+  for (QVariantList& r : rows.finish().rows) rs.rows.push_back(std::move(r));
+  return rs;
+}
+
+void periodBalanceInParts(Db& db, const PeriodCriteria& c, int firstArticles,
+                          const std::function<bool(PeriodBalance&&)>& part) {
+  if (!c.articles.empty() || firstArticles <= 0) {
+    part(periodBalance(db, c));
+    return;
+  }
+  Sql first;
+  first.add(QStringLiteral("SELECT ID FROM UArticle WHERE 1=1"))
+      .add(articleFilter(c, QStringLiteral("ID")))
+      .add(QStringLiteral(" ORDER BY ") + articleOrder(c, QString()) +
+               QStringLiteral(" LIMIT ?"),
+           {firstArticles});
+  PeriodCriteria head = c;
+  for (const QVariantList& r : db.query(first.text, first.params).rows)
+    head.articles.push_back(fieldInt(r.value(0)));
+  // No article: no line (the whole ledger need not be read to say so).
+  if (head.articles.empty()) {
+    part(PeriodBalance{});
+    return;
+  }
+  const bool all = head.articles.size() < static_cast<std::size_t>(firstArticles);
+  if (!part(periodBalance(db, head)) || all) return;
+  // The others: the whole read in one pass, the first part's articles left out. They come first
+  // in the report's order, so the lines left follow the first part's.
+  PeriodBalance rest = periodBalance(db, c);
+  const QSet<qint64> shown(head.articles.begin(), head.articles.end());
+  std::erase_if(rest.lines, [&](const PeriodLine& l) { return shown.contains(l.article); });
+  part(std::move(rest));
 }
 
 query::ExportSpec periodExportSpec() {

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "data/Db.h"
@@ -34,6 +35,8 @@ struct PeriodCriteria {
   QString type{};     // article type; empty: every type
   QString text{};     // contained in the code, the name or the pinyin code
   bool byType = false;
+  // Only these articles (empty: every article the criteria above leave): the report's first part.
+  std::vector<qint64> articles{};
 };
 
 struct PeriodLine {
@@ -53,6 +56,12 @@ struct PeriodBalance {
 
 // The report of the criteria, with the closed months where they help.
 PeriodBalance periodBalance(Db& db, const PeriodCriteria& c);
+// The same in two parts, so that its first rows show at once: the first `firstArticles` articles
+// of the report's order, read article by article along the indexes, then the others, read in one
+// pass over the sources. The parts' lines are those of periodBalance, in its order; `part`
+// returns false to stop.
+void periodBalanceInParts(Db& db, const PeriodCriteria& c, int firstArticles,
+                          const std::function<bool(PeriodBalance&&)>& part);
 // The same read from the whole ledger, ignoring closed months (the closing figures' check).
 PeriodBalance periodBalanceFromLedger(Db& db, const PeriodCriteria& c);
 
@@ -67,6 +76,23 @@ std::vector<MonthValue> monthEndValues(Db& db, const PeriodCriteria& c);
 // The grid and export rows: one per article (AID hidden), a "小计" row after each type when
 // grouped, and the "合计" row last. Amounts keep full precision; the grid and sheet show cents.
 ResultSet periodRows(const PeriodBalance& b, bool byType);
+// The same rows built part by part, as the lines come in the report's order: a type's subtotal
+// once a line of another type (or the end) shows the type is complete.
+class PeriodRows {
+ public:
+  explicit PeriodRows(bool byType);
+  // The rows of these lines (the columns always set, rows possibly none).
+  ResultSet add(const std::vector<PeriodLine>& lines);
+  // The last type's subtotal and the total.
+  ResultSet finish();
+
+ private:
+  ResultSet start() const;
+  void subtotal(ResultSet& rs);
+  bool byType_;
+  bool pending_ = false;  // lines added since the last subtotal
+  PeriodLine total_, sub_;
+};
 // The fields shown and exported, in order (AID and the row kind left out).
 QStringList periodFields();
 query::ExportSpec periodExportSpec();

@@ -131,6 +131,18 @@ class PeriodHistoryTest : public ::testing::Test, public test::PeriodBed {
           << l.code.toStdString();
     }
   }
+  // The grid rows as the screen builds them from the report read in parts, the first part
+  // `first` articles long.
+  ResultSet rowsInParts(const PeriodCriteria& c, int first) {
+    PeriodRows rows(c.byType);
+    ResultSet got = rows.add({});
+    periodBalanceInParts(db(), c, first, [&](PeriodBalance&& part) {
+      for (QVariantList& r : rows.add(part.lines).rows) got.rows.push_back(std::move(r));
+      return true;
+    });
+    for (QVariantList& r : rows.finish().rows) got.rows.push_back(std::move(r));
+    return got;
+  }
   QStringList storageChoices() const {
     QStringList s{QString()};
     for (qint64 id : storages) s << QString::number(id);
@@ -293,6 +305,10 @@ TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWhol
             EXPECT_EQ(f.moved, w.moved);
           }
           expectAddsUp(fast);
+          // Read in parts (the first splitting a type, the second, or taking every article),
+          // the rows are the same, subtotals included.
+          const ResultSet whole = periodRows(fast, c.byType);
+          for (int first : {1, 4, 6}) EXPECT_EQ(rowsInParts(c, first).rows, whole.rows) << first;
         }
   };
   compare("closed");

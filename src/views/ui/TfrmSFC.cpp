@@ -20,6 +20,8 @@ using rx::ui::ChartPanel;
 namespace {
 // The bars of the largest issues: more would not be readable beside the list.
 constexpr std::size_t kLargestIssues = 10;
+// The articles of the report's first part: more than a screen holds.
+constexpr int kFirstArticles = 200;
 }  // namespace
 
 TfrmSFC::TfrmSFC(const rx::ui::ScreenContext& context, QWidget* parent)
@@ -65,42 +67,53 @@ rx::ListLoader::Compute TfrmSFC::computedRows(const rx::query::CriteriaValues& v
   criteria_ = rx::views::periodCriteria(values);
   auto out = std::make_shared<Computed>();
   computed_ = out;
-  return [out, criteria = criteria_](rx::Db& db) {
-    out->balance = rx::views::periodBalance(db, criteria);
+  return [out, criteria = criteria_](rx::Db& db, const rx::ListLoader::Each& give) {
+    // The first articles are read on their own, so the first screen shows at once; the rest
+    // follows in one pass.
+    rx::views::PeriodRows rows(criteria.byType);
+    bool going = true;
+    rx::views::periodBalanceInParts(
+        db, criteria, kFirstArticles, [&](rx::views::PeriodBalance&& part) {
+          rx::ResultSet shown = rows.add(part.lines);
+          going = give(shown);
+          out->estimated = out->estimated || part.estimated;
+          // Only the largest issues are kept for the chart (the rows are in the grid): those of
+          // the parts before, then this part's, in the report's order where amounts are equal.
+          for (rx::views::PeriodLine& l : part.lines)
+            if (l.outAmount > 0) out->largest.push_back(std::move(l));
+          std::stable_sort(out->largest.begin(), out->largest.end(),
+                           [](const auto& a, const auto& b) { return a.outAmount > b.outAmount; });
+          if (out->largest.size() > kLargestIssues) out->largest.resize(kLargestIssues);
+          return going;
+        });
+    if (!going) return;
+    rx::ResultSet last = rows.finish();
+    if (!give(last)) return;
     out->months = rx::views::monthEndValues(db, criteria);
     out->done = true;
-    return rx::views::periodRows(out->balance, criteria.byType);
   };
 }
 
 void TfrmSFC::afterQuery() {
   // A report stopped before its end keeps no figures: its charts and print would be partial.
   const bool whole = computed_ && computed_->done && grid()->resultModel()->complete();
-  balance_ = whole ? std::move(computed_->balance) : rx::views::PeriodBalance{};
-  const std::vector<rx::views::MonthValue> monthValues =
-      whole ? std::move(computed_->months) : std::vector<rx::views::MonthValue>{};
+  Computed figures = whole ? std::move(*computed_) : Computed{};
   computed_.reset();
   findChild<QPushButton*>(QStringLiteral("BitBtn4"))->setEnabled(true);
   note_->setText(QStringLiteral("注：部分金额按升级前的单价估算"));
-  note_->setVisible(balance_.estimated);
+  note_->setVisible(figures.estimated);
   // The ten largest issues of the period by amount.
-  std::vector<const rx::views::PeriodLine*> issued;
-  for (const rx::views::PeriodLine& l : balance_.lines)
-    if (l.outAmount > 0) issued.push_back(&l);
-  std::stable_sort(issued.begin(), issued.end(),
-                   [](const auto* a, const auto* b) { return a->outAmount > b->outAmount; });
-  if (issued.size() > kLargestIssues) issued.resize(kLargestIssues);
   QStringList names;
   rx::ui::ChartSeries amounts{QStringLiteral("出库金额"), {}};
-  for (const auto* l : issued) {
-    names << l->name;
-    amounts.values << l->outAmount;
+  for (const rx::views::PeriodLine& l : figures.largest) {
+    names << l.name;
+    amounts.values << l.outAmount;
   }
   issues_->show(ChartPanel::Shape::Bars, QStringLiteral("出库金额前十的物品"), names, {amounts});
   // The stock value at each month's end.
   QStringList months;
   rx::ui::ChartSeries value{QStringLiteral("库存金额"), {}};
-  for (const rx::views::MonthValue& m : monthValues) {
+  for (const rx::views::MonthValue& m : figures.months) {
     months << m.month;
     value.values << m.value;
   }

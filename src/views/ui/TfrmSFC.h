@@ -21,7 +21,6 @@ class TfrmSFC : public rx::ui::QueryScreen {
   // Opens the ledger rows of the period for the article of a grid row (a double click, Enter).
   void openMovements(int row);
 
-  const rx::views::PeriodBalance& balance() const { return balance_; }
   rx::ui::ChartPanel* issuesChart() const { return issues_; }
   rx::ui::ChartPanel* valueChart() const { return value_; }
   // The report as printed (also what 打印 previews).
@@ -34,11 +33,12 @@ class TfrmSFC : public rx::ui::QueryScreen {
  private:
   QString storageName() const;
   rx::views::PeriodCriteria criteria_;
-  rx::views::PeriodBalance balance_;
-  // What the reading thread computes with the rows: the figures and the month-end values.
+  // What the reading thread computes besides the rows: the charts' figures (the largest issues,
+  // the month-end values) and whether some cost was estimated.
   struct Computed {
     bool done = false;
-    rx::views::PeriodBalance balance;
+    bool estimated = false;
+    std::vector<rx::views::PeriodLine> largest;
     std::vector<rx::views::MonthValue> months;
   };
   std::shared_ptr<Computed> computed_;
