@@ -35,6 +35,12 @@ class CompactRows {
     return k == Kind::Int || k == Kind::LongLong || k == Kind::Real;
   }
   double number(std::size_t row, int column) const;
+  // The text of a text cell, as held (the same object for every row repeating it); null for any
+  // other cell.
+  const QString* sharedText(std::size_t row, int column) const {
+    const Column& c = columns_[static_cast<std::size_t>(column)];
+    return c.kinds[row] == Kind::Text ? &texts_[static_cast<std::size_t>(c.cells[row].i)] : nullptr;
+  }
   // The value as the grid shows it (fieldText).
   QString text(std::size_t row, int column) const;
 

@@ -94,6 +94,12 @@ class ResultModel : public QAbstractTableModel {
   QVariant valueAt(int row, int column) const { return rows_.value(record(row), column); }
   QString textAt(int row, int column) const { return rows_.text(record(row), column); }
   bool isNumberAt(int row, int column) const { return rows_.isNumber(record(row), column); }
+  double numberAt(int row, int column) const { return rows_.number(record(row), column); }
+  bool isNullAt(int row, int column) const { return rows_.isNull(record(row), column); }
+  // A text cell's text without a copy (null for other cells); valid while the rows are.
+  const QString* sharedTextAt(int row, int column) const {
+    return rows_.sharedText(record(row), column);
+  }
   // The row whose field has the given value, or -1.
   int findRow(const QString& field, const QVariant& value) const;
 

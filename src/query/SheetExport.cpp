@@ -88,6 +88,19 @@ class Writer {
     }
   }
 
+  // A list's text: one the row above had in this column too (its storage, its type) is written
+  // from the bytes made for it there.
+  void listText(int row, int col, const QString* s, bool keepText) {
+    if (static_cast<std::size_t>(col) >= last_.size())
+      last_.resize(static_cast<std::size_t>(col) + 1);
+    Last& last = last_[static_cast<std::size_t>(col)];
+    if (last.text == s)
+      return check(
+          worksheet_write_string(ws_, lxw_row_t(row), lxw_col_t(col), last.utf8.c_str(), body_));
+    last.text = textValue(row, col, *s, keepText) ? s : nullptr;
+    if (last.text) last.utf8 = utf8_;
+  }
+
   void text(int row, int col, const QString& s, lxw_format* f = nullptr) {
     utf8(s);
     check(
@@ -103,22 +116,35 @@ class Writer {
   // the spreadsheet would take it when typed (numbers and dates converted).
   void value(int row, int col, const QVariant& v, bool keepText) {
     // Most cells of a list are texts: they are read in place, without a copy or a conversion.
-    if (v.typeId() == QMetaType::QString)
-      return textValue(row, col, *static_cast<const QString*>(v.constData()), keepText);
+    if (v.typeId() == QMetaType::QString) {
+      textValue(row, col, *static_cast<const QString*>(v.constData()), keepText);
+      return;
+    }
     if (v.isNull()) return blank(row, col);
     if (isNumberValue(v) && !keepText) return number(row, col, v.toDouble());
     textValue(row, col, fieldText(v), keepText);
   }
-  void textValue(int row, int col, const QString& s, bool keepText) {
-    if (s.isEmpty()) return blank(row, col);
+  // A cell of the list: read in place where it is a text or a number, without a QVariant.
+  void cell(int row, int col, const ResultModel& m, int r, int from, bool keepText) {
+    if (const QString* s = m.sharedTextAt(r, from)) return listText(row, col, s, keepText);
+    if (m.isNullAt(r, from)) return blank(row, col);
+    if (!keepText && m.isNumberAt(r, from)) return number(row, col, m.numberAt(r, from));
+    value(row, col, m.valueAt(r, from), keepText);
+  }
+  // Written as text: true; converted to a number or a date, or blank: false.
+  bool textValue(int row, int col, const QString& s, bool keepText) {
+    if (s.isEmpty()) return blank(row, col), false;
     if (!keepText) {
       double d = 0;
-      if (looksNumeric(s, &d)) return number(row, col, d);
+      if (looksNumeric(s, &d)) return number(row, col, d), false;
       lxw_datetime dt;
-      if (looksLikeDate(s, &dt))
-        return check(worksheet_write_datetime(ws_, lxw_row_t(row), lxw_col_t(col), &dt, bodyDate_));
+      if (looksLikeDate(s, &dt)) {
+        check(worksheet_write_datetime(ws_, lxw_row_t(row), lxw_col_t(col), &dt, bodyDate_));
+        return false;
+      }
     }
     text(row, col, s);
+    return true;
   }
   lxw_format* head() const { return head_; }
 
@@ -163,6 +189,11 @@ class Writer {
   lxw_format* bodyDate_ = nullptr;
   lxw_format* head_ = nullptr;
   std::string utf8_;
+  struct Last {
+    const QString* text = nullptr;  // the text last written as text in the column
+    std::string utf8;
+  };
+  std::vector<Last> last_;
 };
 
 // A sheet name the spreadsheet accepts: at most 31 characters, none of []:*?/\.
@@ -256,7 +287,7 @@ ExportResult writeSheet(const QString& path, const SheetContent& content,
       if (from < 0)
         w.blank(row, c);
       else
-        w.value(row, c, model.valueAt(r, from), col.keepText);
+        w.cell(row, c, model, r, from, col.keepText);
     }
     ++result.rows;
   }

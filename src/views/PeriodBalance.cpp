@@ -112,7 +112,8 @@ Sql ledgerWhere(const PeriodCriteria& c, const QString& base) {
     return s.add(QStringLiteral(" WHERE theDate||''<=?"), {dateText(c.to)})
         .add(storageFilter(c))
         .add(articleFilter(c));
-  s.add(QStringLiteral(" WHERE %1<=? AND %1>=?").arg(dateColumn(c)), {dateText(c.to), dayAfter(base)});
+  s.add(QStringLiteral(" WHERE %1<=? AND %1>=?").arg(dateColumn(c)),
+        {dateText(c.to), dayAfter(base)});
   return s.add(storageFilter(c)).add(articleFilter(c));
 }
 
@@ -599,8 +600,7 @@ void periodBalanceInParts(Db& db, const PeriodCriteria& c, int firstArticles,
   Sql first;
   first.add(QStringLiteral("SELECT ID FROM UArticle WHERE 1=1"))
       .add(articleFilter(c, QStringLiteral("ID")))
-      .add(QStringLiteral(" ORDER BY ") + articleOrder(c, QString()) +
-               QStringLiteral(" LIMIT ?"),
+      .add(QStringLiteral(" ORDER BY ") + articleOrder(c, QString()) + QStringLiteral(" LIMIT ?"),
            {firstArticles});
   PeriodCriteria head = c;
   for (const QVariantList& r : db.query(first.text, first.params).rows)

@@ -116,14 +116,28 @@ TEST_F(SheetExportTest, PlainListFollowsTheSortAndKeepsCodesAsText) {
 // written as it is, characters beyond the basic plane and markup characters included.
 TEST_F(SheetExportTest, TextsBecomeNumbersOrDatesOnlyWhenTheyAreExactlyThat) {
   const std::vector<std::pair<QString, QString>> cases{
-      {"12", "int"},         {"-3.5", "float"},
-      {"007", "int"},        {"1.", "str"},
-      {".5", "str"},         {"1e5", "str"},
-      {"+4", "str"},         {"1 2", "str"},
-      {"１２", "str"},       {"2024-02-29", "datetime"},
-      {"2023-02-29", "str"}, {"2024-13-01", "str"},
-      {"2024/03/01", "str"}, {"2024-3-1xx", "str"},
-      {"0000-01-01", "str"}, {"𠮷野家 <&> \"é\"", "str"}};
+      {"12", "int"},
+      {"-3.5", "float"},
+      {"007", "int"},
+      {"1.", "str"},
+      {".5", "str"},
+      {"1e5", "str"},
+      {"+4", "str"},
+      {"1 2", "str"},
+      {"１２", "str"},
+      {"2024-02-29", "datetime"},
+      {"2023-02-29", "str"},
+      {"2024-13-01", "str"},
+      {"2024/03/01", "str"},
+      {"2024-3-1xx", "str"},
+      {"0000-01-01", "str"},
+      {"𠮷野家 <&> \"é\"", "str"},
+      // Repeated in the next row (one text held once): written again in full.
+      {"𠮷野家 <&> \"é\"", "str"},
+      {"2024-02-29", "datetime"},
+      {"2024-02-29", "datetime"},
+      {"12", "int"},
+      {"12", "int"}};
   ResultSet rs;
   rs.columns = {"值"};
   for (const auto& c : cases) rs.rows.push_back({c.first});
