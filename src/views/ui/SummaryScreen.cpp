@@ -16,8 +16,11 @@
 namespace rx::ui {
 
 namespace {
+// A sum of many values carries the rounding of each addition in its last digits (a year's 金额
+// read 1234567.89000001); twelve significant digits show every cent of sums up to ten thousand
+// million and none of that.
 QString shown(const QVariant& v) {
-  if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+  if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 12);
   return v.toString();
 }
 }  // namespace
