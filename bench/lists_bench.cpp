@@ -3,8 +3,9 @@
 // statistics and the period report (over the last year). For each it clicks 查询 and records
 //   - the time to the first rows in the grid,
 //   - the time to the whole list (the screen no longer says it is reading),
-//   - the longest gap between two turns of the event loop while the list loads (a zero timer
-//     notes every turn), and
+//   - the longest gap between two turns of the event loop while the list loads (a timer of one
+//     millisecond notes the turns: a zero timer would keep the window's thread busy and take the
+//     reading thread's processor on a small machine, which a clerk's idle window does not), and
 //   - the time a title click then takes to sort the list (by the article name where it has one)
 //     and the longest the window waited meanwhile,
 //   - the memory the loaded list holds (resident size after the load, less before the click),
@@ -97,9 +98,10 @@ Figures measure(Session& session, const Target& t) {
   bool clicked = false;
   QEventLoop loop;
   QTimer ticker;
-  ticker.setInterval(0);
+  ticker.setInterval(1);
+  ticker.setTimerType(Qt::PreciseTimer);
   auto loading = [&] { return screen->property("loading").toBool(); };
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
+  const QMetaObject::Connection loadTicks = QObject::connect(&ticker, &QTimer::timeout, [&] {
     if (turn.isValid()) f.stallMs = std::max(f.stallMs, turn.nsecsElapsed() / 1e6);
     turn.restart();
     if (!clicked) return;
@@ -121,6 +123,7 @@ Figures measure(Session& session, const Target& t) {
   ticker.start();
   loop.exec();
   ticker.stop();
+  QObject::disconnect(loadTicks);
   if (f.firstMs < 0) f.firstMs = f.wholeMs;
   f.rows = grid->model()->rowCount();
   f.residentMb = residentMb() - before;
@@ -134,12 +137,17 @@ Figures measure(Session& session, const Target& t) {
     sorting.start();
     gap.start();
     if (column >= 0) grid->horizontalHeader()->sectionClicked(column);
-    for (;;) {
+    f.sortStallMs = gap.nsecsElapsed() / 1e6;
+    QEventLoop sortLoop;
+    QObject::connect(&ticker, &QTimer::timeout, &sortLoop, [&] {
       f.sortStallMs = std::max(f.sortStallMs, gap.nsecsElapsed() / 1e6);
-      if (!grid->resultModel()->sorting()) break;
       gap.restart();
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+      if (!grid->resultModel()->sorting()) sortLoop.quit();
+    });
+    gap.restart();
+    ticker.start();
+    if (grid->resultModel()->sorting()) sortLoop.exec();
+    ticker.stop();
     f.sortMs = sorting.nsecsElapsed() / 1e6;
   }
   return f;
