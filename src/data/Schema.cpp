@@ -148,10 +148,15 @@ std::vector<Table> trailingTables() {
         {"theSM", T::YesNo, 0, "1"},
         {"SMJG", T::Int, 0, "50"}}},
       {"SDJ", {{"ID", T::Key}, {"theT", T::Text, 20}, {"theName", T::Text, 20}}},
-      // The closed months (yyyy-MM), each closed after the one before, and the closing figures
-      // of every article and storage at each closed month's end.
+      // The closed months (yyyy-MM), each closed after the one before, with the columns of
+      // their running totals (USFC_Sum), and the closing figures of every article and storage at
+      // each closed month's end.
       {"USFC_Month",
-       {{"ID", T::Key}, {"theMonth", T::Text, 7}, {"UName", T::Text, 20}, {"theDate", T::Date}}},
+       {{"ID", T::Key},
+        {"theMonth", T::Text, 7},
+        {"UName", T::Text, 20},
+        {"theDate", T::Date},
+        {"theSumKeys", T::Text}}},
       {"USFC_Close",
        {{"ID", T::Key},
         {"theMonth", T::Text, 7},
@@ -170,6 +175,12 @@ std::vector<Table> trailingTables() {
         {"theColumn", T::Text, 24},
         {"theQty", T::Qty},
         {"theAmount", T::Money}}},
+      // Per closed month and article over every storage: the running totals of the report's
+      // columns since the first closed month and the closing figures, as text in the order of
+      // the month's theSumKeys (see MonthSums.h), so the report over every storage reads two rows
+      // per article for any range of closed months.
+      {"USFC_Sum",
+       {{"ID", T::Key}, {"theMonth", T::Text, 7}, {"AID", T::Ref}, {"theSums", T::Text}}},
   };
 }
 
@@ -202,6 +213,9 @@ std::vector<Index> buildIndexes() {
       {"USFC_Move_theMonth", "USFC_Move", "theMonth", false,
        "the period report finds the first and last row of a range of closed months; reopening "
        "drops a month's"},
+      {"USFC_Sum_theMonth", "USFC_Sum", "theMonth,AID", true,
+       "the period report finds the first and last row of a closed month's totals; one row per "
+       "article; reopening drops a month's"},
       {"UWList_theDate", "UWList", "theDate", false,
        "the period report reads the ledger rows of the open months and of the ends of its range"},
       {"UArticle_theNum", "UArticle", "theNum", true,

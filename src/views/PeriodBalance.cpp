@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "data/LikePattern.h"
+#include "data/MonthSums.h"
 #include "data/StockBook.h"
 
 namespace rx::views {
@@ -198,7 +199,8 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c) {
 // The closed months wholly inside the period, where months are closed: their movements and the
 // closing figures of the last are stored, so only the ledger rows around them are read.
 struct ClosedSpan {
-  QString first, last;  // yyyy-MM; empty: none
+  QString first, last;     // yyyy-MM; empty: none
+  bool fromFirst = false;  // `first` is the first month ever closed
 };
 
 ClosedSpan closedSpanOf(Db& db, const PeriodCriteria& c) {
@@ -211,13 +213,16 @@ ClosedSpan closedSpanOf(Db& db, const PeriodCriteria& c) {
   const QString first = std::max(monthText(whole1), rs.text(0, QStringLiteral("f")));
   const QString last = std::min(monthText(whole2), rs.text(0, QStringLiteral("l")));
   if (first > last || whole1 > whole2) return {};
-  return {first, last};
+  return {first, last, first == rs.text(0, QStringLiteral("f"))};
 }
 
 // What one article adds up to while the sources are read.
+// The movements as exact sums: over every storage they may be the difference of two months'
+// running totals.
 struct Sums {
-  double openQty = 0, closeQty = 0, openAmount = 0, closeAmount = 0, inAmount = 0, outAmount = 0;
-  std::vector<double> moved;
+  double openQty = 0, closeQty = 0, openAmount = 0, closeAmount = 0;
+  closing::ExactSum inAmount, outAmount;
+  std::vector<closing::ExactSum> moved;
   bool estimated = false;
 };
 
@@ -226,7 +231,11 @@ struct Sums {
 // movements of the closed months inside the period (if any) as stored, of the days before and
 // after them from the ledger; the closing from the last closed month's figures (the last inside
 // the period, else the base month's) and the rows after it. Each source is read in one pass and
-// summed per article here, so no statement sorts them all.
+// summed per article here, so no statement sorts them all. Over every storage the closed months'
+// figures and movements are their running totals per article (USFC_Sum), where every month
+// needed has them: the closing figures of a month's row, the movements of a range the difference
+// of its last month's totals and those of the month before it; else, and for one storage, the
+// figures per article and storage (USFC_Close) and every stored movement (USFC_Move).
 PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& base,
                                 const ClosedSpan& span) {
   const auto& cols = periodColumns();
@@ -239,14 +248,11 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
   sums.reserve(1 << 17);
   const auto sumsOf = [&](qint64 article) -> Sums& {
     Sums& s = sums[article];
-    if (s.moved.empty()) s.moved.assign(cols.size(), 0.0);
+    if (s.moved.empty()) s.moved.resize(cols.size());
     return s;
   };
-  const auto read = [&](const Sql& sql, const std::function<void(const ResultSet&, int)>& row) {
-    db.stream(sql.text, sql.params, 50000, [&](ResultSet& batch) {
-      for (int r = 0; r < batch.size(); ++r) row(batch, r);
-      return true;
-    });
+  const auto read = [&](const Sql& sql, const std::function<void(const RowView&)>& row) {
+    db.eachRow(sql.text, sql.params, row);
   };
 
   // A closed month's rows are written by one statement and months close one after the other,
@@ -263,60 +269,119 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
           {rs.integer(0, QStringLiteral("f")), rs.integer(0, QStringLiteral("l")), first, last});
     return s;
   };
-  // The closing figures of a closed month, per article and storage.
-  const auto closed = [&](const QString& month) {
-    Sql s;
-    s.add(QStringLiteral("SELECT AID, theCount, theAmount FROM USFC_Close"))
-        .add(between(QStringLiteral("USFC_Close"), month, month))
-        .add(storageFilter(c))
-        .add(articleFilter(c));
-    return s;
+  // The column a stored key counts in, -1 for none: a key no column has any more counts in its
+  // side's catch-all.
+  const auto placeOf = [&](const QString& key) {
+    const int k = periodColumnOf(key);
+    return k >= 0 && counts(cols[static_cast<std::size_t>(k)], c) ? k : -1;
   };
-  if (!base.isEmpty())
-    read(closed(base), [&](const ResultSet& rs, int r) {
-      Sums& s = sumsOf(fieldInt(rs.value(r, 0)));
-      const double qty = fieldFloat(rs.value(r, 1)), amount = fieldFloat(rs.value(r, 2));
-      s.openQty += qty;
-      s.openAmount += amount;
-      if (inside) return;
-      s.closeQty += qty;
-      s.closeAmount += amount;
-    });
-  if (inside)
-    read(closed(span.last), [&](const ResultSet& rs, int r) {
-      Sums& s = sumsOf(fieldInt(rs.value(r, 0)));
-      s.closeQty += fieldFloat(rs.value(r, 1));
-      s.closeAmount += fieldFloat(rs.value(r, 2));
-    });
+  // What a stored movement adds to an article's sums, turned round for the issue columns.
+  const auto addMoved = [&](Sums& sum, std::size_t k, closing::Billionths qty,
+                            closing::Billionths amount, bool taken) {
+    const bool in = cols[k].side == Side::In;
+    closing::ExactSum& into = in ? sum.inAmount : sum.outAmount;
+    if (in == taken) {
+      qty = -qty;
+      amount = -amount;
+    }
+    closing::addTo(sum.moved[k], qty);
+    closing::addTo(into, amount);
+  };
 
-  // The stored movements of the closed months, turned round for the issue columns; those of a
-  // key no column has any more count in their side's catch-all.
-  if (inside) {
-    Sql s;
-    s.add(QStringLiteral("SELECT AID, theColumn, theQty, theAmount FROM USFC_Move"))
-        .add(between(QStringLiteral("USFC_Move"), span.first, span.last))
-        .add(storageFilter(c))
-        .add(articleFilter(c));
-    QHash<QString, int> places;
-    read(s, [&](const ResultSet& rs, int r) {
-      const QString key = fieldText(rs.value(r, 1));
-      auto it = places.constFind(key);
-      if (it == places.cend()) {
-        const int k = periodColumnOf(key);
-        it = places.insert(key, k >= 0 && counts(cols[static_cast<std::size_t>(k)], c) ? k : -1);
-      }
-      if (it.value() < 0) return;
-      const auto k = static_cast<std::size_t>(it.value());
-      Sums& sum = sumsOf(fieldInt(rs.value(r, 0)));
-      const double qty = fieldFloat(rs.value(r, 2)), amount = fieldFloat(rs.value(r, 3));
-      if (cols[k].side == Side::In) {
-        sum.moved[k] += qty;
-        sum.inAmount += amount;
-      } else {
-        sum.moved[k] -= qty;
-        sum.outAmount -= amount;
-      }
-    });
+  // The month before the closed months inside the period, whose totals theirs start from (empty
+  // when they start from the first closed month).
+  const QString beforeSpan =
+      inside && !span.fromFirst
+          ? firstDay(span.first).addMonths(-1).toString(QStringLiteral("yyyy-MM"))
+          : QString();
+  QStringList needed;
+  for (const QString& m : {base, beforeSpan, inside ? span.last : QString()})
+    if (!m.isEmpty() && !needed.contains(m)) needed << m;
+  const QHash<QString, QStringList> keys =
+      isAll(c) ? closing::sumKeys(db, needed) : QHash<QString, QStringList>();
+  const bool summed = isAll(c) && keys.size() == needed.size();
+
+  if (summed) {
+    for (const QString& month : needed) {
+      const bool opens = month == base, ends = inside ? month == span.last : month == base;
+      const bool runsTo = inside && month == span.last, runsFrom = month == beforeSpan;
+      const QStringList& monthKeys = keys[month];
+      std::vector<int> place;
+      for (const QString& k : monthKeys) place.push_back(placeOf(k));
+      Sql s;
+      s.add(QStringLiteral("SELECT AID, theSums FROM USFC_Sum"))
+          .add(between(QStringLiteral("USFC_Sum"), month, month))
+          .add(articleFilter(c));
+      closing::MonthSumRow row;
+      read(s, [&](const RowView& r) {
+        closing::decodeSums(r.utf8(1), static_cast<int>(monthKeys.size()), row);
+        Sums& sum = sumsOf(r.integer(0));
+        if (opens) {
+          sum.openQty += closing::valueOf(row.closeQty);
+          sum.openAmount += closing::valueOf(row.closeAmount);
+        }
+        if (ends) {
+          sum.closeQty += closing::valueOf(row.closeQty);
+          sum.closeAmount += closing::valueOf(row.closeAmount);
+        }
+        if (!runsTo && !runsFrom) return;
+        for (std::size_t k = 0; k < place.size(); ++k)
+          if (place[k] >= 0)
+            addMoved(sum, static_cast<std::size_t>(place[k]), row.qty[k], row.amount[k], runsFrom);
+      });
+    }
+  } else {
+    // The closing figures of a closed month, per article and storage.
+    const auto closed = [&](const QString& month) {
+      Sql s;
+      s.add(QStringLiteral("SELECT AID, theCount, theAmount FROM USFC_Close"))
+          .add(between(QStringLiteral("USFC_Close"), month, month))
+          .add(storageFilter(c))
+          .add(articleFilter(c));
+      return s;
+    };
+    if (!base.isEmpty())
+      read(closed(base), [&](const RowView& r) {
+        Sums& s = sumsOf(r.integer(0));
+        const double qty = r.real(1), amount = r.real(2);
+        s.openQty += qty;
+        s.openAmount += amount;
+        if (inside) return;
+        s.closeQty += qty;
+        s.closeAmount += amount;
+      });
+    if (inside)
+      read(closed(span.last), [&](const RowView& r) {
+        Sums& s = sumsOf(r.integer(0));
+        s.closeQty += r.real(1);
+        s.closeAmount += r.real(2);
+      });
+
+    // The stored movements of the closed months.
+    if (inside) {
+      Sql s;
+      s.add(QStringLiteral("SELECT AID, theColumn, theQty, theAmount FROM USFC_Move"))
+          .add(between(QStringLiteral("USFC_Move"), span.first, span.last))
+          .add(storageFilter(c))
+          .add(articleFilter(c));
+      QHash<QString, int> places;
+      read(s, [&](const RowView& r) {
+        const QString key = r.text(1);
+        auto it = places.constFind(key);
+        if (it == places.cend()) it = places.insert(key, placeOf(key));
+        if (it.value() < 0) return;
+        const auto k = static_cast<std::size_t>(it.value());
+        Sums& sum = sumsOf(r.integer(0));
+        const double qty = r.real(2), amount = r.real(3);
+        if (cols[k].side == Side::In) {
+          sum.moved[k].add(qty);
+          sum.inAmount.add(amount);
+        } else {
+          sum.moved[k].add(-qty);
+          sum.outAmount.add(-amount);
+        }
+      });
+    }
   }
 
   // The ledger rows around the closed months: after the base month up to the first of them, and
@@ -361,7 +426,7 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     bool placed = false;
     int iAid = 0, iOid = 0, iCid = 0, iAb = 0, iAa = 0, iEst = 0, iIa = 0, iOa = 0, iOq = 0,
         iCq = 0, iBq = 0, iMq = 0;
-    read(pairs, [&](const ResultSet& rs, int r) {
+    read(pairs, [&](const RowView& rs) {
       if (!placed) {
         placed = true;
         for (std::size_t k = 0; k < cols.size(); ++k)
@@ -379,18 +444,16 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
         iBq = rs.column(QStringLiteral("bqty"));
         iMq = rs.column(QStringLiteral("mqty"));
       }
-      Sums& s = sumsOf(fieldInt(rs.value(r, iAid)));
-      if (!rs.value(r, iOid).isNull())
-        s.openQty += fieldFloat(rs.value(r, iOq)) - fieldFloat(rs.value(r, iBq));
-      if (!rs.value(r, iCid).isNull())
-        s.closeQty += fieldFloat(rs.value(r, iCq)) - fieldFloat(rs.value(r, iMq));
-      s.openAmount += fieldFloat(rs.value(r, iAb));
-      s.closeAmount += fieldFloat(rs.value(r, iAa));
-      s.inAmount += fieldFloat(rs.value(r, iIa));
-      s.outAmount += fieldFloat(rs.value(r, iOa));
+      Sums& s = sumsOf(rs.integer(iAid));
+      if (!rs.isNull(iOid)) s.openQty += rs.real(iOq) - rs.real(iBq);
+      if (!rs.isNull(iCid)) s.closeQty += rs.real(iCq) - rs.real(iMq);
+      s.openAmount += rs.real(iAb);
+      s.closeAmount += rs.real(iAa);
+      s.inAmount.add(rs.real(iIa));
+      s.outAmount.add(rs.real(iOa));
       for (std::size_t k = 0; k < cols.size(); ++k)
-        if (q[k] >= 0) s.moved[k] += fieldFloat(rs.value(r, q[k]));
-      if (fieldInt(rs.value(r, iEst)) != 0) s.estimated = true;
+        if (q[k] >= 0) s.moved[k].add(rs.real(q[k]));
+      if (rs.integer(iEst) != 0) s.estimated = true;
     });
   }
 
@@ -406,8 +469,8 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
   PeriodBalance b;
   b.baseMonth = base;
   b.lines.reserve(sums.size());
-  read(articles, [&](const ResultSet& rs, int r) {
-    const auto it = sums.find(fieldInt(rs.value(r, 0)));
+  read(articles, [&](const RowView& rs) {
+    const auto it = sums.find(rs.integer(0));
     if (it == sums.end()) return;
     const Sums& s = it->second;
     PeriodLine l;
@@ -416,22 +479,22 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     l.closeQty = roundedSum(s.closeQty);
     l.openAmount = s.openAmount;
     l.closeAmount = s.closeAmount;
-    l.inAmount = s.inAmount;
-    l.outAmount = s.outAmount;
+    l.inAmount = s.inAmount.value();
+    l.outAmount = s.outAmount.value();
     l.moved.assign(cols.size(), 0.0);
     bool any = l.openQty != 0 || l.closeQty != 0 || std::fabs(l.openAmount) >= 0.005 ||
                std::fabs(l.closeAmount) >= 0.005;
     for (std::size_t k = 0; k < cols.size(); ++k) {
-      l.moved[k] = roundedSum(s.moved[k]);
+      l.moved[k] = roundedSum(s.moved[k].value());
       any = any || l.moved[k] != 0;
     }
     if (!any) return;
     if (s.estimated) b.estimated = true;
-    l.code = fieldText(rs.value(r, 1));
-    l.type = fieldText(rs.value(r, 2));
-    l.name = fieldText(rs.value(r, 3));
-    l.standard = fieldText(rs.value(r, 4));
-    l.unit = fieldText(rs.value(r, 5));
+    l.code = rs.text(1);
+    l.type = rs.text(2);
+    l.name = rs.text(3);
+    l.standard = rs.text(4);
+    l.unit = rs.text(5);
     b.lines.push_back(std::move(l));
   });
   return b;

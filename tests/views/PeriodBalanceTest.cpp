@@ -4,10 +4,13 @@
 // the same figures as the whole ledger.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "data/MonthClose.h"
+#include "data/MonthSums.h"
 #include "views/PeriodBalance.h"
 #include "views/PeriodFixture.h"
 
@@ -293,6 +296,8 @@ TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWhol
             EXPECT_EQ(f.moved, w.moved);
           }
           expectAddsUp(fast);
+          // The grid shows the same: quantities as rounded, amounts to the cent.
+          EXPECT_EQ(periodRows(fast, c.byType).rows, periodRows(slow, c.byType).rows);
         }
   };
   compare("closed");
@@ -300,21 +305,31 @@ TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWhol
   compare("March reopened");
 
   // The stored movements are what is read: a changed figure of February shows in the months
-  // around it, not in those after it.
+  // around it, not in those after it; for one storage as stored, for every storage through the
+  // running totals, made again from the stored figures and movements as the closing makes them.
   ASSERT_FALSE(closing::closeMonth(session(), "2024-03").failed());
-  const auto purchases = [&](const QDate& from, const QDate& to) {
-    return lineOf(periodBalance(db(), {from, to}), articles[0])
+  const auto purchases = [&](const QDate& from, const QDate& to, const QString& storage) {
+    return lineOf(periodBalance(db(), {from, to, storage}), articles[0])
         ->moved[static_cast<std::size_t>(columnOf("采购入库"))];
   };
-  const double before = purchases({2024, 1, 1}, {2024, 3, 31});
-  const double april = purchases({2024, 4, 1}, last);
+  const QString one = QString::number(storages[0]);
+  std::map<QString, std::array<double, 3>> before;
+  for (const QString& s : {QString(), one})
+    before[s] = {purchases({2024, 1, 1}, {2024, 3, 31}, s), purchases({2024, 3, 1}, last, s),
+                 purchases({2024, 4, 1}, last, s)};
   db().exec(
       "insert into USFC_Move(theMonth,SID,AID,theColumn,theQty,theAmount) "
       "values('2024-02',?,?,?,7,70)",
       {storages[0], articles[0],
        periodColumns()[static_cast<std::size_t>(columnOf("采购入库"))].key()});
-  EXPECT_DOUBLE_EQ(purchases({2024, 1, 1}, {2024, 3, 31}), before + 7);
-  EXPECT_DOUBLE_EQ(purchases({2024, 4, 1}, last), april);
+  db().exec("delete from USFC_Sum");
+  EXPECT_EQ(closing::storeClosedSums(db()), 3 * static_cast<qint64>(articles.size()));
+  for (const QString& s : {QString(), one}) {
+    SCOPED_TRACE(s.toStdString());
+    EXPECT_DOUBLE_EQ(purchases({2024, 1, 1}, {2024, 3, 31}, s), before[s][0] + 7);
+    EXPECT_DOUBLE_EQ(purchases({2024, 3, 1}, last, s), before[s][1]);
+    EXPECT_DOUBLE_EQ(purchases({2024, 4, 1}, last, s), before[s][2]);
+  }
 }
 
 TEST_F(PeriodHistoryTest, MonthEndValuesAreTheClosingValuesOfEachMonth) {
