@@ -3,6 +3,7 @@
 #include <QDate>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -57,18 +58,25 @@ void putBillionths(std::string& out, Billionths b) {
 Billionths readBillionths(const char*& p, const char* end) {
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  Billionths whole = 0, fraction = 0;
+  // Counted in 64 bits while they hold the digits (up to 18), as nearly every total does.
+  quint64 head = 0;
+  int digits = 0;
+  for (; p < end && *p >= '0' && *p <= '9' && digits < 18; ++digits)
+    head = head * 10 + (*p++ - '0');
+  Billionths whole = head, fraction = 0;
   bool number = true;
   while (p < end && *p >= '0' && *p <= '9') whole = whole * 10 + (*p++ - '0');
   if (p < end && *p == '.') {
     ++p;
     int places = 0;
+    quint64 f = 0;
     for (; p < end && *p >= '0' && *p <= '9'; ++p)
       if (places < 9) {
-        fraction = fraction * 10 + (*p - '0');
+        f = f * 10 + static_cast<quint64>(*p - '0');
         ++places;
       }
-    for (; places < 9; ++places) fraction *= 10;
+    for (; places < 9; ++places) f *= 10;
+    fraction = f;
   }
   if (p < end && *p != ';') number = false;
   while (p < end && *p != ';') ++p;
@@ -90,36 +98,21 @@ SqlPart monthRows(Db& db, const QString& table, const QString& month) {
 
 }  // namespace
 
-void ExactSum::add(double x) {
-  const double s = hi + x;
-  const double back = s - hi;
-  lo += (hi - (s - back)) + (x - back);
-  hi = s;
-}
-
-void ExactSum::add(const ExactSum& s) {
-  add(s.hi);
-  lo += s.lo;
-}
-
-void ExactSum::subtract(const ExactSum& s) {
-  add(-s.hi);
-  lo -= s.lo;
-}
-
 Billionths billionthsOf(double v) {
   const double b = std::round(v * static_cast<double>(kBillion));
   return std::isfinite(b) ? static_cast<Billionths>(b) : 0;
 }
 
 double valueOf(Billionths b) {
+  // Whole and fraction apart, so a large total keeps its fraction; most fit 64 bits, whose
+  // division the processor does itself.
+  if (b >= std::numeric_limits<qint64>::min() && b <= std::numeric_limits<qint64>::max()) {
+    const auto n = static_cast<qint64>(b);
+    return static_cast<double>(n / kBillion) +
+           static_cast<double>(n % kBillion) / static_cast<double>(kBillion);
+  }
   return static_cast<double>(b / kBillion) +
          static_cast<double>(b % kBillion) / static_cast<double>(kBillion);
-}
-
-void addTo(ExactSum& sum, Billionths b) {
-  sum.add(static_cast<double>(b / kBillion));
-  sum.add(static_cast<double>(b % kBillion) / static_cast<double>(kBillion));
 }
 
 QString encodeSums(const MonthSumRow& row) {

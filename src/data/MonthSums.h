@@ -28,21 +28,8 @@ namespace rx::closing {
 // A count of billionths: wide enough for any total of any article, however long it is kept.
 __extension__ typedef __int128 Billionths;
 
-// A sum and what its rounding lost (an error-free running sum): adding many doubles, or values
-// of billionths, and taking two such sums apart leaves only the rounding of the result.
-struct ExactSum {
-  double hi = 0, lo = 0;
-  void add(double x);
-  void add(const ExactSum& s);
-  void subtract(const ExactSum& s);
-  double value() const { return hi + lo; }
-};
-
 Billionths billionthsOf(double v);  // rounded to the nearest
 double valueOf(Billionths b);       // the nearest double
-// The value added as its whole part and its fraction, each a double of its own, so that a total
-// taken from another loses nothing of either.
-void addTo(ExactSum& sum, Billionths b);
 
 // One article's row of a month: its closing figures and the running totals per key of the month.
 struct MonthSumRow {

@@ -217,12 +217,12 @@ ClosedSpan closedSpanOf(Db& db, const PeriodCriteria& c) {
 }
 
 // What one article adds up to while the sources are read.
-// The movements as exact sums: over every storage they may be the difference of two months'
-// running totals.
 struct Sums {
-  double openQty = 0, closeQty = 0, openAmount = 0, closeAmount = 0;
-  closing::ExactSum inAmount, outAmount;
-  std::vector<closing::ExactSum> moved;
+  double openQty = 0, closeQty = 0, openAmount = 0, closeAmount = 0, inAmount = 0, outAmount = 0;
+  std::vector<double> moved;
+  // What the running totals add (per column, then received and issued amounts), in billionths:
+  // the difference of two months' totals taken exactly, then added to the rest once.
+  std::vector<closing::Billionths> stored;
   bool estimated = false;
 };
 
@@ -248,7 +248,7 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
   sums.reserve(1 << 17);
   const auto sumsOf = [&](qint64 article) -> Sums& {
     Sums& s = sums[article];
-    if (s.moved.empty()) s.moved.resize(cols.size());
+    if (s.moved.empty()) s.moved.assign(cols.size(), 0.0);
     return s;
   };
   const auto read = [&](const Sql& sql, const std::function<void(const RowView&)>& row) {
@@ -279,13 +279,13 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
   const auto addMoved = [&](Sums& sum, std::size_t k, closing::Billionths qty,
                             closing::Billionths amount, bool taken) {
     const bool in = cols[k].side == Side::In;
-    closing::ExactSum& into = in ? sum.inAmount : sum.outAmount;
     if (in == taken) {
       qty = -qty;
       amount = -amount;
     }
-    closing::addTo(sum.moved[k], qty);
-    closing::addTo(into, amount);
+    if (sum.stored.empty()) sum.stored.assign(cols.size() + 2, 0);
+    sum.stored[k] += qty;
+    sum.stored[cols.size() + (in ? 0 : 1)] += amount;
   };
 
   // The month before the closed months inside the period, whose totals theirs start from (empty
@@ -374,11 +374,11 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
         Sums& sum = sumsOf(r.integer(0));
         const double qty = r.real(2), amount = r.real(3);
         if (cols[k].side == Side::In) {
-          sum.moved[k].add(qty);
-          sum.inAmount.add(amount);
+          sum.moved[k] += qty;
+          sum.inAmount += amount;
         } else {
-          sum.moved[k].add(-qty);
-          sum.outAmount.add(-amount);
+          sum.moved[k] -= qty;
+          sum.outAmount -= amount;
         }
       });
     }
@@ -449,10 +449,10 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
       if (!rs.isNull(iCid)) s.closeQty += rs.real(iCq) - rs.real(iMq);
       s.openAmount += rs.real(iAb);
       s.closeAmount += rs.real(iAa);
-      s.inAmount.add(rs.real(iIa));
-      s.outAmount.add(rs.real(iOa));
+      s.inAmount += rs.real(iIa);
+      s.outAmount += rs.real(iOa);
       for (std::size_t k = 0; k < cols.size(); ++k)
-        if (q[k] >= 0) s.moved[k].add(rs.real(q[k]));
+        if (q[k] >= 0) s.moved[k] += rs.real(q[k]);
       if (rs.integer(iEst) != 0) s.estimated = true;
     });
   }
@@ -479,13 +479,16 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     l.closeQty = roundedSum(s.closeQty);
     l.openAmount = s.openAmount;
     l.closeAmount = s.closeAmount;
-    l.inAmount = s.inAmount.value();
-    l.outAmount = s.outAmount.value();
+    const auto stored = [&](std::size_t k) {
+      return s.stored.empty() ? 0.0 : closing::valueOf(s.stored[k]);
+    };
+    l.inAmount = s.inAmount + stored(cols.size());
+    l.outAmount = s.outAmount + stored(cols.size() + 1);
     l.moved.assign(cols.size(), 0.0);
     bool any = l.openQty != 0 || l.closeQty != 0 || std::fabs(l.openAmount) >= 0.005 ||
                std::fabs(l.closeAmount) >= 0.005;
     for (std::size_t k = 0; k < cols.size(); ++k) {
-      l.moved[k] = roundedSum(s.moved[k].value());
+      l.moved[k] = roundedSum(s.moved[k] + stored(k));
       any = any || l.moved[k] != 0;
     }
     if (!any) return;
@@ -565,13 +568,24 @@ ResultSet periodRows(const PeriodBalance& b, bool byType) {
   const auto row = [&](const QString& code, const QString& type, const QString& name,
                        const QString& standard, const QString& unit, const PeriodLine& l,
                        const QVariant& aid) {
-    QVariantList v{code, type, name, standard, unit, quantity(l.openQty), cents(l.openAmount)};
+    // One list of the row's size: a report of every article makes a hundred thousand of them.
+    QVariantList v;
+    v.reserve(rs.columns.size());
+    v.emplace_back(code);
+    v.emplace_back(type);
+    v.emplace_back(name);
+    v.emplace_back(standard);
+    v.emplace_back(unit);
+    v.emplace_back(quantity(l.openQty));
+    v.emplace_back(cents(l.openAmount));
     for (Side side : {Side::In, Side::Out}) {
       for (std::size_t k = 0; k < cols.size(); ++k)
-        if (cols[k].side == side) v << quantity(l.moved[k]);
-      v << cents(side == Side::In ? l.inAmount : l.outAmount);
+        if (cols[k].side == side) v.emplace_back(quantity(l.moved[k]));
+      v.emplace_back(cents(side == Side::In ? l.inAmount : l.outAmount));
     }
-    v << quantity(l.closeQty) << cents(l.closeAmount) << aid;
+    v.emplace_back(quantity(l.closeQty));
+    v.emplace_back(cents(l.closeAmount));
+    v.emplace_back(aid);
     return v;
   };
   const auto add = [&](PeriodLine& into, const PeriodLine& l) {
@@ -584,6 +598,7 @@ ResultSet periodRows(const PeriodBalance& b, bool byType) {
     into.moved.resize(cols.size(), 0.0);
     for (std::size_t k = 0; k < cols.size(); ++k) into.moved[k] += l.moved[k];
   };
+  rs.rows.reserve(b.lines.size() + 1);
   PeriodLine total, sub;
   for (std::size_t i = 0; i < b.lines.size(); ++i) {
     const PeriodLine& l = b.lines[i];
