@@ -117,6 +117,39 @@ TEST(PeriodBalanceTest, EachMovementNetsIntoItsKindsColumn) {
   }
 }
 
+// Running totals far larger than a month's figures take nothing from them: the months after a
+// large purchase show their small quantities and amounts as the ledger does, in the figures and in
+// the grid (0.1 + 0.2 is 0.3; 0.015 is 0.02, not 0.01).
+TEST(PeriodBalanceTest, LargeRunningTotalsLeaveTheSmallFiguresOfLaterMonthsAsTheLedgerHasThem) {
+  test::PeriodBed bed;
+  bed.session().myLoginDate = "2024-04-10";
+  const auto purchase = [&](double quantity, const QDate& day, double price) {
+    bed.book(Kind::Purchase, MovementAction::Save, bed.articles[0], bed.storages[0], quantity, day,
+             price);
+  };
+  purchase(123456789.7, {2024, 1, 10}, 1000.01);
+  purchase(0.1, {2024, 2, 10}, 0.05);
+  purchase(0.2, {2024, 2, 11}, 0.05);
+  purchase(0.1, {2024, 3, 10}, 0.05);
+  for (const char* month : {"2024-01", "2024-02", "2024-03"})
+    ASSERT_FALSE(closing::closeMonth(bed.session(), month).failed()) << month;
+  for (const auto& [from, to] : {std::pair{QDate(2024, 2, 1), QDate(2024, 2, 29)},
+                                 std::pair{QDate(2024, 2, 1), QDate(2024, 3, 31)},
+                                 std::pair{QDate(2024, 3, 1), QDate(2024, 3, 31)}}) {
+    SCOPED_TRACE(from.toString("yyyy-MM-dd").toStdString());
+    const PeriodCriteria c{from, to};
+    const PeriodBalance fast = periodBalance(bed.db(), c),
+                        slow = periodBalanceFromLedger(bed.db(), c);
+    ASSERT_EQ(fast.lines.size(), 1u);
+    EXPECT_EQ(fast.lines[0].moved, slow.lines[0].moved);
+    EXPECT_NEAR(fast.lines[0].inAmount, slow.lines[0].inAmount, 1e-12);
+    EXPECT_EQ(periodRows(fast, false).rows, periodRows(slow, false).rows);
+  }
+  EXPECT_EQ(lineOf(periodBalance(bed.db(), {{2024, 2, 1}, {2024, 2, 29}}), bed.articles[0])
+                ->moved[static_cast<std::size_t>(columnOf("采购入库"))],
+            0.3);
+}
+
 class PeriodHistoryTest : public ::testing::Test, public test::PeriodBed {
  protected:
   void SetUp() override { generate(first, 120, 7); }
