@@ -121,6 +121,10 @@ QString encodeSums(const MonthSumRow& row) {
   putBillionths(out, row.closeQty);
   out += ';';
   putBillionths(out, row.closeAmount);
+  out += ';';
+  putBillionths(out, row.openQty);
+  out += ';';
+  putBillionths(out, row.openAmount);
   std::size_t used = out.size();
   for (std::size_t k = 0; k < row.qty.size(); ++k) {
     out += ';';
@@ -142,6 +146,8 @@ void decodeSums(QByteArrayView text, int keys, MonthSumRow& row) {
   const char* end = p + text.size();
   row.closeQty = readBillionths(p, end);
   row.closeAmount = readBillionths(p, end);
+  row.openQty = readBillionths(p, end);
+  row.openAmount = readBillionths(p, end);
   for (std::size_t k = 0; k < n && p < end; ++k) {
     row.qty[k] = readBillionths(p, end);
     row.amount[k] = readBillionths(p, end);
@@ -190,6 +196,9 @@ qint64 storeSums(Db& db, const QString& month) {
     }
     return r;
   };
+  // A January opens the year with the closing figures of the December before; any other month
+  // goes on from the month before, its year's opening and what the year moved so far.
+  const bool newYear = month.endsWith(QStringLiteral("-01"));
   if (continues) {
     std::vector<std::size_t> to;
     for (const QString& k : carried) to.push_back(static_cast<std::size_t>(place.value(k)));
@@ -199,6 +208,13 @@ qint64 storeSums(Db& db, const QString& month) {
     db.eachRow(s.text, s.params, [&](const RowView& r) {
       decodeSums(r.utf8(1), static_cast<int>(carried.size()), old);
       MonthSumRow& row = rowOf(r.integer(0));
+      if (newYear) {
+        row.openQty = old.closeQty;
+        row.openAmount = old.closeAmount;
+        return;
+      }
+      row.openQty = old.openQty;
+      row.openAmount = old.openAmount;
       for (std::size_t k = 0; k < to.size(); ++k) {
         row.qty[to[k]] += old.qty[k];
         row.amount[to[k]] += old.amount[k];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <unordered_map>
 
 #include "data/LikePattern.h"
@@ -232,9 +233,9 @@ struct Sums {
 // after them from the ledger; the closing from the last closed month's figures (the last inside
 // the period, else the base month's) and the rows after it. Each source is read in one pass and
 // summed per article here, so no statement sorts them all. Over every storage the closed months'
-// figures and movements are their running totals per article (USFC_Sum), where every month
-// needed has them: the closing figures of a month's row, the movements of a range the difference
-// of its last month's totals and those of the month before it; else, and for one storage, the
+// figures and movements come from their rows per article (USFC_Sum, see MonthSums.h) where every
+// month needed has them: a calendar year from its December's row alone, a range within a year
+// from the rows of its last month and of the month before it; else, and for one storage, from the
 // figures per article and storage (USFC_Close) and every stored movement (USFC_Move).
 PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& base,
                                 const ClosedSpan& span) {
@@ -288,23 +289,48 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     sum.stored[cols.size() + (in ? 0 : 1)] += amount;
   };
 
-  // The month before the closed months inside the period, whose totals theirs start from (empty
-  // when they start from the first closed month).
-  const QString beforeSpan =
-      inside && !span.fromFirst
-          ? firstDay(span.first).addMonths(-1).toString(QStringLiteral("yyyy-MM"))
-          : QString();
+  // What each month's rows (USFC_Sum) give: the opening (from their closing figures, or from
+  // their year's opening), the closing, and what their year moved so far, added or taken.
+  struct Use {
+    bool opens = false, opensYear = false, closes = false, adds = false, takes = false;
+  };
+  std::map<QString, Use> plan;
+  const auto monthBefore = [](const QString& month) {
+    return firstDay(month).addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+  };
+  const auto january = [](const QString& month) { return month.endsWith(QStringLiteral("-01")); };
+  if (inside) {
+    // Year by year: what the year moved up to the range's last month in it, less what it moved
+    // before the range's first month in it (nothing before a January, or before the first month
+    // ever closed).
+    plan[span.last].closes = true;
+    const int firstYear = span.first.left(4).toInt(), lastYear = span.last.left(4).toInt();
+    for (int y = firstYear; y <= lastYear; ++y) {
+      const QString end = y == lastYear ? span.last : QStringLiteral("%1-12").arg(y);
+      const QString start = y == firstYear ? span.first : QStringLiteral("%1-01").arg(y);
+      plan[end].adds = true;
+      if (!january(start) && !(start == span.first && span.fromFirst))
+        plan[monthBefore(start)].takes = true;
+    }
+  }
+  if (!base.isEmpty()) {
+    // A range from a January opens with its year's opening, kept in the rows read for the year.
+    if (inside && january(span.first) && base == monthBefore(span.first))
+      plan[span.first.left(4) == span.last.left(4) ? span.last
+                                                   : span.first.left(4) + QStringLiteral("-12")]
+          .opensYear = true;
+    else
+      plan[base].opens = true;
+    if (!inside) plan[base].closes = true;
+  }
   QStringList needed;
-  for (const QString& m : {base, beforeSpan, inside ? span.last : QString()})
-    if (!m.isEmpty() && !needed.contains(m)) needed << m;
+  for (const auto& [month, use] : plan) needed << month;
   const QHash<QString, QStringList> keys =
       isAll(c) ? closing::sumKeys(db, needed) : QHash<QString, QStringList>();
   const bool summed = isAll(c) && keys.size() == needed.size();
 
   if (summed) {
-    for (const QString& month : needed) {
-      const bool opens = month == base, ends = inside ? month == span.last : month == base;
-      const bool runsTo = inside && month == span.last, runsFrom = month == beforeSpan;
+    for (const auto& [month, use] : plan) {
       const QStringList& monthKeys = keys[month];
       std::vector<int> place;
       for (const QString& k : monthKeys) place.push_back(placeOf(k));
@@ -316,18 +342,19 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
       read(s, [&](const RowView& r) {
         closing::decodeSums(r.utf8(1), static_cast<int>(monthKeys.size()), row);
         Sums& sum = sumsOf(r.integer(0));
-        if (opens) {
-          sum.openQty += closing::valueOf(row.closeQty);
-          sum.openAmount += closing::valueOf(row.closeAmount);
+        if (use.opens || use.opensYear) {
+          sum.openQty += closing::valueOf(use.opens ? row.closeQty : row.openQty);
+          sum.openAmount += closing::valueOf(use.opens ? row.closeAmount : row.openAmount);
         }
-        if (ends) {
+        if (use.closes) {
           sum.closeQty += closing::valueOf(row.closeQty);
           sum.closeAmount += closing::valueOf(row.closeAmount);
         }
-        if (!runsTo && !runsFrom) return;
-        for (std::size_t k = 0; k < place.size(); ++k)
-          if (place[k] >= 0)
-            addMoved(sum, static_cast<std::size_t>(place[k]), row.qty[k], row.amount[k], runsFrom);
+        if (use.adds || use.takes)
+          for (std::size_t k = 0; k < place.size(); ++k)
+            if (place[k] >= 0)
+              addMoved(sum, static_cast<std::size_t>(place[k]), row.qty[k], row.amount[k],
+                       use.takes);
       });
     }
   } else {

@@ -38,8 +38,8 @@ class MonthCloseTest : public ::testing::Test, public test::RegisterBed {
     rows.sort();
     return rows.join("; ");
   }
-  // "closing quantity amount | key quantity amount; …" of the pen's running totals at a month's
-  // end over every storage, the columns that moved.
+  // "closing quantity amount / the year's opening quantity amount | key quantity amount; …" of the
+  // pen's row of a month over every storage, the columns its year moved so far.
   QString sums(const QString& month) {
     const QStringList keys = closing::sumKeys(db(), {month}).value(month);
     const QString text =
@@ -52,7 +52,8 @@ class MonthCloseTest : public ::testing::Test, public test::RegisterBed {
     for (qsizetype k = 0; k < keys.size(); ++k)
       if (row.qty[k] != 0 || row.amount[k] != 0)
         moved << keys[k] + " " + number(row.qty[k]) + " " + number(row.amount[k]);
-    return number(row.closeQty) + " " + number(row.closeAmount) + " | " + moved.join("; ");
+    return number(row.closeQty) + " " + number(row.closeAmount) + " / " + number(row.openQty) +
+           " " + number(row.openAmount) + " | " + moved.join("; ");
   }
   QString closedMonths() {
     QStringList months;
@@ -88,14 +89,15 @@ TEST_F(MonthCloseTest, ClosingKeepsEachArticleAndStoragesQuantityAndValueAtTheMo
                     QString("%1 调拨出库/出 -1 -10").arg(a), QString("%1 调拨入库/入 1 10").arg(b)};
   moved.sort();
   EXPECT_EQ(movements("2024-02"), moved.join("; "));
-  // Over every storage: the closing figures and what each column moved since the first closed
-  // month, the transfer in both its columns; the next month's totals go on from them.
+  // Over every storage: the closing figures, the year's opening (none: no December closed) and
+  // what each column moved in the year so far, the transfer in both its columns; the next
+  // month's go on from them.
   EXPECT_EQ(sums("2024-02"),
-            "6 60 | 采购入库/入 10 100; 调拨入库/入 1 10; 领用出库/出 -4 -40; "
+            "6 60 / 0 0 | 采购入库/入 10 100; 调拨入库/入 1 10; 领用出库/出 -4 -40; "
             "调拨出库/出 -1 -10");
   ASSERT_FALSE(close("2024-03").failed());
   EXPECT_EQ(sums("2024-03"),
-            "11 140 | 采购入库/入 15 180; 调拨入库/入 1 10; 领用出库/出 -4 -40; "
+            "11 140 / 0 0 | 采购入库/入 15 180; 调拨入库/入 1 10; 领用出库/出 -4 -40; "
             "调拨出库/出 -1 -10");
 }
 
@@ -110,12 +112,12 @@ TEST(MonthSums, AreWrittenAsShortDecimalsAndReadBackExactly) {
     const char* text;
   };
   const std::vector<Case> cases{
-      {{0, 0, {0, 0}, {0, 0}}, ";"},
-      {{6 * unit, 60 * unit, {10 * unit, 0}, {100 * unit, 0}}, "6;60;10;100"},
-      {{-unit / 2, 1, {0, -4 * unit}, {0, -unit * 4012345678 / 100000000}},
-       "-0.5;0.000000001;;;-4;-40.12345678"},
-      {{huge + 7, -huge, {huge / 10, 0}, {0, 0}},
-       "1000000000000000000.000000007;-1000000000000000000;100000000000000000"},
+      {{0, 0, 0, 0, {0, 0}, {0, 0}}, ";;;"},
+      {{6 * unit, 60 * unit, 0, 0, {10 * unit, 0}, {100 * unit, 0}}, "6;60;;;10;100"},
+      {{-unit / 2, 1, 0, 0, {0, -4 * unit}, {0, -unit * 4012345678 / 100000000}},
+       "-0.5;0.000000001;;;;;-4;-40.12345678"},
+      {{huge + 7, -huge, 5 * unit, unit / 4, {huge / 10, 0}, {0, 0}},
+       "1000000000000000000.000000007;-1000000000000000000;5;0.25;100000000000000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -123,11 +125,12 @@ TEST(MonthSums, AreWrittenAsShortDecimalsAndReadBackExactly) {
     closing::MonthSumRow back;
     closing::decodeSums(QByteArray(c.text), 2, back);
     EXPECT_TRUE(back.closeQty == c.row.closeQty && back.closeAmount == c.row.closeAmount &&
+                back.openQty == c.row.openQty && back.openAmount == c.row.openAmount &&
                 back.qty == c.row.qty && back.amount == c.row.amount);
   }
   // Anything that is no number reads as zero, the fields after it as written.
   closing::MonthSumRow bad;
-  closing::decodeSums(QByteArray("x;1e5;3;;"), 1, bad);
+  closing::decodeSums(QByteArray("x;1e5;;;3;;"), 1, bad);
   EXPECT_TRUE(bad.closeQty == 0 && bad.closeAmount == 0 && bad.qty[0] == 3 * unit);
   EXPECT_EQ(closing::valueOf(closing::billionthsOf(0.1) * 3), 0.3);
   EXPECT_EQ(closing::valueOf(huge + unit / 4), 1e18 + 0.25);
@@ -161,7 +164,7 @@ TEST_F(MonthCloseTest, TheUpgradeStoresWhatTheMonthsClosedBeforeMoved) {
   EXPECT_EQ(movements("2024-03"), "");
   EXPECT_EQ(sums("2024-01"), janSums);
   EXPECT_EQ(sums("2024-02"), febSums);
-  EXPECT_EQ(febSums, "6 60 | 采购入库/入 10 100; 领用出库/出 -4 -40");
+  EXPECT_EQ(febSums, "6 60 / 0 0 | 采购入库/入 10 100; 领用出库/出 -4 -40");
 }
 
 TEST_F(MonthCloseTest, MonthsCloseOneAfterTheOtherAndOnlyTheLastReopens) {

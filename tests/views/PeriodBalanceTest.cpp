@@ -167,6 +167,42 @@ class PeriodHistoryTest : public ::testing::Test, public test::PeriodBed {
           << l.code.toStdString();
     }
   }
+  struct Range {
+    QDate from, to;
+  };
+  // The report with closed months gives the whole ledger's figures and grid for the ranges, for
+  // every storage and each one, with the article criteria.
+  void expectLikeTheLedger(const std::vector<Range>& ranges, const char* when) {
+    for (const Range& range : ranges)
+      for (int filter = 0; filter < 3; ++filter)
+        for (const QString& s : storageChoices()) {
+          SCOPED_TRACE((QString(when) + " " + range.from.toString("yyyy-MM-dd") + " " +
+                        range.to.toString("yyyy-MM-dd") + " " + s + " " + QString::number(filter))
+                           .toStdString());
+          PeriodCriteria c{range.from, range.to, s};
+          c.type = filter == 1 ? "清洁用品" : "";
+          c.text = filter == 2 ? "WP" : "";
+          c.byType = filter == 1;
+          const PeriodBalance fast = periodBalance(db(), c);
+          const PeriodBalance slow = periodBalanceFromLedger(db(), c);
+          ASSERT_EQ(fast.lines.size(), slow.lines.size());
+          for (std::size_t j = 0; j < fast.lines.size(); ++j) {
+            const PeriodLine &f = fast.lines[j], &w = slow.lines[j];
+            EXPECT_EQ(f.article, w.article);
+            EXPECT_EQ(f.code, w.code);
+            EXPECT_EQ(f.openQty, w.openQty);
+            EXPECT_EQ(f.closeQty, w.closeQty);
+            EXPECT_NEAR(f.openAmount, w.openAmount, 1e-6);
+            EXPECT_NEAR(f.closeAmount, w.closeAmount, 1e-6);
+            EXPECT_NEAR(f.inAmount, w.inAmount, 1e-6);
+            EXPECT_NEAR(f.outAmount, w.outAmount, 1e-6);
+            EXPECT_EQ(f.moved, w.moved);
+          }
+          expectAddsUp(fast);
+          // The grid shows the same: quantities as rounded, amounts to the cent.
+          EXPECT_EQ(periodRows(fast, c.byType).rows, periodRows(slow, c.byType).rows);
+        }
+  }
   QStringList storageChoices() const {
     QStringList s{QString()};
     for (qint64 id : storages) s << QString::number(id);
@@ -287,9 +323,6 @@ TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWhol
   session().myLoginDate = "2024-04-30";
   for (const char* month : {"2024-01", "2024-02", "2024-03"})
     ASSERT_FALSE(closing::closeMonth(session(), month).failed()) << month;
-  struct Range {
-    QDate from, to;
-  };
   const std::vector<Range> ranges{
       {{2024, 2, 1}, {2024, 3, 31}},   // closed months exactly
       {{2024, 1, 1}, {2024, 2, 29}},   // from the first closed month: no month before it
@@ -302,40 +335,9 @@ TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWhol
       {{2024, 2, 5}, {2024, 2, 20}},   // inside one closed month
       {{2024, 4, 1}, {2024, 4, 29}},   // after the closed months
   };
-  const auto compare = [&](const char* when) {
-    for (const Range& range : ranges)
-      for (int filter = 0; filter < 3; ++filter)
-        for (const QString& s : storageChoices()) {
-          SCOPED_TRACE((QString(when) + " " + range.from.toString("yyyy-MM-dd") + " " +
-                        range.to.toString("yyyy-MM-dd") + " " + s + " " + QString::number(filter))
-                           .toStdString());
-          PeriodCriteria c{range.from, range.to, s};
-          c.type = filter == 1 ? "清洁用品" : "";
-          c.text = filter == 2 ? "WP" : "";
-          c.byType = filter == 1;
-          const PeriodBalance fast = periodBalance(db(), c);
-          const PeriodBalance slow = periodBalanceFromLedger(db(), c);
-          ASSERT_EQ(fast.lines.size(), slow.lines.size());
-          for (std::size_t j = 0; j < fast.lines.size(); ++j) {
-            const PeriodLine &f = fast.lines[j], &w = slow.lines[j];
-            EXPECT_EQ(f.article, w.article);
-            EXPECT_EQ(f.code, w.code);
-            EXPECT_EQ(f.openQty, w.openQty);
-            EXPECT_EQ(f.closeQty, w.closeQty);
-            EXPECT_NEAR(f.openAmount, w.openAmount, 1e-6);
-            EXPECT_NEAR(f.closeAmount, w.closeAmount, 1e-6);
-            EXPECT_NEAR(f.inAmount, w.inAmount, 1e-6);
-            EXPECT_NEAR(f.outAmount, w.outAmount, 1e-6);
-            EXPECT_EQ(f.moved, w.moved);
-          }
-          expectAddsUp(fast);
-          // The grid shows the same: quantities as rounded, amounts to the cent.
-          EXPECT_EQ(periodRows(fast, c.byType).rows, periodRows(slow, c.byType).rows);
-        }
-  };
-  compare("closed");
+  expectLikeTheLedger(ranges, "closed");
   ASSERT_FALSE(closing::reopenMonth(session()).failed());
-  compare("March reopened");
+  expectLikeTheLedger(ranges, "March reopened");
 
   // The stored movements are what is read: a changed figure of February shows in the months
   // around it, not in those after it; for one storage as stored, for every storage through the
@@ -363,6 +365,33 @@ TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWhol
     EXPECT_DOUBLE_EQ(purchases({2024, 3, 1}, last, s), before[s][1]);
     EXPECT_DOUBLE_EQ(purchases({2024, 4, 1}, last, s), before[s][2]);
   }
+}
+
+// Months closed across the turn of a year: each January opens its year with the December's
+// closing figures, so ranges from a January, across the turn and of whole years read their
+// months' rows year by year, and still give the whole ledger's figures.
+class PeriodAcrossYearsTest : public PeriodHistoryTest {
+ protected:
+  void SetUp() override { generate({2023, 11, 1}, 150, 9); }
+};
+
+TEST_F(PeriodAcrossYearsTest, ClosedMonthsAcrossTheTurnOfAYearGiveTheWholeLedgersFigures) {
+  session().myLoginDate = "2024-03-29";
+  for (const char* month : {"2023-11", "2023-12", "2024-01", "2024-02"})
+    ASSERT_FALSE(closing::closeMonth(session(), month).failed()) << month;
+  expectLikeTheLedger(
+      {
+          {{2023, 11, 1}, {2024, 2, 29}},   // every closed month, across the turn
+          {{2024, 1, 1}, {2024, 2, 29}},    // from a January: the year's opening
+          {{2024, 1, 1}, {2024, 1, 31}},    // a January alone
+          {{2023, 12, 1}, {2024, 1, 31}},   // a December and the January after
+          {{2023, 12, 1}, {2023, 12, 31}},  // a December alone
+          {{2024, 2, 1}, {2024, 3, 20}},    // the last closed month, then open days
+          {{2023, 12, 15}, {2024, 2, 10}},  // inside closed months at both ends
+          {{2023, 11, 10}, {2024, 3, 25}},  // from inside the first closed month to today
+          {{2023, 10, 1}, {2024, 1, 31}},   // from before the history
+      },
+      "across the turn");
 }
 
 TEST_F(PeriodHistoryTest, MonthEndValuesAreTheClosingValuesOfEachMonth) {
