@@ -247,10 +247,11 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
   const QString afterSpan = dayAfter(lastClosed);
   std::unordered_map<qint64, Sums> sums;
   sums.reserve(1 << 17);
-  const auto sumsOf = [&](qint64 article) -> Sums& {
-    Sums& s = sums[article];
+  const auto sumsOf = [&](qint64 article) -> Sums& { return sums[article]; };
+  // The movements of the ledger and of USFC_Move, made for the articles that have any.
+  const auto movedOf = [&](Sums& s) -> std::vector<double>& {
     if (s.moved.empty()) s.moved.assign(cols.size(), 0.0);
-    return s;
+    return s.moved;
   };
   const auto read = [&](const Sql& sql, const std::function<void(const RowView&)>& row) {
     db.eachRow(sql.text, sql.params, row);
@@ -401,10 +402,10 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
         Sums& sum = sumsOf(r.integer(0));
         const double qty = r.real(2), amount = r.real(3);
         if (cols[k].side == Side::In) {
-          sum.moved[k] += qty;
+          movedOf(sum)[k] += qty;
           sum.inAmount += amount;
         } else {
-          sum.moved[k] -= qty;
+          movedOf(sum)[k] -= qty;
           sum.outAmount -= amount;
         }
       });
@@ -478,8 +479,9 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
       s.closeAmount += rs.real(iAa);
       s.inAmount += rs.real(iIa);
       s.outAmount += rs.real(iOa);
+      std::vector<double>& moved = movedOf(s);
       for (std::size_t k = 0; k < cols.size(); ++k)
-        if (q[k] >= 0) s.moved[k] += rs.real(q[k]);
+        if (q[k] >= 0) moved[k] += rs.real(q[k]);
       if (rs.integer(iEst) != 0) s.estimated = true;
     });
   }
@@ -515,7 +517,7 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     bool any = l.openQty != 0 || l.closeQty != 0 || std::fabs(l.openAmount) >= 0.005 ||
                std::fabs(l.closeAmount) >= 0.005;
     for (std::size_t k = 0; k < cols.size(); ++k) {
-      l.moved[k] = roundedSum(s.moved[k] + stored(k));
+      l.moved[k] = roundedSum((s.moved.empty() ? 0.0 : s.moved[k]) + stored(k));
       any = any || l.moved[k] != 0;
     }
     if (!any) return;
