@@ -269,14 +269,21 @@ qint64 storeSums(Db& db, const QString& month) {
     inBatch = 0;
   };
   params.reserve(kRowsPerStatement * 3);
+  // An article whose figures are all zero (it moved in no month of the year and holds nothing)
+  // needs no row: reading none gives the same zeros.
+  const QString nothing = encodeSums(MonthSumRow{});
+  qint64 written = 0;
   for (const auto& [article, row] : rows) {
-    params << month << article << encodeSums(row);
+    const QString text = encodeSums(row);
+    if (text == nothing) continue;
+    params << month << article << text;
+    ++written;
     if (++inBatch == kRowsPerStatement) flush();
   }
   flush();
   db.exec(QStringLiteral("UPDATE USFC_Month SET theSumKeys=? WHERE theMonth=?"),
           {keys.join(kKeySeparator), month});
-  return static_cast<qint64>(rows.size());
+  return written;
 }
 
 qint64 storeClosedSums(Db& db) {

@@ -5,7 +5,8 @@
 // closing figures of the December before, where that is closed), and what each column of the
 // report moved from the year's first closed month to the month's end, in quantity and value. So a
 // calendar year of closed months is its December's row alone, and any range within a year the
-// difference of the rows of its last month and of the month before it.
+// difference of the rows of its last month and of the month before it. An article whose figures
+// are all zero has no row.
 //
 // A row keeps its numbers as decimal text, in the order of its month's columns
 // (USFC_Month.theSumKeys: the PeriodColumn keys joined by '|', the program's columns first, then

@@ -101,6 +101,34 @@ TEST_F(MonthCloseTest, ClosingKeepsEachArticleAndStoragesQuantityAndValueAtTheMo
             "调拨出库/出 -1 -10");
 }
 
+// A year opens with the December's closing figures and counts its movements afresh; an article
+// that holds nothing and has not moved in the year has no row.
+TEST_F(MonthCloseTest, AYearOpensWithTheDecembersFiguresAndAnArticleWithNoneHasNoRow) {
+  day("2023-12-10");
+  save(Kind::Purchase, 10, QDate(2023, 12, 10), 10);
+  save(Kind::Requisition, 10, QDate(2023, 12, 10));
+  const qint64 other = test::addArticle(db(), "0002", "铅笔", "QB", 1);
+  test::addStock(db(), other, a, 3);
+  day("2024-02-20");
+  ASSERT_FALSE(close("2023-12").failed());
+  ASSERT_FALSE(close("2024-01").failed());
+  EXPECT_EQ(sums("2023-12"), "0 0 / 0 0 | 采购入库/入 10 100; 领用出库/出 -10 -100");
+  const auto rows = [&](const char* month, qint64 article) {
+    return db()
+        .scalar("select count(*) from USFC_Sum where theMonth=? and AID=?", {month, article})
+        .toInt();
+  };
+  EXPECT_EQ(rows("2023-12", pen), 1);
+  EXPECT_EQ(rows("2024-01", pen), 0);
+  EXPECT_EQ(rows("2024-01", other), 1);  // its stock opens the year
+  const QString pencil = db().scalar(
+                                 "select theSums from USFC_Sum where theMonth='2024-01' and "
+                                 "AID=?",
+                                 {other})
+                             .toString();
+  EXPECT_EQ(pencil, "3;;3;");  // held at no cost: 3 closing, 3 opening the year
+}
+
 // The totals as text: billionths exact at any size, nothing written for zero or for the columns
 // that moved nothing at the end, and read back as written.
 TEST(MonthSums, AreWrittenAsShortDecimalsAndReadBackExactly) {
