@@ -324,14 +324,44 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
       plan[base].opens = true;
     if (!inside) plan[base].closes = true;
   }
+  // The rows per article are needed for what a year moved and its opening; the closing figures
+  // alone read fewer bytes per article and storage.
+  const auto moves = [](const Use& use) { return use.adds || use.takes || use.opensYear; };
   QStringList needed;
-  for (const auto& [month, use] : plan) needed << month;
+  for (const auto& [month, use] : plan)
+    if (moves(use)) needed << month;
   const QHash<QString, QStringList> keys =
       isAll(c) ? closing::sumKeys(db, needed) : QHash<QString, QStringList>();
   const bool summed = isAll(c) && keys.size() == needed.size();
 
+  // The closing figures of a closed month per article and storage, as the opening, the closing or
+  // both.
+  const auto readClosing = [&](const QString& month, bool opens, bool closes) {
+    Sql s;
+    s.add(QStringLiteral("SELECT AID, theCount, theAmount FROM USFC_Close"))
+        .add(between(QStringLiteral("USFC_Close"), month, month))
+        .add(storageFilter(c))
+        .add(articleFilter(c));
+    read(s, [&](const RowView& r) {
+      Sums& sum = sumsOf(r.integer(0));
+      const double qty = r.real(1), amount = r.real(2);
+      if (opens) {
+        sum.openQty += qty;
+        sum.openAmount += amount;
+      }
+      if (closes) {
+        sum.closeQty += qty;
+        sum.closeAmount += amount;
+      }
+    });
+  };
+
   if (summed) {
     for (const auto& [month, use] : plan) {
+      if (!moves(use)) {
+        readClosing(month, use.opens, use.closes);
+        continue;
+      }
       const QStringList& monthKeys = keys[month];
       std::vector<int> place;
       for (const QString& k : monthKeys) place.push_back(placeOf(k));
@@ -359,31 +389,8 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
       });
     }
   } else {
-    // The closing figures of a closed month, per article and storage.
-    const auto closed = [&](const QString& month) {
-      Sql s;
-      s.add(QStringLiteral("SELECT AID, theCount, theAmount FROM USFC_Close"))
-          .add(between(QStringLiteral("USFC_Close"), month, month))
-          .add(storageFilter(c))
-          .add(articleFilter(c));
-      return s;
-    };
-    if (!base.isEmpty())
-      read(closed(base), [&](const RowView& r) {
-        Sums& s = sumsOf(r.integer(0));
-        const double qty = r.real(1), amount = r.real(2);
-        s.openQty += qty;
-        s.openAmount += amount;
-        if (inside) return;
-        s.closeQty += qty;
-        s.closeAmount += amount;
-      });
-    if (inside)
-      read(closed(span.last), [&](const RowView& r) {
-        Sums& s = sumsOf(r.integer(0));
-        s.closeQty += r.real(1);
-        s.closeAmount += r.real(2);
-      });
+    if (!base.isEmpty()) readClosing(base, true, !inside);
+    if (inside) readClosing(span.last, false, true);
 
     // The stored movements of the closed months.
     if (inside) {
