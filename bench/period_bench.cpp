@@ -8,8 +8,9 @@
 //   - then with every whole month closed (the closing timed, with the part that stores each
 //     article's rows over every storage, and the file's growth per month): a calendar year read
 //     from the stored figures alone (as the screen runs it, split into figures and grid rows, and
-//     by a raw statement over the stored figures), and the rolling year, its first and last days
-//     from the ledger. These cases run three times each (the median counts).
+//     by a raw statement over the stored figures per article and storage; the least reading it
+//     needs, its rows stepped raw), and the rolling year, its first and last days from the
+//     ledger. These cases run three times each (the median counts).
 //
 //   build/bench/period_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -262,6 +263,21 @@ void BM_Period_CalendarYear_Raw(benchmark::State& s) {
   }
 }
 
+// The least any reading of the calendar year can take: the December's rows per article and the
+// articles in the report's order, stepped raw one after the other, nothing summed or kept.
+void BM_Period_CalendarYear_RawRead(benchmark::State& s) {
+  Db& db = *closedBed().db;
+  RawStatement sums(db.file()->handle(),
+                    "SELECT AID, theSums FROM USFC_Sum WHERE theMonth='2023-12'");
+  RawStatement articles(db.file()->handle(),
+                        "SELECT ID, theNum, AType, AName, AStandard, AUnit FROM UArticle ORDER BY "
+                        "theNum");
+  for (auto _ : s) {
+    const qint64 rows = sums.readAll() + articles.readAll();
+    s.counters["rows"] = static_cast<double>(rows);
+  }
+}
+
 // The rolling year with its whole months closed: the stored months, the ledger's days of the
 // first and last month.
 void BM_Period_RollingYear_Closed(benchmark::State& s) {
@@ -292,6 +308,10 @@ BENCHMARK(BM_Period_CalendarYear_Rows)
     ->Iterations(1)
     ->Repetitions(3);
 BENCHMARK(BM_Period_CalendarYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Period_CalendarYear_RawRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 BENCHMARK(BM_Period_RollingYear_Closed)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
