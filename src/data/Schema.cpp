@@ -149,8 +149,8 @@ std::vector<Table> trailingTables() {
         {"SMJG", T::Int, 0, "50"}}},
       {"SDJ", {{"ID", T::Key}, {"theT", T::Text, 20}, {"theName", T::Text, 20}}},
       // The closed months (yyyy-MM), each closed after the one before, with the columns of
-      // their running totals (USFC_Sum), and the closing figures of every article and storage at
-      // each closed month's end.
+      // their rows per article (USFC_Sum), and the closing figures of every article and storage
+      // at each closed month's end.
       {"USFC_Month",
        {{"ID", T::Key},
         {"theMonth", T::Text, 7},
@@ -175,10 +175,10 @@ std::vector<Table> trailingTables() {
         {"theColumn", T::Text, 24},
         {"theQty", T::Qty},
         {"theAmount", T::Money}}},
-      // Per closed month and article over every storage: the running totals of the report's
-      // columns since the first closed month and the closing figures, as text in the order of
-      // the month's theSumKeys (see MonthSums.h), so the report over every storage reads two rows
-      // per article for any range of closed months.
+      // Per closed month and article over every storage: the closing figures, the year's opening
+      // and what each column of the report moved in the year so far, as text in the order of the
+      // month's theSumKeys (see MonthSums.h), so the report over every storage reads one or two
+      // rows per article for a range of closed months within a year.
       {"USFC_Sum",
        {{"ID", T::Key}, {"theMonth", T::Text, 7}, {"AID", T::Ref}, {"theSums", T::Text}}},
   };

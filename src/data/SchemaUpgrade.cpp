@@ -152,7 +152,7 @@ QStringList SchemaUpgrade::myUpdate() {
     if (isNew && t.name == QLatin1String("USFC_Move"))
       if (const qint64 n = closing::storeClosedMovements(db_); n > 0)
         changes_ << QStringLiteral("USFC_Move：写入已结账月份的收发数 %1 行").arg(n);
-    // Their running totals likewise, from the figures and movements stored for them.
+    // Their rows per article likewise, from the figures and movements stored for them.
     if (isNew && t.name == QLatin1String("USFC_Sum"))
       if (const qint64 n = closing::storeClosedSums(db_); n > 0)
         changes_ << QStringLiteral("USFC_Sum：写入已结账月份的累计收发数 %1 行").arg(n);

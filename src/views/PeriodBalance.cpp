@@ -221,8 +221,8 @@ ClosedSpan closedSpanOf(Db& db, const PeriodCriteria& c) {
 struct Sums {
   double openQty = 0, closeQty = 0, openAmount = 0, closeAmount = 0, inAmount = 0, outAmount = 0;
   std::vector<double> moved;
-  // What the running totals add (per column, then received and issued amounts), in billionths:
-  // the difference of two months' totals taken exactly, then added to the rest once.
+  // What the rows per article add (per column, then received and issued amounts), in
+  // billionths: the difference of two months' totals taken exactly, then added to the rest once.
   std::vector<closing::Billionths> stored;
   bool estimated = false;
 };

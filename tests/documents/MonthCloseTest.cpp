@@ -184,7 +184,7 @@ TEST_F(MonthCloseTest, TheUpgradeStoresWhatTheMonthsClosedBeforeMoved) {
   const QStringList changes = SchemaUpgrade(db()).myUpdate();
   EXPECT_TRUE(changes.contains("USFC_Move：写入已结账月份的收发数 2 行"))
       << changes.join('\n').toStdString();
-  // Their running totals too, from the figures and movements stored.
+  // Their rows per article too, from the figures and movements stored.
   EXPECT_TRUE(changes.contains("USFC_Sum：写入已结账月份的累计收发数 2 行"))
       << changes.join('\n').toStdString();
   EXPECT_EQ(movements("2024-01"), jan);

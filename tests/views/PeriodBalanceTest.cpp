@@ -341,7 +341,7 @@ TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWhol
 
   // The stored movements are what is read: a changed figure of February shows in the months
   // around it, not in those after it; for one storage as stored, for every storage through the
-  // running totals, made again from the stored figures and movements as the closing makes them.
+  // rows per article, made again from the stored figures and movements as the closing makes them.
   ASSERT_FALSE(closing::closeMonth(session(), "2024-03").failed());
   const auto purchases = [&](const QDate& from, const QDate& to, const QString& storage) {
     return lineOf(periodBalance(db(), {from, to, storage}), articles[0])
