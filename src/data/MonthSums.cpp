@@ -86,6 +86,18 @@ Billionths readBillionths(const char*& p, const char* end) {
   return negative ? -b : b;
 }
 
+// Reads a column's place ("12") up to the next ';'; past any place for anything else.
+std::size_t readPlace(const char*& p, const char* end) {
+  std::size_t k = 0;
+  bool digits = false;
+  for (; p < end && *p >= '0' && *p <= '9' && k < 1000000; ++p, digits = true)
+    k = k * 10 + static_cast<std::size_t>(*p - '0');
+  const bool place = digits && (p == end || *p == ';');
+  while (p < end && *p != ';') ++p;
+  if (p < end) ++p;
+  return place ? k : std::numeric_limits<std::size_t>::max();
+}
+
 // The rows of a month of a table written by one statement: read between its first and last ID,
 // in the table's own order.
 SqlPart monthRows(Db& db, const QString& table, const QString& month) {
@@ -117,7 +129,7 @@ double valueOf(Billionths b) {
 
 QString encodeSums(const MonthSumRow& row) {
   std::string out;
-  out.reserve(64);
+  out.reserve(48);
   putBillionths(out, row.closeQty);
   out += ';';
   putBillionths(out, row.closeAmount);
@@ -125,16 +137,17 @@ QString encodeSums(const MonthSumRow& row) {
   putBillionths(out, row.openQty);
   out += ';';
   putBillionths(out, row.openAmount);
-  std::size_t used = out.size();
+  // Only the columns that moved, each with its place: an article moves in a few of them.
+  char place[16];
   for (std::size_t k = 0; k < row.qty.size(); ++k) {
+    if (row.qty[k] == 0 && row.amount[k] == 0) continue;
+    out += ';';
+    out.append(place, std::to_chars(place, place + sizeof place, k).ptr);
     out += ';';
     putBillionths(out, row.qty[k]);
-    if (out.back() != ';') used = out.size();
     out += ';';
     putBillionths(out, row.amount[k]);
-    if (out.back() != ';') used = out.size();
   }
-  out.resize(used);
   return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
@@ -148,9 +161,12 @@ void decodeSums(QByteArrayView text, int keys, MonthSumRow& row) {
   row.closeAmount = readBillionths(p, end);
   row.openQty = readBillionths(p, end);
   row.openAmount = readBillionths(p, end);
-  for (std::size_t k = 0; k < n && p < end; ++k) {
-    row.qty[k] = readBillionths(p, end);
-    row.amount[k] = readBillionths(p, end);
+  while (p < end) {
+    const std::size_t k = readPlace(p, end);
+    const Billionths qty = readBillionths(p, end), amount = readBillionths(p, end);
+    if (k >= n) continue;
+    row.qty[k] = qty;
+    row.amount[k] = amount;
   }
 }
 

@@ -8,15 +8,15 @@
 // difference of the rows of its last month and of the month before it. An article whose figures
 // are all zero has no row.
 //
-// A row keeps its numbers as decimal text, in the order of its month's columns
+// A row keeps its numbers as decimal text: the closing quantity and amount, the year's opening
+// quantity and amount, then for each column that moved its place among the month's columns
 // (USFC_Month.theSumKeys: the PeriodColumn keys joined by '|', the program's columns first, then
-// any key an older closing stored): the closing quantity and amount, the year's opening quantity
-// and amount, then each column's quantity and amount. The numbers are counted in billionths (of a
-// unit, of a yuan) as whole numbers: the quantities are rounded so anyway (roundedSum), an
-// amount's billionth is far below the cent the report shows, and whole numbers add and take apart
-// exactly, so the difference of two months' totals is exactly what the months between moved
-// however large the totals grow, and a column that moved nothing in a range shows nothing rather
-// than a remainder of rounding.
+// any key an older closing stored), its quantity and its amount. The numbers are counted in
+// billionths (of a unit, of a yuan) as whole numbers: the quantities are rounded so anyway
+// (roundedSum), an amount's billionth is far below the cent the report shows, and whole numbers add
+// and take apart exactly, so the difference of two months' totals is exactly what the months
+// between moved however large the totals grow, and a column that moved nothing in a range shows
+// nothing rather than a remainder of rounding.
 #pragma once
 
 #include <QByteArrayView>
@@ -43,10 +43,10 @@ struct MonthSumRow {
 };
 
 // The row's text: fields separated by ';', an empty field for zero, the columns that moved nothing
-// at the end left out ("12.5;150.75;10;120;3;37.5;;;-4;-50.123456789").
+// left out ("12.5;150.75;10;120;0;3;37.5;7;-4;-50.123456789": columns 0 and 7 moved).
 QString encodeSums(const MonthSumRow& row);
 // Reads a row's text (UTF-8) written for `keys` keys into row (sized to them); a field that is not
-// a number reads as zero.
+// a number reads as zero, a column of no place among the keys is passed over.
 void decodeSums(QByteArrayView text, int keys, MonthSumRow& row);
 
 // The keys of each of the months whose totals are stored; a closed month without (closed by a

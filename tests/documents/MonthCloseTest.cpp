@@ -129,8 +129,8 @@ TEST_F(MonthCloseTest, AYearOpensWithTheDecembersFiguresAndAnArticleWithNoneHasN
   EXPECT_EQ(pencil, "3;;3;");  // held at no cost: 3 closing, 3 opening the year
 }
 
-// The totals as text: billionths exact at any size, nothing written for zero or for the columns
-// that moved nothing at the end, and read back as written.
+// The rows as text: billionths exact at any size, nothing written for zero or for the columns
+// that moved nothing, and read back as written.
 TEST(MonthSums, AreWrittenAsShortDecimalsAndReadBackExactly) {
   using closing::Billionths;
   const Billionths unit = 1000000000;
@@ -141,11 +141,11 @@ TEST(MonthSums, AreWrittenAsShortDecimalsAndReadBackExactly) {
   };
   const std::vector<Case> cases{
       {{0, 0, 0, 0, {0, 0}, {0, 0}}, ";;;"},
-      {{6 * unit, 60 * unit, 0, 0, {10 * unit, 0}, {100 * unit, 0}}, "6;60;;;10;100"},
+      {{6 * unit, 60 * unit, 0, 0, {10 * unit, 0}, {100 * unit, 0}}, "6;60;;;0;10;100"},
       {{-unit / 2, 1, 0, 0, {0, -4 * unit}, {0, -unit * 4012345678 / 100000000}},
-       "-0.5;0.000000001;;;;;-4;-40.12345678"},
+       "-0.5;0.000000001;;;1;-4;-40.12345678"},
       {{huge + 7, -huge, 5 * unit, unit / 4, {huge / 10, 0}, {0, 0}},
-       "1000000000000000000.000000007;-1000000000000000000;5;0.25;100000000000000000"},
+       "1000000000000000000.000000007;-1000000000000000000;5;0.25;0;100000000000000000;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -156,10 +156,12 @@ TEST(MonthSums, AreWrittenAsShortDecimalsAndReadBackExactly) {
                 back.openQty == c.row.openQty && back.openAmount == c.row.openAmount &&
                 back.qty == c.row.qty && back.amount == c.row.amount);
   }
-  // Anything that is no number reads as zero, the fields after it as written.
+  // Anything that is no number reads as zero, the fields after it as written; a column of no
+  // place among the keys is passed over.
   closing::MonthSumRow bad;
-  closing::decodeSums(QByteArray("x;1e5;;;3;;"), 1, bad);
-  EXPECT_TRUE(bad.closeQty == 0 && bad.closeAmount == 0 && bad.qty[0] == 3 * unit);
+  closing::decodeSums(QByteArray("x;1e5;;;0;3;;7;1;1;x;2;2"), 1, bad);
+  EXPECT_TRUE(bad.closeQty == 0 && bad.closeAmount == 0 && bad.qty[0] == 3 * unit &&
+              bad.amount[0] == 0);
   EXPECT_EQ(closing::valueOf(closing::billionthsOf(0.1) * 3), 0.3);
   EXPECT_EQ(closing::valueOf(huge + unit / 4), 1e18 + 0.25);
 }
