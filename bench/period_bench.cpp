@@ -5,20 +5,25 @@
 //   - the best raw statement written by hand for the same figures, stepped on the connection;
 //   - with every month before the year closed (USFC_Close figures of the month before stored);
 //   - the month-end values of the line chart;
-//   - then with every whole month closed: a calendar year read from the stored figures alone (as
-//     the screen runs it, split into figures and grid rows, and by a raw statement over the
-//     stored figures), and the rolling year, its first and last days from the ledger.
+//   - then with every whole month closed (the closing timed, with the part that stores each
+//     article's rows over every storage, and the file's growth per month): a calendar year read
+//     from the stored figures alone (as the screen runs it, split into figures and grid rows, and
+//     by a raw statement over the stored figures per article and storage; the least reading it
+//     needs, its rows stepped raw), and the rolling year, its first and last days from the
+//     ledger. These cases run three times each (the median counts).
 //
 //   build/bench/period_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "data/Database.h"
 #include "data/FileDb.h"
 #include "data/MonthClose.h"
+#include "data/MonthSums.h"
 #include "data/ResultModel.h"
 #include "data/Session.h"
 #include "support/DemoData.h"
@@ -37,18 +42,52 @@ struct Bed {
   std::unique_ptr<Session> session;
 };
 
-// Closes the months after the last closed (from the ledger's first) up to `last`'s.
-void closeMonths(Bed& b, const QDate& last) {
+qint64 fileBytes(Db& db) {
+  return db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() *
+         db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+}
+
+// Closes the months after the last closed (from the ledger's first) up to `last`'s; with `timed`,
+// says how long a closing took on average, how much of it stored the rows per article over
+// every storage (the last month's stored again, undone after), and how much the file grew.
+void closeMonths(Bed& b, const QDate& last, bool timed = false) {
+  Db& db = *b.db;
   const QString to = last.toString(QStringLiteral("yyyy-MM"));
-  QString month = closing::lastClosedMonth(*b.db);
+  QString month = closing::lastClosedMonth(db);
   month = month.isEmpty() ? QStringLiteral("2022-01") : closing::nextMonth(month);
   say(QStringLiteral("月末结账：%1 至 %2 …").arg(month, to));
-  for (; month <= to; month = closing::nextMonth(month))
+  const qint64 bytesBefore = fileBytes(db);
+  QElapsedTimer clock;
+  clock.start();
+  int months = 0;
+  for (; month <= to; month = closing::nextMonth(month), ++months)
     if (const Check refused = closing::closeMonth(*b.session, month); refused.failed())
       say(refused.message);
-  say(QStringLiteral("结账数 %1 行，结账收发数 %2 行")
-          .arg(b.db->scalar(QStringLiteral("select count(*) from USFC_Close")).toLongLong())
-          .arg(b.db->scalar(QStringLiteral("select count(*) from USFC_Move")).toLongLong()));
+  const double perMonth = static_cast<double>(clock.elapsed()) / std::max(months, 1);
+  say(QStringLiteral("结账数 %1 行，结账收发数 %2 行，物品累计行 %3 行")
+          .arg(db.scalar(QStringLiteral("select count(*) from USFC_Close")).toLongLong())
+          .arg(db.scalar(QStringLiteral("select count(*) from USFC_Move")).toLongLong())
+          .arg(db.scalar(QStringLiteral("select count(*) from USFC_Sum")).toLongLong()));
+  if (!timed || months == 0) return;
+  double sums = 0;
+  {
+    Transaction undone(db);
+    db.exec(QStringLiteral("delete from USFC_Sum where theMonth=?"), {to});
+    clock.restart();
+    closing::storeSums(db, to);
+    sums = static_cast<double>(clock.elapsed());
+  }
+  say(QStringLiteral(
+          "每月结账 %1 ms（其中物品累计行 %2 ms），文件每月增长 %3 MB（物品累计行每月约 %4 "
+          "MB）")
+          .arg(perMonth, 0, 'f', 0)
+          .arg(sums, 0, 'f', 0)
+          .arg(static_cast<double>(fileBytes(db) - bytesBefore) / months / 1e6, 0, 'f', 1)
+          .arg(db.scalar(QStringLiteral("select (sum(length(theSums))+count(*)*40)/1e6 from "
+                                        "USFC_Sum where theMonth=?"),
+                         {to})
+                   .toDouble(),
+               0, 'f', 1));
 }
 
 Bed& bed() {
@@ -163,7 +202,7 @@ views::PeriodCriteria calendarYear() { return {kYearFrom, kYearTo}; }
 
 Bed& closedBed() {
   static const bool closed = [] {
-    closeMonths(bed(), kTo.addMonths(-1));
+    closeMonths(bed(), kTo.addMonths(-1), true);
     return true;
   }();
   (void)closed;
@@ -224,6 +263,21 @@ void BM_Period_CalendarYear_Raw(benchmark::State& s) {
   }
 }
 
+// The least any reading of the calendar year can take: the December's rows per article and the
+// articles in the report's order, stepped raw one after the other, nothing summed or kept.
+void BM_Period_CalendarYear_RawRead(benchmark::State& s) {
+  Db& db = *closedBed().db;
+  RawStatement sums(db.file()->handle(),
+                    "SELECT AID, theSums FROM USFC_Sum WHERE theMonth='2023-12'");
+  RawStatement articles(db.file()->handle(),
+                        "SELECT ID, theNum, AType, AName, AStandard, AUnit FROM UArticle ORDER BY "
+                        "theNum");
+  for (auto _ : s) {
+    const qint64 rows = sums.readAll() + articles.readAll();
+    s.counters["rows"] = static_cast<double>(rows);
+  }
+}
+
 // The rolling year with its whole months closed: the stored months, the ledger's days of the
 // first and last month.
 void BM_Period_RollingYear_Closed(benchmark::State& s) {
@@ -241,11 +295,27 @@ BENCHMARK(BM_Period_Year_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_Year_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_Month_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_MonthValues)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Period_CalendarYear_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Period_CalendarYear_Figures)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Period_CalendarYear_Rows)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Period_CalendarYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Period_RollingYear_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_CalendarYear_Closed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_Period_CalendarYear_Figures)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_Period_CalendarYear_Rows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_Period_CalendarYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Period_CalendarYear_RawRead)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_Period_RollingYear_Closed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace
 }  // namespace rx::bench

@@ -70,11 +70,19 @@ void CompactRows::put(Column& c, std::size_t row, const QVariant& v) {
   }
 }
 
+void CompactRows::reserve(std::size_t rows) {
+  for (Column& c : columns_) {
+    c.kinds.reserve(rows);
+    c.cells.reserve(rows);
+  }
+}
+
 void CompactRows::append(const QVariantList& row) {
+  static const QVariant missing;  // one for every missing cell: each cell is read, not copied
   const std::size_t at = size();
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const auto i = static_cast<qsizetype>(c);
-    put(columns_[c], at, i < row.size() ? row[i] : QVariant());
+    put(columns_[c], at, i < row.size() ? row[i] : missing);
   }
 }
 

@@ -21,6 +21,7 @@ class CompactRows {
   int columnCount() const { return static_cast<int>(columns_.size()); }
   std::size_t size() const { return columns_.empty() ? 0 : columns_.front().kinds.size(); }
 
+  void reserve(std::size_t rows);        // room for that many rows in all, before they come
   void append(const QVariantList& row);  // missing cells are null
   void setValue(std::size_t row, int column, const QVariant& v);
   void remove(std::size_t row);

@@ -230,6 +230,46 @@ void Db::stream(const QString& sql, const QVariantList& params, int batchRows,
   }
 }
 
+namespace {
+// A row of a read batch seen as a RowView: the engines that have no leaner way.
+class VariantRow final : public RowView {
+ public:
+  explicit VariantRow(QStringList columns) : RowView(std::move(columns)) {}
+  const QVariantList* row = nullptr;
+  bool isNull(int column) const override { return cell(column).isNull(); }
+  qint64 integer(int column) const override { return fieldInt(cell(column)); }
+  double real(int column) const override { return fieldFloat(cell(column)); }
+  QString text(int column) const override { return fieldText(cell(column)); }
+  QByteArrayView utf8(int column) const override {
+    bytes_ = fieldText(cell(column)).toUtf8();
+    return bytes_;
+  }
+
+ private:
+  const QVariant& cell(int column) const { return row->at(column); }
+  mutable QByteArray bytes_;
+};
+}  // namespace
+
+int RowView::column(const QString& name) const {
+  for (qsizetype i = 0; i < columns_.size(); ++i)
+    if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+void Db::eachRow(const QString& sql, const QVariantList& params,
+                 const std::function<void(const RowView& row)>& take) {
+  std::unique_ptr<VariantRow> view;
+  stream(sql, params, 10000, [&](ResultSet& batch) {
+    if (!view) view = std::make_unique<VariantRow>(batch.columns);
+    for (const QVariantList& r : batch.rows) {
+      view->row = &r;
+      take(*view);
+    }
+    return true;
+  });
+}
+
 ValueKind valueKind(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return ValueKind::Null;
   switch (v.typeId()) {
@@ -550,6 +590,54 @@ void FileDb::stream(const QString& sql, const QVariantList& params, int batchRow
   }
   finish(st, rc, sql);
   if (!batch.rows.empty() || !handed) take(batch);
+}
+
+namespace {
+// The row the statement stands on, read straight from the engine.
+class FileRow final : public RowView {
+ public:
+  FileRow(sqlite3_stmt* st, QStringList columns) : RowView(std::move(columns)), st_(st) {}
+  bool isNull(int column) const override { return sqlite3_column_type(st_, column) == SQLITE_NULL; }
+  qint64 integer(int column) const override {
+    return sqlite3_column_type(st_, column) == SQLITE_INTEGER ? sqlite3_column_int64(st_, column)
+                                                              : fieldInt(value(column));
+  }
+  double real(int column) const override {
+    const int type = sqlite3_column_type(st_, column);
+    return type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL
+               ? sqlite3_column_double(st_, column)
+               : fieldFloat(value(column));
+  }
+  QString text(int column) const override {
+    if (sqlite3_column_type(st_, column) != SQLITE_TEXT) return fieldText(value(column));
+    const QByteArrayView b = utf8(column);
+    return QString::fromUtf8(b.data(), b.size());
+  }
+  QByteArrayView utf8(int column) const override {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    return {text, sqlite3_column_bytes(st_, column)};
+  }
+
+ private:
+  // Anything rarer read as a query reads it.
+  QVariant value(int column) const { return stepped(st_, column + 1).at(column); }
+  sqlite3_stmt* st_;
+};
+}  // namespace
+
+void FileDb::eachRow(const QString& sql, const QVariantList& params,
+                     const std::function<void(const RowView& row)>& take) {
+  sqlite3_stmt* st = cached(sql);
+  bind(st, params);
+  const FileRow row(st, columnsOf(st));
+  int rc;
+  try {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) take(row);
+  } catch (...) {
+    sqlite3_reset(st);
+    throw;
+  }
+  finish(st, rc, sql);
 }
 
 // A statement of its own, outside the cache: its caller holds it for as long as it runs it.

@@ -97,6 +97,28 @@ class ResultSet {
   bool boolean(int row, const QString& name) const { return fieldBool(value(row, name)); }
 };
 
+// One row of a statement as the engine holds it, read cell by cell without a QVariant per cell:
+// for reads of many rows that turn each into figures of their own as it comes. Valid only while
+// the call it is handed to runs.
+class RowView {
+ public:
+  const QStringList& columns() const { return columns_; }
+  int column(const QString& name) const;  // ignoring ASCII case; -1 when absent
+  virtual bool isNull(int column) const = 0;
+  virtual qint64 integer(int column) const = 0;  // as fieldInt reads it
+  virtual double real(int column) const = 0;     // as fieldFloat reads it
+  virtual QString text(int column) const = 0;    // as fieldText reads it
+  // The text's UTF-8 bytes, without making a QString of them.
+  virtual QByteArrayView utf8(int column) const = 0;
+
+ protected:
+  explicit RowView(QStringList columns) : columns_(std::move(columns)) {}
+  ~RowView() = default;
+
+ private:
+  QStringList columns_;
+};
+
 // One statement prepared once and run many times by one caller, as a loop over rows does: the
 // values are bound by position (the first ? is 1), typed, without a list built for every run, and
 // the engine parses the text once. A value stays bound until it is bound again; a position never
@@ -196,6 +218,10 @@ class Db {
   // twice; take returns false to stop reading. An empty result hands over one empty batch.
   virtual void stream(const QString& sql, const QVariantList& params, int batchRows,
                       const std::function<bool(ResultSet& batch)>& take);
+  // Hands every row of a statement to take as it is read (see RowView); the leanest way to read
+  // many rows.
+  virtual void eachRow(const QString& sql, const QVariantList& params,
+                       const std::function<void(const RowView& row)>& take);
   // Ends the statement another thread runs on this connection now (it fails with a DbError);
   // the only call that may come from another thread.
   virtual void interrupt() {}

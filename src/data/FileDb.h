@@ -19,6 +19,8 @@ class FileDb final : public Db, public DbFile {
   void exec(const QString& sql, const QVariantList& params = {}) override;
   ResultSet query(const QString& sql, const QVariantList& params = {}) override;
   std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
+  void eachRow(const QString& sql, const QVariantList& params,
+               const std::function<void(const RowView& row)>& take) override;
   void stream(const QString& sql, const QVariantList& params, int batchRows,
               const std::function<bool(ResultSet& batch)>& take) override;
   void interrupt() override;

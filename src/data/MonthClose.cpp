@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "data/MonthSums.h"
 #include "data/PeriodColumns.h"
 
 namespace rx::closing {
@@ -104,6 +105,7 @@ Check closeMonth(Session& session, const QString& month) {
   storeMovements(db, month, month);
   db.exec(QStringLiteral("insert into USFC_Month(theMonth, UName, theDate) values(?,?,?)"),
           {month, session.myUserName, session.myLoginDate});
+  storeSums(db, month);
   tx.commit();
   return {};
 }
@@ -116,6 +118,7 @@ Check reopenMonth(Session& session) {
   if (last.isEmpty()) return {QStringLiteral("没有已结账的月份！"), {}};
   db.exec(QStringLiteral("delete from USFC_Close where theMonth=?"), {last});
   db.exec(QStringLiteral("delete from USFC_Move where theMonth=?"), {last});
+  db.exec(QStringLiteral("delete from USFC_Sum where theMonth=?"), {last});
   db.exec(QStringLiteral("delete from USFC_Month where theMonth=?"), {last});
   tx.commit();
   return {};

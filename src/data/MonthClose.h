@@ -39,11 +39,12 @@ QString proposedMonth(Session& session);
 
 // Closes a month in one transaction: its closing figures (for every article and storage with
 // movements up to the month's end: the balance after its last movement, and the sum of its
-// amounts, in plus out minus), what it moved (storeMovements) and the month itself. Stock is locked
-// as a save locks it, so no save runs meanwhile. Refused out of order, after the login day's month,
-// or when closed already.
+// amounts, in plus out minus), what it moved (storeMovements), the month itself and its rows per
+// article over every storage (storeSums, MonthSums.h). Stock is locked as a save locks it, so no
+// save runs meanwhile. Refused out of order, after the login day's month, or when closed already.
 Check closeMonth(Session& session, const QString& month);
-// Reopens the last closed month (its figures and movements go). Refused when none is closed.
+// Reopens the last closed month (its figures, movements and totals go). Refused when none is
+// closed.
 Check reopenMonth(Session& session);
 
 // Stores what the months from `first` to `last` moved (USFC_Move): per month, article, storage

@@ -38,6 +38,7 @@ void ResultModel::beginRows(const ResultSet& first) {
   beginResetModel();
   columns_.columns = first.columns;
   rows_.clear(static_cast<int>(first.columns.size()));
+  rows_.reserve(first.rows.size());
   for (const QVariantList& r : first.rows) rows_.append(r);
   order_rows_.resize(rows_.size());
   std::iota(order_rows_.begin(), order_rows_.end(), 0);

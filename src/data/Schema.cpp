@@ -148,10 +148,15 @@ std::vector<Table> trailingTables() {
         {"theSM", T::YesNo, 0, "1"},
         {"SMJG", T::Int, 0, "50"}}},
       {"SDJ", {{"ID", T::Key}, {"theT", T::Text, 20}, {"theName", T::Text, 20}}},
-      // The closed months (yyyy-MM), each closed after the one before, and the closing figures
-      // of every article and storage at each closed month's end.
+      // The closed months (yyyy-MM), each closed after the one before, with the columns of
+      // their rows per article (USFC_Sum), and the closing figures of every article and storage
+      // at each closed month's end.
       {"USFC_Month",
-       {{"ID", T::Key}, {"theMonth", T::Text, 7}, {"UName", T::Text, 20}, {"theDate", T::Date}}},
+       {{"ID", T::Key},
+        {"theMonth", T::Text, 7},
+        {"UName", T::Text, 20},
+        {"theDate", T::Date},
+        {"theSumKeys", T::Text}}},
       {"USFC_Close",
        {{"ID", T::Key},
         {"theMonth", T::Text, 7},
@@ -170,6 +175,12 @@ std::vector<Table> trailingTables() {
         {"theColumn", T::Text, 24},
         {"theQty", T::Qty},
         {"theAmount", T::Money}}},
+      // Per closed month and article over every storage: the closing figures, the year's opening
+      // and what each column of the report moved in the year so far, as text in the order of the
+      // month's theSumKeys (see MonthSums.h), so the report over every storage reads one or two
+      // rows per article for a range of closed months within a year.
+      {"USFC_Sum",
+       {{"ID", T::Key}, {"theMonth", T::Text, 7}, {"AID", T::Ref}, {"theSums", T::Text}}},
   };
 }
 
@@ -204,6 +215,9 @@ std::vector<Index> buildIndexes() {
        "drops a month's"},
       {"USFC_Move_AID", "USFC_Move", "AID,theMonth", false,
        "the period report's first rows: a few articles' closed months"},
+      {"USFC_Sum_theMonth", "USFC_Sum", "theMonth,AID", true,
+       "the period report finds the first and last row of a closed month's totals; one row per "
+       "article; reopening drops a month's"},
       {"UWList_theDate", "UWList", "theDate", false,
        "the period report reads the ledger rows of the open months and of the ends of its range"},
       {"UArticle_theNum", "UArticle", "theNum", true,

@@ -7,6 +7,7 @@
 #include "data/DocumentTitles.h"
 #include "data/MenuTable.h"
 #include "data/MonthClose.h"
+#include "data/MonthSums.h"
 #include "data/NameSearch.h"
 #include "data/Schema.h"
 #include "data/ServerDb.h"
@@ -151,6 +152,10 @@ QStringList SchemaUpgrade::myUpdate() {
     if (isNew && t.name == QLatin1String("USFC_Move"))
       if (const qint64 n = closing::storeClosedMovements(db_); n > 0)
         changes_ << QStringLiteral("USFC_Move：写入已结账月份的收发数 %1 行").arg(n);
+    // Their rows per article likewise, from the figures and movements stored for them.
+    if (isNew && t.name == QLatin1String("USFC_Sum"))
+      if (const qint64 n = closing::storeClosedSums(db_); n > 0)
+        changes_ << QStringLiteral("USFC_Sum：写入已结账月份的累计收发数 %1 行").arg(n);
   }
   // The names saved before the key table existed are found by pinyin once their keys are there;
   // written before the indexes, which then are built once.

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <unordered_map>
 
 #include "data/LikePattern.h"
+#include "data/MonthSums.h"
 #include "data/StockBook.h"
 
 namespace rx::views {
@@ -216,7 +218,8 @@ PeriodBalance compute(Db& db, const PeriodCriteria& c) {
 // The closed months wholly inside the period, where months are closed: their movements and the
 // closing figures of the last are stored, so only the ledger rows around them are read.
 struct ClosedSpan {
-  QString first, last;  // yyyy-MM; empty: none
+  QString first, last;     // yyyy-MM; empty: none
+  bool fromFirst = false;  // `first` is the first month ever closed
 };
 
 ClosedSpan closedSpanOf(Db& db, const PeriodCriteria& c) {
@@ -229,13 +232,16 @@ ClosedSpan closedSpanOf(Db& db, const PeriodCriteria& c) {
   const QString first = std::max(monthText(whole1), rs.text(0, QStringLiteral("f")));
   const QString last = std::min(monthText(whole2), rs.text(0, QStringLiteral("l")));
   if (first > last || whole1 > whole2) return {};
-  return {first, last};
+  return {first, last, first == rs.text(0, QStringLiteral("f"))};
 }
 
 // What one article adds up to while the sources are read.
 struct Sums {
   double openQty = 0, closeQty = 0, openAmount = 0, closeAmount = 0, inAmount = 0, outAmount = 0;
   std::vector<double> moved;
+  // What the rows per article add (per column, then received and issued amounts), in
+  // billionths: the difference of two months' totals taken exactly, then added to the rest once.
+  std::vector<closing::Billionths> stored;
   bool estimated = false;
 };
 
@@ -244,7 +250,11 @@ struct Sums {
 // movements of the closed months inside the period (if any) as stored, of the days before and
 // after them from the ledger; the closing from the last closed month's figures (the last inside
 // the period, else the base month's) and the rows after it. Each source is read in one pass and
-// summed per article here, so no statement sorts them all.
+// summed per article here, so no statement sorts them all. Over every storage the closed months'
+// figures and movements come from their rows per article (USFC_Sum, see MonthSums.h) where every
+// month needed has them: a calendar year from its December's row alone, a range within a year
+// from the rows of its last month and of the month before it; else, and for one storage, from the
+// figures per article and storage (USFC_Close) and every stored movement (USFC_Move).
 PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& base,
                                 const ClosedSpan& span) {
   const auto& cols = periodColumns();
@@ -255,16 +265,14 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
   const QString afterSpan = dayAfter(lastClosed);
   std::unordered_map<qint64, Sums> sums;
   sums.reserve(1 << 17);
-  const auto sumsOf = [&](qint64 article) -> Sums& {
-    Sums& s = sums[article];
+  const auto sumsOf = [&](qint64 article) -> Sums& { return sums[article]; };
+  // The movements of the ledger and of USFC_Move, made for the articles that have any.
+  const auto movedOf = [&](Sums& s) -> std::vector<double>& {
     if (s.moved.empty()) s.moved.assign(cols.size(), 0.0);
-    return s;
+    return s.moved;
   };
-  const auto read = [&](const Sql& sql, const std::function<void(const ResultSet&, int)>& row) {
-    db.stream(sql.text, sql.params, 50000, [&](ResultSet& batch) {
-      for (int r = 0; r < batch.size(); ++r) row(batch, r);
-      return true;
-    });
+  const auto read = [&](const Sql& sql, const std::function<void(const RowView&)>& row) {
+    db.eachRow(sql.text, sql.params, row);
   };
 
   // A closed month's rows are written by one statement and months close one after the other,
@@ -286,60 +294,152 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
           {rs.integer(0, QStringLiteral("f")), rs.integer(0, QStringLiteral("l")), first, last});
     return s;
   };
-  // The closing figures of a closed month, per article and storage.
-  const auto closed = [&](const QString& month) {
+  // The column a stored key counts in, -1 for none: a key no column has any more counts in its
+  // side's catch-all.
+  const auto placeOf = [&](const QString& key) {
+    const int k = periodColumnOf(key);
+    return k >= 0 && counts(cols[static_cast<std::size_t>(k)], c) ? k : -1;
+  };
+  // What a stored movement adds to an article's sums, turned round for the issue columns.
+  const auto addMoved = [&](Sums& sum, std::size_t k, closing::Billionths qty,
+                            closing::Billionths amount, bool taken) {
+    const bool in = cols[k].side == Side::In;
+    if (in == taken) {
+      qty = -qty;
+      amount = -amount;
+    }
+    if (sum.stored.empty()) sum.stored.assign(cols.size() + 2, 0);
+    sum.stored[k] += qty;
+    sum.stored[cols.size() + (in ? 0 : 1)] += amount;
+  };
+
+  // What each month's rows (USFC_Sum) give: the opening (from their closing figures, or from
+  // their year's opening), the closing, and what their year moved so far, added or taken.
+  struct Use {
+    bool opens = false, opensYear = false, closes = false, adds = false, takes = false;
+  };
+  std::map<QString, Use> plan;
+  const auto monthBefore = [](const QString& month) {
+    return firstDay(month).addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+  };
+  const auto january = [](const QString& month) { return month.endsWith(QStringLiteral("-01")); };
+  if (inside) {
+    // Year by year: what the year moved up to the range's last month in it, less what it moved
+    // before the range's first month in it (nothing before a January, or before the first month
+    // ever closed).
+    plan[span.last].closes = true;
+    const int firstYear = span.first.left(4).toInt(), lastYear = span.last.left(4).toInt();
+    for (int y = firstYear; y <= lastYear; ++y) {
+      const QString end = y == lastYear ? span.last : QStringLiteral("%1-12").arg(y);
+      const QString start = y == firstYear ? span.first : QStringLiteral("%1-01").arg(y);
+      plan[end].adds = true;
+      if (!january(start) && !(start == span.first && span.fromFirst))
+        plan[monthBefore(start)].takes = true;
+    }
+  }
+  if (!base.isEmpty()) {
+    // A range from a January opens with its year's opening, kept in the rows read for the year.
+    if (inside && january(span.first) && base == monthBefore(span.first))
+      plan[span.first.left(4) == span.last.left(4) ? span.last
+                                                   : span.first.left(4) + QStringLiteral("-12")]
+          .opensYear = true;
+    else
+      plan[base].opens = true;
+    if (!inside) plan[base].closes = true;
+  }
+  // The rows per article are needed for what a year moved and its opening; the closing figures
+  // alone read fewer bytes per article and storage.
+  const auto moves = [](const Use& use) { return use.adds || use.takes || use.opensYear; };
+  QStringList needed;
+  for (const auto& [month, use] : plan)
+    if (moves(use)) needed << month;
+  const QHash<QString, QStringList> keys =
+      isAll(c) ? closing::sumKeys(db, needed) : QHash<QString, QStringList>();
+  const bool summed = isAll(c) && keys.size() == needed.size();
+
+  // The closing figures of a closed month per article and storage, as the opening, the closing or
+  // both.
+  const auto readClosing = [&](const QString& month, bool opens, bool closes) {
     Sql s;
     s.add(QStringLiteral("SELECT AID, theCount, theAmount FROM USFC_Close"))
         .add(between(QStringLiteral("USFC_Close"), month, month))
         .add(storageFilter(c))
         .add(articleFilter(c));
-    return s;
+    read(s, [&](const RowView& r) {
+      Sums& sum = sumsOf(r.integer(0));
+      const double qty = r.real(1), amount = r.real(2);
+      if (opens) {
+        sum.openQty += qty;
+        sum.openAmount += amount;
+      }
+      if (closes) {
+        sum.closeQty += qty;
+        sum.closeAmount += amount;
+      }
+    });
   };
-  if (!base.isEmpty())
-    read(closed(base), [&](const ResultSet& rs, int r) {
-      Sums& s = sumsOf(fieldInt(rs.value(r, 0)));
-      const double qty = fieldFloat(rs.value(r, 1)), amount = fieldFloat(rs.value(r, 2));
-      s.openQty += qty;
-      s.openAmount += amount;
-      if (inside) return;
-      s.closeQty += qty;
-      s.closeAmount += amount;
-    });
-  if (inside)
-    read(closed(span.last), [&](const ResultSet& rs, int r) {
-      Sums& s = sumsOf(fieldInt(rs.value(r, 0)));
-      s.closeQty += fieldFloat(rs.value(r, 1));
-      s.closeAmount += fieldFloat(rs.value(r, 2));
-    });
 
-  // The stored movements of the closed months, turned round for the issue columns; those of a
-  // key no column has any more count in their side's catch-all.
-  if (inside) {
-    Sql s;
-    s.add(QStringLiteral("SELECT AID, theColumn, theQty, theAmount FROM USFC_Move"))
-        .add(between(QStringLiteral("USFC_Move"), span.first, span.last))
-        .add(storageFilter(c))
-        .add(articleFilter(c));
-    QHash<QString, int> places;
-    read(s, [&](const ResultSet& rs, int r) {
-      const QString key = fieldText(rs.value(r, 1));
-      auto it = places.constFind(key);
-      if (it == places.cend()) {
-        const int k = periodColumnOf(key);
-        it = places.insert(key, k >= 0 && counts(cols[static_cast<std::size_t>(k)], c) ? k : -1);
+  if (summed) {
+    for (const auto& [month, use] : plan) {
+      if (!moves(use)) {
+        readClosing(month, use.opens, use.closes);
+        continue;
       }
-      if (it.value() < 0) return;
-      const auto k = static_cast<std::size_t>(it.value());
-      Sums& sum = sumsOf(fieldInt(rs.value(r, 0)));
-      const double qty = fieldFloat(rs.value(r, 2)), amount = fieldFloat(rs.value(r, 3));
-      if (cols[k].side == Side::In) {
-        sum.moved[k] += qty;
-        sum.inAmount += amount;
-      } else {
-        sum.moved[k] -= qty;
-        sum.outAmount -= amount;
-      }
-    });
+      const QStringList& monthKeys = keys[month];
+      std::vector<int> place;
+      for (const QString& k : monthKeys) place.push_back(placeOf(k));
+      Sql s;
+      s.add(QStringLiteral("SELECT AID, theSums FROM USFC_Sum"))
+          .add(between(QStringLiteral("USFC_Sum"), month, month))
+          .add(articleFilter(c));
+      closing::MonthSumRow row;
+      read(s, [&](const RowView& r) {
+        closing::decodeSums(r.utf8(1), static_cast<int>(monthKeys.size()), row);
+        Sums& sum = sumsOf(r.integer(0));
+        if (use.opens || use.opensYear) {
+          sum.openQty += closing::valueOf(use.opens ? row.closeQty : row.openQty);
+          sum.openAmount += closing::valueOf(use.opens ? row.closeAmount : row.openAmount);
+        }
+        if (use.closes) {
+          sum.closeQty += closing::valueOf(row.closeQty);
+          sum.closeAmount += closing::valueOf(row.closeAmount);
+        }
+        if (use.adds || use.takes)
+          for (std::size_t k = 0; k < place.size(); ++k)
+            if (place[k] >= 0)
+              addMoved(sum, static_cast<std::size_t>(place[k]), row.qty[k], row.amount[k],
+                       use.takes);
+      });
+    }
+  } else {
+    if (!base.isEmpty()) readClosing(base, true, !inside);
+    if (inside) readClosing(span.last, false, true);
+
+    // The stored movements of the closed months.
+    if (inside) {
+      Sql s;
+      s.add(QStringLiteral("SELECT AID, theColumn, theQty, theAmount FROM USFC_Move"))
+          .add(between(QStringLiteral("USFC_Move"), span.first, span.last))
+          .add(storageFilter(c))
+          .add(articleFilter(c));
+      QHash<QString, int> places;
+      read(s, [&](const RowView& r) {
+        const QString key = r.text(1);
+        auto it = places.constFind(key);
+        if (it == places.cend()) it = places.insert(key, placeOf(key));
+        if (it.value() < 0) return;
+        const auto k = static_cast<std::size_t>(it.value());
+        Sums& sum = sumsOf(r.integer(0));
+        const double qty = r.real(2), amount = r.real(3);
+        if (cols[k].side == Side::In) {
+          movedOf(sum)[k] += qty;
+          sum.inAmount += amount;
+        } else {
+          movedOf(sum)[k] -= qty;
+          sum.outAmount -= amount;
+        }
+      });
+    }
   }
 
   // The ledger rows around the closed months: after the base month up to the first of them, and
@@ -385,7 +485,7 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     bool placed = false;
     int iAid = 0, iOid = 0, iCid = 0, iAb = 0, iAa = 0, iEst = 0, iIa = 0, iOa = 0, iOq = 0,
         iCq = 0, iBq = 0, iMq = 0;
-    read(pairs, [&](const ResultSet& rs, int r) {
+    read(pairs, [&](const RowView& rs) {
       if (!placed) {
         placed = true;
         for (std::size_t k = 0; k < cols.size(); ++k)
@@ -403,18 +503,17 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
         iBq = rs.column(QStringLiteral("bqty"));
         iMq = rs.column(QStringLiteral("mqty"));
       }
-      Sums& s = sumsOf(fieldInt(rs.value(r, iAid)));
-      if (!rs.value(r, iOid).isNull())
-        s.openQty += fieldFloat(rs.value(r, iOq)) - fieldFloat(rs.value(r, iBq));
-      if (!rs.value(r, iCid).isNull())
-        s.closeQty += fieldFloat(rs.value(r, iCq)) - fieldFloat(rs.value(r, iMq));
-      s.openAmount += fieldFloat(rs.value(r, iAb));
-      s.closeAmount += fieldFloat(rs.value(r, iAa));
-      s.inAmount += fieldFloat(rs.value(r, iIa));
-      s.outAmount += fieldFloat(rs.value(r, iOa));
+      Sums& s = sumsOf(rs.integer(iAid));
+      if (!rs.isNull(iOid)) s.openQty += rs.real(iOq) - rs.real(iBq);
+      if (!rs.isNull(iCid)) s.closeQty += rs.real(iCq) - rs.real(iMq);
+      s.openAmount += rs.real(iAb);
+      s.closeAmount += rs.real(iAa);
+      s.inAmount += rs.real(iIa);
+      s.outAmount += rs.real(iOa);
+      std::vector<double>& moved = movedOf(s);
       for (std::size_t k = 0; k < cols.size(); ++k)
-        if (q[k] >= 0) s.moved[k] += fieldFloat(rs.value(r, q[k]));
-      if (fieldInt(rs.value(r, iEst)) != 0) s.estimated = true;
+        if (q[k] >= 0) moved[k] += rs.real(q[k]);
+      if (rs.integer(iEst) != 0) s.estimated = true;
     });
   }
 
@@ -428,8 +527,8 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
   PeriodBalance b;
   b.baseMonth = base;
   b.lines.reserve(sums.size());
-  read(articles, [&](const ResultSet& rs, int r) {
-    const auto it = sums.find(fieldInt(rs.value(r, 0)));
+  read(articles, [&](const RowView& rs) {
+    const auto it = sums.find(rs.integer(0));
     if (it == sums.end()) return;
     const Sums& s = it->second;
     PeriodLine l;
@@ -438,22 +537,25 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     l.closeQty = roundedSum(s.closeQty);
     l.openAmount = s.openAmount;
     l.closeAmount = s.closeAmount;
-    l.inAmount = s.inAmount;
-    l.outAmount = s.outAmount;
+    const auto stored = [&](std::size_t k) {
+      return s.stored.empty() ? 0.0 : closing::valueOf(s.stored[k]);
+    };
+    l.inAmount = s.inAmount + stored(cols.size());
+    l.outAmount = s.outAmount + stored(cols.size() + 1);
     l.moved.assign(cols.size(), 0.0);
     bool any = l.openQty != 0 || l.closeQty != 0 || std::fabs(l.openAmount) >= 0.005 ||
                std::fabs(l.closeAmount) >= 0.005;
     for (std::size_t k = 0; k < cols.size(); ++k) {
-      l.moved[k] = roundedSum(s.moved[k]);
+      l.moved[k] = roundedSum((s.moved.empty() ? 0.0 : s.moved[k]) + stored(k));
       any = any || l.moved[k] != 0;
     }
     if (!any) return;
     if (s.estimated) b.estimated = true;
-    l.code = fieldText(rs.value(r, 1));
-    l.type = fieldText(rs.value(r, 2));
-    l.name = fieldText(rs.value(r, 3));
-    l.standard = fieldText(rs.value(r, 4));
-    l.unit = fieldText(rs.value(r, 5));
+    l.code = rs.text(1);
+    l.type = rs.text(2);
+    l.name = rs.text(3);
+    l.standard = rs.text(4);
+    l.unit = rs.text(5);
     b.lines.push_back(std::move(l));
   });
   return b;

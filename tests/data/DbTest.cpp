@@ -96,6 +96,42 @@ TEST(Db, FieldsReadAsTextIntegerFloatAndBoolean) {
   EXPECT_EQ(numberText(-0.0), "0");
 }
 
+// The lean reading: every cell of every row reads as the same query's row reads it, whatever it
+// holds (whole and fractional numbers, numbers as text, text, nothing), and the rows come in the
+// statement's order.
+TEST(Db, RowsReadOneByOneAsAQueryReadsThem) {
+  test::TestDb t;
+  Db& db = t.db();
+  const QVariantList remarks{QString("中性笔 0.5mm"), QString("12.5"), QVariant(), QString(),
+                             QString(3000, QChar(0x6587))};
+  for (int i = 0; i < remarks.size(); ++i)
+    db.exec("INSERT INTO SDepartment(DName, Remark, thePY) VALUES(?, ?, ?)",
+            {QString("部门%1").arg(i), remarks[i], i % 2 == 0 ? QVariant(i * 2.5) : QVariant(i)});
+  const QString sql =
+      "select ID, DName, Remark, thePY, NULL as nothing from SDepartment where ID>? order by ID";
+  const ResultSet all = db.query(sql, {0});
+  int r = 0;
+  db.eachRow(sql, {0}, [&](const RowView& row) {
+    ASSERT_LT(r, all.size());
+    EXPECT_EQ(row.columns(), all.columns);
+    EXPECT_EQ(row.column("dname"), 1);
+    for (int c = 0; c < all.columns.size(); ++c) {
+      SCOPED_TRACE(QString("%1 %2").arg(r).arg(c).toStdString());
+      const QVariant& v = all.value(r, c);
+      EXPECT_EQ(row.isNull(c), v.isNull());
+      EXPECT_EQ(row.text(c), fieldText(v));
+      EXPECT_EQ(row.integer(c), fieldInt(v));
+      EXPECT_EQ(row.real(c), fieldFloat(v));
+      if (!v.isNull()) {
+        EXPECT_EQ(QString::fromUtf8(row.utf8(c)), fieldText(v));
+      }
+    }
+    ++r;
+  });
+  EXPECT_EQ(r, all.size());
+  EXPECT_EQ(r, 5);
+}
+
 TEST(Db, EngineErrorsCarryMessageAndStatement) {
   test::TestDb t;
   try {

@@ -75,9 +75,10 @@ const std::map<QString, QString> kExpected{
     {"SLevel", "ID UID MNum"},
     {"SMRX", "ID theCK theJBR theCGR theFKC theTX theYJ YJMin YJMid YJMax theGH theSM SMJG"},
     {"SDJ", "ID theT theName"},
-    {"USFC_Month", "ID theMonth UName theDate"},
+    {"USFC_Month", "ID theMonth UName theDate theSumKeys"},
     {"USFC_Close", "ID theMonth SID AID theCount theAmount"},
     {"USFC_Move", "ID theMonth SID AID theColumn theQty theAmount"},
+    {"USFC_Sum", "ID theMonth AID theSums"},
 };
 
 TEST(Schema, NewDatabaseHoldsExactlyTheTablesAndColumns) {

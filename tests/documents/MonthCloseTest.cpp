@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/MonthClose.h"
+#include "data/MonthSums.h"
 #include "data/SchemaUpgrade.h"
 #include "documents/RegisterCommands.h"
 #include "documents/RegisterFixture.h"
@@ -36,6 +37,23 @@ class MonthCloseTest : public ::testing::Test, public test::RegisterBed {
                   numberText(rs.real(r, "theQty")) + " " + numberText(rs.real(r, "theAmount"));
     rows.sort();
     return rows.join("; ");
+  }
+  // "closing quantity amount / the year's opening quantity amount | key quantity amount; …" of the
+  // pen's row of a month over every storage, the columns its year moved so far.
+  QString sums(const QString& month) {
+    const QStringList keys = closing::sumKeys(db(), {month}).value(month);
+    const QString text =
+        db().scalar("select theSums from USFC_Sum where theMonth=? and AID=?", {month, pen})
+            .toString();
+    closing::MonthSumRow row;
+    closing::decodeSums(text.toUtf8(), static_cast<int>(keys.size()), row);
+    const auto number = [](closing::Billionths b) { return numberText(closing::valueOf(b)); };
+    QStringList moved;
+    for (qsizetype k = 0; k < keys.size(); ++k)
+      if (row.qty[k] != 0 || row.amount[k] != 0)
+        moved << keys[k] + " " + number(row.qty[k]) + " " + number(row.amount[k]);
+    return number(row.closeQty) + " " + number(row.closeAmount) + " / " + number(row.openQty) +
+           " " + number(row.openAmount) + " | " + moved.join("; ");
   }
   QString closedMonths() {
     QStringList months;
@@ -71,11 +89,87 @@ TEST_F(MonthCloseTest, ClosingKeepsEachArticleAndStoragesQuantityAndValueAtTheMo
                     QString("%1 调拨出库/出 -1 -10").arg(a), QString("%1 调拨入库/入 1 10").arg(b)};
   moved.sort();
   EXPECT_EQ(movements("2024-02"), moved.join("; "));
+  // Over every storage: the closing figures, the year's opening (none: no December closed) and
+  // what each column moved in the year so far, the transfer in both its columns; the next
+  // month's go on from them.
+  EXPECT_EQ(sums("2024-02"),
+            "6 60 / 0 0 | 采购入库/入 10 100; 调拨入库/入 1 10; 领用出库/出 -4 -40; "
+            "调拨出库/出 -1 -10");
+  ASSERT_FALSE(close("2024-03").failed());
+  EXPECT_EQ(sums("2024-03"),
+            "11 140 / 0 0 | 采购入库/入 15 180; 调拨入库/入 1 10; 领用出库/出 -4 -40; "
+            "调拨出库/出 -1 -10");
+}
+
+// A year opens with the December's closing figures and counts its movements afresh; an article
+// that holds nothing and has not moved in the year has no row.
+TEST_F(MonthCloseTest, AYearOpensWithTheDecembersFiguresAndAnArticleWithNoneHasNoRow) {
+  day("2023-12-10");
+  save(Kind::Purchase, 10, QDate(2023, 12, 10), 10);
+  save(Kind::Requisition, 10, QDate(2023, 12, 10));
+  const qint64 other = test::addArticle(db(), "0002", "铅笔", "QB", 1);
+  test::addStock(db(), other, a, 3);
+  day("2024-02-20");
+  ASSERT_FALSE(close("2023-12").failed());
+  ASSERT_FALSE(close("2024-01").failed());
+  EXPECT_EQ(sums("2023-12"), "0 0 / 0 0 | 采购入库/入 10 100; 领用出库/出 -10 -100");
+  const auto rows = [&](const char* month, qint64 article) {
+    return db()
+        .scalar("select count(*) from USFC_Sum where theMonth=? and AID=?", {month, article})
+        .toInt();
+  };
+  EXPECT_EQ(rows("2023-12", pen), 1);
+  EXPECT_EQ(rows("2024-01", pen), 0);
+  EXPECT_EQ(rows("2024-01", other), 1);  // its stock opens the year
+  const QString pencil = db().scalar(
+                                 "select theSums from USFC_Sum where theMonth='2024-01' and "
+                                 "AID=?",
+                                 {other})
+                             .toString();
+  EXPECT_EQ(pencil, "3;;3;");  // held at no cost: 3 closing, 3 opening the year
+}
+
+// The rows as text: billionths exact at any size, nothing written for zero or for the columns
+// that moved nothing, and read back as written.
+TEST(MonthSums, AreWrittenAsShortDecimalsAndReadBackExactly) {
+  using closing::Billionths;
+  const Billionths unit = 1000000000;
+  const Billionths huge = unit * unit * unit;  // 10^27: past 64 bits
+  struct Case {
+    closing::MonthSumRow row;
+    const char* text;
+  };
+  const std::vector<Case> cases{
+      {{0, 0, 0, 0, {0, 0}, {0, 0}}, ";;;"},
+      {{6 * unit, 60 * unit, 0, 0, {10 * unit, 0}, {100 * unit, 0}}, "6;60;;;0;10;100"},
+      {{-unit / 2, 1, 0, 0, {0, -4 * unit}, {0, -unit * 4012345678 / 100000000}},
+       "-0.5;0.000000001;;;1;-4;-40.12345678"},
+      {{huge + 7, -huge, 5 * unit, unit / 4, {huge / 10, 0}, {0, 0}},
+       "1000000000000000000.000000007;-1000000000000000000;5;0.25;0;100000000000000000;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(closing::encodeSums(c.row), QString::fromLatin1(c.text));
+    closing::MonthSumRow back;
+    closing::decodeSums(QByteArray(c.text), 2, back);
+    EXPECT_TRUE(back.closeQty == c.row.closeQty && back.closeAmount == c.row.closeAmount &&
+                back.openQty == c.row.openQty && back.openAmount == c.row.openAmount &&
+                back.qty == c.row.qty && back.amount == c.row.amount);
+  }
+  // Anything that is no number reads as zero, the fields after it as written; a column of no
+  // place among the keys is passed over.
+  closing::MonthSumRow bad;
+  closing::decodeSums(QByteArray("x;1e5;;;0;3;;7;1;1;x;2;2"), 1, bad);
+  EXPECT_TRUE(bad.closeQty == 0 && bad.closeAmount == 0 && bad.qty[0] == 3 * unit &&
+              bad.amount[0] == 0);
+  EXPECT_EQ(closing::valueOf(closing::billionthsOf(0.1) * 3), 0.3);
+  EXPECT_EQ(closing::valueOf(huge + unit / 4), 1e18 + 0.25);
 }
 
 // An older program closed months without keeping what they moved: the upgrade stores it from
 // their ledger rows, as the closing would have.
 TEST_F(MonthCloseTest, TheUpgradeStoresWhatTheMonthsClosedBeforeMoved) {
+  day("2024-01-20");
   save(Kind::Purchase, 10, QDate(2024, 1, 20), 10);
   day("2024-02-20");
   save(Kind::Requisition, 4, QDate(2024, 2, 20));
@@ -84,14 +178,23 @@ TEST_F(MonthCloseTest, TheUpgradeStoresWhatTheMonthsClosedBeforeMoved) {
   ASSERT_FALSE(close("2024-01").failed());
   ASSERT_FALSE(close("2024-02").failed());
   const QString jan = movements("2024-01"), feb = movements("2024-02");
+  const QString janSums = sums("2024-01"), febSums = sums("2024-02");
   ASSERT_FALSE(feb.isEmpty());
   db().exec("drop table USFC_Move");
+  db().exec("drop table USFC_Sum");
+  db().exec("update USFC_Month set theSumKeys=''");
   const QStringList changes = SchemaUpgrade(db()).myUpdate();
   EXPECT_TRUE(changes.contains("USFC_Move：写入已结账月份的收发数 2 行"))
+      << changes.join('\n').toStdString();
+  // Their rows per article too, from the figures and movements stored.
+  EXPECT_TRUE(changes.contains("USFC_Sum：写入已结账月份的累计收发数 2 行"))
       << changes.join('\n').toStdString();
   EXPECT_EQ(movements("2024-01"), jan);
   EXPECT_EQ(movements("2024-02"), feb);
   EXPECT_EQ(movements("2024-03"), "");
+  EXPECT_EQ(sums("2024-01"), janSums);
+  EXPECT_EQ(sums("2024-02"), febSums);
+  EXPECT_EQ(febSums, "6 60 / 0 0 | 采购入库/入 10 100; 领用出库/出 -4 -40");
 }
 
 TEST_F(MonthCloseTest, MonthsCloseOneAfterTheOtherAndOnlyTheLastReopens) {
@@ -123,6 +226,7 @@ TEST_F(MonthCloseTest, MonthsCloseOneAfterTheOtherAndOnlyTheLastReopens) {
   }
   EXPECT_EQ(db().scalar("select count(*) from USFC_Close where theMonth>'2024-01'").toInt(), 0);
   EXPECT_EQ(db().scalar("select count(*) from USFC_Move where theMonth>'2024-01'").toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from USFC_Sum where theMonth>'2024-01'").toInt(), 0);
 }
 
 // Every kind: a document dated in a closed month is not saved, nor on a login day in one; its

@@ -4,10 +4,13 @@
 // the same figures as the whole ledger.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "data/MonthClose.h"
+#include "data/MonthSums.h"
 #include "views/PeriodBalance.h"
 #include "views/PeriodFixture.h"
 
@@ -114,6 +117,39 @@ TEST(PeriodBalanceTest, EachMovementNetsIntoItsKindsColumn) {
   }
 }
 
+// Running totals far larger than a month's figures take nothing from them: the months after a
+// large purchase show their small quantities and amounts as the ledger does, in the figures and in
+// the grid (0.1 + 0.2 is 0.3; 0.015 is 0.02, not 0.01).
+TEST(PeriodBalanceTest, LargeRunningTotalsLeaveTheSmallFiguresOfLaterMonthsAsTheLedgerHasThem) {
+  test::PeriodBed bed;
+  bed.session().myLoginDate = "2024-04-10";
+  const auto purchase = [&](double quantity, const QDate& day, double price) {
+    bed.book(Kind::Purchase, MovementAction::Save, bed.articles[0], bed.storages[0], quantity, day,
+             price);
+  };
+  purchase(123456789.7, {2024, 1, 10}, 1000.01);
+  purchase(0.1, {2024, 2, 10}, 0.05);
+  purchase(0.2, {2024, 2, 11}, 0.05);
+  purchase(0.1, {2024, 3, 10}, 0.05);
+  for (const char* month : {"2024-01", "2024-02", "2024-03"})
+    ASSERT_FALSE(closing::closeMonth(bed.session(), month).failed()) << month;
+  for (const auto& [from, to] : {std::pair{QDate(2024, 2, 1), QDate(2024, 2, 29)},
+                                 std::pair{QDate(2024, 2, 1), QDate(2024, 3, 31)},
+                                 std::pair{QDate(2024, 3, 1), QDate(2024, 3, 31)}}) {
+    SCOPED_TRACE(from.toString("yyyy-MM-dd").toStdString());
+    const PeriodCriteria c{from, to};
+    const PeriodBalance fast = periodBalance(bed.db(), c),
+                        slow = periodBalanceFromLedger(bed.db(), c);
+    ASSERT_EQ(fast.lines.size(), 1u);
+    EXPECT_EQ(fast.lines[0].moved, slow.lines[0].moved);
+    EXPECT_NEAR(fast.lines[0].inAmount, slow.lines[0].inAmount, 1e-12);
+    EXPECT_EQ(periodRows(fast, false).rows, periodRows(slow, false).rows);
+  }
+  EXPECT_EQ(lineOf(periodBalance(bed.db(), {{2024, 2, 1}, {2024, 2, 29}}), bed.articles[0])
+                ->moved[static_cast<std::size_t>(columnOf("采购入库"))],
+            0.3);
+}
+
 class PeriodHistoryTest : public ::testing::Test, public test::PeriodBed {
  protected:
   void SetUp() override { generate(first, 120, 7); }
@@ -142,6 +178,46 @@ class PeriodHistoryTest : public ::testing::Test, public test::PeriodBed {
     });
     for (QVariantList& r : rows.finish().rows) got.rows.push_back(std::move(r));
     return got;
+  }
+  struct Range {
+    QDate from, to;
+  };
+  // The report with closed months gives the whole ledger's figures and grid for the ranges, for
+  // every storage and each one, with the article criteria.
+  void expectLikeTheLedger(const std::vector<Range>& ranges, const char* when) {
+    for (const Range& range : ranges)
+      for (int filter = 0; filter < 3; ++filter)
+        for (const QString& s : storageChoices()) {
+          SCOPED_TRACE((QString(when) + " " + range.from.toString("yyyy-MM-dd") + " " +
+                        range.to.toString("yyyy-MM-dd") + " " + s + " " + QString::number(filter))
+                           .toStdString());
+          PeriodCriteria c{range.from, range.to, s};
+          c.type = filter == 1 ? "清洁用品" : "";
+          c.text = filter == 2 ? "WP" : "";
+          c.byType = filter == 1;
+          const PeriodBalance fast = periodBalance(db(), c);
+          const PeriodBalance slow = periodBalanceFromLedger(db(), c);
+          ASSERT_EQ(fast.lines.size(), slow.lines.size());
+          for (std::size_t j = 0; j < fast.lines.size(); ++j) {
+            const PeriodLine &f = fast.lines[j], &w = slow.lines[j];
+            EXPECT_EQ(f.article, w.article);
+            EXPECT_EQ(f.code, w.code);
+            EXPECT_EQ(f.openQty, w.openQty);
+            EXPECT_EQ(f.closeQty, w.closeQty);
+            EXPECT_NEAR(f.openAmount, w.openAmount, 1e-6);
+            EXPECT_NEAR(f.closeAmount, w.closeAmount, 1e-6);
+            EXPECT_NEAR(f.inAmount, w.inAmount, 1e-6);
+            EXPECT_NEAR(f.outAmount, w.outAmount, 1e-6);
+            EXPECT_EQ(f.moved, w.moved);
+          }
+          expectAddsUp(fast);
+          // The grid shows the same: quantities as rounded, amounts to the cent.
+          const ResultSet whole = periodRows(fast, c.byType);
+          EXPECT_EQ(whole.rows, periodRows(slow, c.byType).rows);
+          // Read in parts (the first splitting a type, the second, or taking every article),
+          // the rows are the same, subtotals included.
+          for (int first : {1, 4, 6}) EXPECT_EQ(rowsInParts(c, first).rows, whole.rows) << first;
+        }
   }
   QStringList storageChoices() const {
     QStringList s{QString()};
@@ -263,9 +339,6 @@ TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWhol
   session().myLoginDate = "2024-04-30";
   for (const char* month : {"2024-01", "2024-02", "2024-03"})
     ASSERT_FALSE(closing::closeMonth(session(), month).failed()) << month;
-  struct Range {
-    QDate from, to;
-  };
   const std::vector<Range> ranges{
       {{2024, 2, 1}, {2024, 3, 31}},   // closed months exactly
       {{2024, 1, 1}, {2024, 2, 29}},   // from the first closed month: no month before it
@@ -278,59 +351,63 @@ TEST_F(PeriodHistoryTest, ClosedMonthsInsideThePeriodGiveTheSameFiguresAsTheWhol
       {{2024, 2, 5}, {2024, 2, 20}},   // inside one closed month
       {{2024, 4, 1}, {2024, 4, 29}},   // after the closed months
   };
-  const auto compare = [&](const char* when) {
-    for (const Range& range : ranges)
-      for (int filter = 0; filter < 3; ++filter)
-        for (const QString& s : storageChoices()) {
-          SCOPED_TRACE((QString(when) + " " + range.from.toString("yyyy-MM-dd") + " " +
-                        range.to.toString("yyyy-MM-dd") + " " + s + " " + QString::number(filter))
-                           .toStdString());
-          PeriodCriteria c{range.from, range.to, s};
-          c.type = filter == 1 ? "清洁用品" : "";
-          c.text = filter == 2 ? "WP" : "";
-          c.byType = filter == 1;
-          const PeriodBalance fast = periodBalance(db(), c);
-          const PeriodBalance slow = periodBalanceFromLedger(db(), c);
-          ASSERT_EQ(fast.lines.size(), slow.lines.size());
-          for (std::size_t j = 0; j < fast.lines.size(); ++j) {
-            const PeriodLine &f = fast.lines[j], &w = slow.lines[j];
-            EXPECT_EQ(f.article, w.article);
-            EXPECT_EQ(f.code, w.code);
-            EXPECT_EQ(f.openQty, w.openQty);
-            EXPECT_EQ(f.closeQty, w.closeQty);
-            EXPECT_NEAR(f.openAmount, w.openAmount, 1e-6);
-            EXPECT_NEAR(f.closeAmount, w.closeAmount, 1e-6);
-            EXPECT_NEAR(f.inAmount, w.inAmount, 1e-6);
-            EXPECT_NEAR(f.outAmount, w.outAmount, 1e-6);
-            EXPECT_EQ(f.moved, w.moved);
-          }
-          expectAddsUp(fast);
-          // Read in parts (the first splitting a type, the second, or taking every article),
-          // the rows are the same, subtotals included.
-          const ResultSet whole = periodRows(fast, c.byType);
-          for (int first : {1, 4, 6}) EXPECT_EQ(rowsInParts(c, first).rows, whole.rows) << first;
-        }
-  };
-  compare("closed");
+  expectLikeTheLedger(ranges, "closed");
   ASSERT_FALSE(closing::reopenMonth(session()).failed());
-  compare("March reopened");
+  expectLikeTheLedger(ranges, "March reopened");
 
   // The stored movements are what is read: a changed figure of February shows in the months
-  // around it, not in those after it.
+  // around it, not in those after it; for one storage as stored, for every storage through the
+  // rows per article, made again from the stored figures and movements as the closing makes them.
   ASSERT_FALSE(closing::closeMonth(session(), "2024-03").failed());
-  const auto purchases = [&](const QDate& from, const QDate& to) {
-    return lineOf(periodBalance(db(), {from, to}), articles[0])
+  const auto purchases = [&](const QDate& from, const QDate& to, const QString& storage) {
+    return lineOf(periodBalance(db(), {from, to, storage}), articles[0])
         ->moved[static_cast<std::size_t>(columnOf("采购入库"))];
   };
-  const double before = purchases({2024, 1, 1}, {2024, 3, 31});
-  const double april = purchases({2024, 4, 1}, last);
+  const QString one = QString::number(storages[0]);
+  std::map<QString, std::array<double, 3>> before;
+  for (const QString& s : {QString(), one})
+    before[s] = {purchases({2024, 1, 1}, {2024, 3, 31}, s), purchases({2024, 3, 1}, last, s),
+                 purchases({2024, 4, 1}, last, s)};
   db().exec(
       "insert into USFC_Move(theMonth,SID,AID,theColumn,theQty,theAmount) "
       "values('2024-02',?,?,?,7,70)",
       {storages[0], articles[0],
        periodColumns()[static_cast<std::size_t>(columnOf("采购入库"))].key()});
-  EXPECT_DOUBLE_EQ(purchases({2024, 1, 1}, {2024, 3, 31}), before + 7);
-  EXPECT_DOUBLE_EQ(purchases({2024, 4, 1}, last), april);
+  db().exec("delete from USFC_Sum");
+  EXPECT_EQ(closing::storeClosedSums(db()), 3 * static_cast<qint64>(articles.size()));
+  for (const QString& s : {QString(), one}) {
+    SCOPED_TRACE(s.toStdString());
+    EXPECT_DOUBLE_EQ(purchases({2024, 1, 1}, {2024, 3, 31}, s), before[s][0] + 7);
+    EXPECT_DOUBLE_EQ(purchases({2024, 3, 1}, last, s), before[s][1]);
+    EXPECT_DOUBLE_EQ(purchases({2024, 4, 1}, last, s), before[s][2]);
+  }
+}
+
+// Months closed across the turn of a year: each January opens its year with the December's
+// closing figures, so ranges from a January, across the turn and of whole years read their
+// months' rows year by year, and still give the whole ledger's figures.
+class PeriodAcrossYearsTest : public PeriodHistoryTest {
+ protected:
+  void SetUp() override { generate({2023, 11, 1}, 150, 9); }
+};
+
+TEST_F(PeriodAcrossYearsTest, ClosedMonthsAcrossTheTurnOfAYearGiveTheWholeLedgersFigures) {
+  session().myLoginDate = "2024-03-29";
+  for (const char* month : {"2023-11", "2023-12", "2024-01", "2024-02"})
+    ASSERT_FALSE(closing::closeMonth(session(), month).failed()) << month;
+  expectLikeTheLedger(
+      {
+          {{2023, 11, 1}, {2024, 2, 29}},   // every closed month, across the turn
+          {{2024, 1, 1}, {2024, 2, 29}},    // from a January: the year's opening
+          {{2024, 1, 1}, {2024, 1, 31}},    // a January alone
+          {{2023, 12, 1}, {2024, 1, 31}},   // a December and the January after
+          {{2023, 12, 1}, {2023, 12, 31}},  // a December alone
+          {{2024, 2, 1}, {2024, 3, 20}},    // the last closed month, then open days
+          {{2023, 12, 15}, {2024, 2, 10}},  // inside closed months at both ends
+          {{2023, 11, 10}, {2024, 3, 25}},  // from inside the first closed month to today
+          {{2023, 10, 1}, {2024, 1, 31}},   // from before the history
+      },
+      "across the turn");
 }
 
 TEST_F(PeriodHistoryTest, MonthEndValuesAreTheClosingValuesOfEachMonth) {
