@@ -5,6 +5,8 @@
 //   - the best raw statement written by hand for the same figures, stepped on the connection;
 //   - with every month before the year closed (USFC_Close figures of the month before stored);
 //   - the month-end values of the line chart;
+//   - the screen's first part (the first 200 articles of the report's order, shown at once),
+//     with the months before closed and with every month closed;
 //   - then with every whole month closed (the closing timed, with the part that stores each
 //     article's rows over every storage, and the file's growth per month): a calendar year read
 //     from the stored figures alone (as the screen runs it, split into figures and grid rows, and
@@ -184,6 +186,21 @@ void BM_Period_Year_Closed(benchmark::State& s) {
   }
 }
 
+// The screen's first part: the first 200 articles of the report's order, read along the article
+// indexes, and their grid rows (the rest, read in one pass, follows on the screen).
+void firstPart(benchmark::State& s, Db& db, const views::PeriodCriteria& c) {
+  ResultModel model;
+  for (auto _ : s) {
+    views::periodBalanceInParts(db, c, 200, [&](views::PeriodBalance&& part) {
+      model.setResult(views::periodRows(part, false));
+      return false;
+    });
+    s.counters["rows"] = model.rowCount();
+  }
+}
+
+void BM_Period_Year_FirstPart(benchmark::State& s) { firstPart(s, *bed().db, year()); }
+
 // A closed year's last month: the month's rows after the closed month before it.
 void BM_Period_Month_Closed(benchmark::State& s) {
   for (auto _ : s)
@@ -219,6 +236,10 @@ void BM_Period_CalendarYear_Closed(benchmark::State& s) {
     model.setResult(views::periodRows(b, false));
     s.counters["rows"] = model.rowCount();
   }
+}
+
+void BM_Period_CalendarYear_FirstPart(benchmark::State& s) {
+  firstPart(s, *closedBed().db, calendarYear());
 }
 
 // The same split: the figures alone, then the grid's rows alone.
@@ -293,9 +314,14 @@ void BM_Period_RollingYear_Closed(benchmark::State& s) {
 BENCHMARK(BM_Period_Year_Ledger)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_Year_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_Year_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Period_Year_FirstPart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Period_Month_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_MonthValues)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_CalendarYear_Closed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_Period_CalendarYear_FirstPart)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
