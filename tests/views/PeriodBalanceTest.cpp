@@ -156,6 +156,23 @@ class PeriodHistoryTest : public ::testing::Test, public test::PeriodBed {
   const QDate first{2024, 1, 1};
   const QDate last = first.addDays(119);
 
+  // The same articles in the same order with the same figures: quantities as rounded, amounts
+  // to far below the cent.
+  static void expectSameLines(const PeriodBalance& fast, const PeriodBalance& slow) {
+    ASSERT_EQ(fast.lines.size(), slow.lines.size());
+    for (std::size_t j = 0; j < fast.lines.size(); ++j) {
+      const PeriodLine &f = fast.lines[j], &w = slow.lines[j];
+      EXPECT_EQ(f.article, w.article);
+      EXPECT_EQ(f.code, w.code);
+      EXPECT_EQ(f.openQty, w.openQty);
+      EXPECT_EQ(f.closeQty, w.closeQty);
+      EXPECT_NEAR(f.openAmount, w.openAmount, 1e-6);
+      EXPECT_NEAR(f.closeAmount, w.closeAmount, 1e-6);
+      EXPECT_NEAR(f.inAmount, w.inAmount, 1e-6);
+      EXPECT_NEAR(f.outAmount, w.outAmount, 1e-6);
+      EXPECT_EQ(f.moved, w.moved);
+    }
+  }
   // Every line adds up: opening + received − issued = closing, in quantity and in value.
   static void expectAddsUp(const PeriodBalance& b) {
     for (const PeriodLine& l : b.lines) {
@@ -197,19 +214,7 @@ class PeriodHistoryTest : public ::testing::Test, public test::PeriodBed {
           c.byType = filter == 1;
           const PeriodBalance fast = periodBalance(db(), c);
           const PeriodBalance slow = periodBalanceFromLedger(db(), c);
-          ASSERT_EQ(fast.lines.size(), slow.lines.size());
-          for (std::size_t j = 0; j < fast.lines.size(); ++j) {
-            const PeriodLine &f = fast.lines[j], &w = slow.lines[j];
-            EXPECT_EQ(f.article, w.article);
-            EXPECT_EQ(f.code, w.code);
-            EXPECT_EQ(f.openQty, w.openQty);
-            EXPECT_EQ(f.closeQty, w.closeQty);
-            EXPECT_NEAR(f.openAmount, w.openAmount, 1e-6);
-            EXPECT_NEAR(f.closeAmount, w.closeAmount, 1e-6);
-            EXPECT_NEAR(f.inAmount, w.inAmount, 1e-6);
-            EXPECT_NEAR(f.outAmount, w.outAmount, 1e-6);
-            EXPECT_EQ(f.moved, w.moved);
-          }
+          expectSameLines(fast, slow);
           expectAddsUp(fast);
           // The grid shows the same: quantities as rounded, amounts to the cent.
           const ResultSet whole = periodRows(fast, c.byType);
@@ -308,16 +313,7 @@ TEST_F(PeriodHistoryTest, ClosedMonthsGiveTheSameFiguresAsTheWholeLedger) {
       const PeriodBalance fast = periodBalance(db(), c);
       const PeriodBalance slow = periodBalanceFromLedger(db(), c);
       EXPECT_EQ(fast.baseMonth, "2024-02");
-      ASSERT_EQ(fast.lines.size(), slow.lines.size());
-      for (std::size_t j = 0; j < fast.lines.size(); ++j) {
-        const PeriodLine &f = fast.lines[j], &w = slow.lines[j];
-        EXPECT_EQ(f.article, w.article);
-        EXPECT_NEAR(f.openQty, w.openQty, 1e-9);
-        EXPECT_NEAR(f.closeQty, w.closeQty, 1e-9);
-        EXPECT_NEAR(f.openAmount, w.openAmount, 1e-6);
-        EXPECT_NEAR(f.closeAmount, w.closeAmount, 1e-6);
-        EXPECT_EQ(f.moved, w.moved);
-      }
+      expectSameLines(fast, slow);
       expectAddsUp(fast);
     }
   }
