@@ -29,6 +29,21 @@ QString nextMonth(const QString& month) {
   return firstDay(month).addMonths(1).toString(QStringLiteral("yyyy-MM"));
 }
 
+QString previousMonth(const QString& month) {
+  return firstDay(month).addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+}
+
+SqlPart closedRows(Db& db, const QString& table, const QString& first, const QString& last) {
+  const ResultSet rs =
+      db.query(QStringLiteral("SELECT min(ID) AS f, max(ID) AS l FROM %1 WHERE theMonth>=? AND "
+                              "theMonth<=?")
+                   .arg(table),
+               {first, last});
+  return SqlPart{
+      QStringLiteral(" WHERE ID>=? AND ID<=? AND theMonth>=? AND theMonth<=?"),
+      {rs.integer(0, QStringLiteral("f")), rs.integer(0, QStringLiteral("l")), first, last}};
+}
+
 QString lastClosedMonth(Db& db) {
   return fieldText(db.scalar(QStringLiteral("select max(theMonth) from USFC_Month")));
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "data/Check.h"
+#include "data/PeriodColumns.h"
 #include "data/Session.h"
 
 namespace rx::closing {
@@ -17,8 +18,15 @@ namespace rx::closing {
 QString monthOf(const QString& date);
 // "2026年11月" of "2026-11".
 QString monthName(const QString& month);
-// The month after ("2026-12" → "2027-01").
+// The month after ("2026-12" → "2027-01") and the month before ("2027-01" → "2026-12").
 QString nextMonth(const QString& month);
+QString previousMonth(const QString& month);
+
+// The rows of the closed months from `first` to `last` of a table closing writes (USFC_Close,
+// USFC_Move, USFC_Sum): a month's rows are written by one statement and months close one after
+// the other, so they lie between the range's first and last ID; the condition reads them in the
+// table's own order between those (one pass, no lookup per row), the month tested on each.
+SqlPart closedRows(Db& db, const QString& table, const QString& first, const QString& last);
 
 // The last closed month ("yyyy-MM"), empty when none is closed.
 QString lastClosedMonth(Db& db);

@@ -1,6 +1,5 @@
 #include "data/MonthSums.h"
 
-#include <QDate>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,12 +15,6 @@ namespace {
 
 const QChar kKeySeparator = QLatin1Char('|');
 constexpr qint64 kBillion = 1000000000;
-
-QString monthBefore(const QString& month) {
-  return QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"))
-      .addMonths(-1)
-      .toString(QStringLiteral("yyyy-MM"));
-}
 
 // "-12.5" of -12500000000; nothing for zero.
 void putBillionths(std::string& out, Billionths b) {
@@ -98,16 +91,6 @@ std::size_t readPlace(const char*& p, const char* end) {
   return place ? k : std::numeric_limits<std::size_t>::max();
 }
 
-// The rows of a month of a table written by one statement: read between its first and last ID,
-// in the table's own order.
-SqlPart monthRows(Db& db, const QString& table, const QString& month) {
-  const ResultSet rs = db.query(
-      QStringLiteral("SELECT min(ID) AS f, max(ID) AS l FROM %1 WHERE theMonth=?").arg(table),
-      {month});
-  return SqlPart{QStringLiteral(" WHERE ID>=? AND ID<=? AND theMonth=?"),
-                 {rs.integer(0, QStringLiteral("f")), rs.integer(0, QStringLiteral("l")), month}};
-}
-
 }  // namespace
 
 Billionths billionthsOf(double v) {
@@ -182,7 +165,7 @@ QHash<QString, QStringList> sumKeys(Db& db, const QStringList& months) {
 }
 
 qint64 storeSums(Db& db, const QString& month) {
-  const QString before = monthBefore(month);
+  const QString before = previousMonth(month);
   const bool continues =
       !db.query(QStringLiteral("SELECT ID FROM USFC_Month WHERE theMonth=?"), {before}).empty();
   const QHash<QString, QStringList> beforeKeys = sumKeys(db, {before});
@@ -220,7 +203,7 @@ qint64 storeSums(Db& db, const QString& month) {
     for (const QString& k : carried) to.push_back(static_cast<std::size_t>(place.value(k)));
     MonthSumRow old;
     SqlPart s{QStringLiteral("SELECT AID, theSums FROM USFC_Sum"), {}};
-    s.add(monthRows(db, QStringLiteral("USFC_Sum"), before));
+    s.add(closedRows(db, QStringLiteral("USFC_Sum"), before, before));
     db.eachRow(s.text, s.params, [&](const RowView& r) {
       decodeSums(r.utf8(1), static_cast<int>(carried.size()), old);
       MonthSumRow& row = rowOf(r.integer(0));
@@ -239,7 +222,7 @@ qint64 storeSums(Db& db, const QString& month) {
   }
   {
     SqlPart s{QStringLiteral("SELECT AID, theColumn, theQty, theAmount FROM USFC_Move"), {}};
-    s.add(monthRows(db, QStringLiteral("USFC_Move"), month));
+    s.add(closedRows(db, QStringLiteral("USFC_Move"), month, month));
     db.eachRow(s.text, s.params, [&](const RowView& r) {
       const auto k = static_cast<std::size_t>(place.value(r.text(1)));
       MonthSumRow& row = rowOf(r.integer(0));
@@ -252,7 +235,7 @@ qint64 storeSums(Db& db, const QString& month) {
     // report sums them.
     std::map<qint64, std::pair<double, double>> closing;
     SqlPart s{QStringLiteral("SELECT AID, theCount, theAmount FROM USFC_Close"), {}};
-    s.add(monthRows(db, QStringLiteral("USFC_Close"), month));
+    s.add(closedRows(db, QStringLiteral("USFC_Close"), month, month));
     db.eachRow(s.text, s.params, [&](const RowView& r) {
       auto& c = closing[r.integer(0)];
       c.first += r.real(1);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "data/LikePattern.h"
+#include "data/MonthClose.h"
 #include "data/MonthSums.h"
 #include "data/StockBook.h"
 
@@ -275,9 +276,7 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     db.eachRow(sql.text, sql.params, row);
   };
 
-  // A closed month's rows are written by one statement and months close one after the other,
-  // so the rows of a range of months lie between its first and last row: read in the table's own
-  // order between them (one pass, no lookup per row), the month tested on each.
+  // The rows of a range of closed months (closing::closedRows).
   const auto between = [&](const QString& table, const QString& first, const QString& last) {
     Sql s;
     // A few articles: along the indexes that lead with the month and article, or the article.
@@ -285,14 +284,7 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
       if (first == last) return s.add(QStringLiteral(" WHERE theMonth=?"), {first});
       return s.add(QStringLiteral(" WHERE theMonth>=? AND theMonth<=?"), {first, last});
     }
-    const ResultSet rs =
-        db.query(QStringLiteral("SELECT min(ID) AS f, max(ID) AS l FROM %1 WHERE theMonth>=? AND "
-                                "theMonth<=?")
-                     .arg(table),
-                 {first, last});
-    s.add(QStringLiteral(" WHERE ID>=? AND ID<=? AND theMonth>=? AND theMonth<=?"),
-          {rs.integer(0, QStringLiteral("f")), rs.integer(0, QStringLiteral("l")), first, last});
-    return s;
+    return s.add(closing::closedRows(db, table, first, last));
   };
   // The column a stored key counts in, -1 for none: a key no column has any more counts in its
   // side's catch-all.
@@ -319,9 +311,6 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
     bool opens = false, opensYear = false, closes = false, adds = false, takes = false;
   };
   std::map<QString, Use> plan;
-  const auto monthBefore = [](const QString& month) {
-    return firstDay(month).addMonths(-1).toString(QStringLiteral("yyyy-MM"));
-  };
   const auto january = [](const QString& month) { return month.endsWith(QStringLiteral("-01")); };
   if (inside) {
     // Year by year: what the year moved up to the range's last month in it, less what it moved
@@ -334,12 +323,12 @@ PeriodBalance computeWithClosed(Db& db, const PeriodCriteria& c, const QString& 
       const QString start = y == firstYear ? span.first : QStringLiteral("%1-01").arg(y);
       plan[end].adds = true;
       if (!january(start) && !(start == span.first && span.fromFirst))
-        plan[monthBefore(start)].takes = true;
+        plan[closing::previousMonth(start)].takes = true;
     }
   }
   if (!base.isEmpty()) {
     // A range from a January opens with its year's opening, kept in the rows read for the year.
-    if (inside && january(span.first) && base == monthBefore(span.first))
+    if (inside && january(span.first) && base == closing::previousMonth(span.first))
       plan[span.first.left(4) == span.last.left(4) ? span.last
                                                    : span.first.left(4) + QStringLiteral("-12")]
           .opensYear = true;
