@@ -311,37 +311,21 @@ void BM_Period_RollingYear_Closed(benchmark::State& s) {
   }
 }
 
+// The cases whose median of three counts.
+#define THREE_TIMES(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
 BENCHMARK(BM_Period_Year_Ledger)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_Year_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_Year_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Period_Year_FirstPart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+THREE_TIMES(BM_Period_Year_FirstPart);
 BENCHMARK(BM_Period_Month_Closed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Period_MonthValues)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Period_CalendarYear_Closed)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(BM_Period_CalendarYear_FirstPart)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(BM_Period_CalendarYear_Figures)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(BM_Period_CalendarYear_Rows)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(BM_Period_CalendarYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_Period_CalendarYear_RawRead)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(BM_Period_RollingYear_Closed)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
+THREE_TIMES(BM_Period_CalendarYear_Closed);
+THREE_TIMES(BM_Period_CalendarYear_FirstPart);
+THREE_TIMES(BM_Period_CalendarYear_Figures);
+THREE_TIMES(BM_Period_CalendarYear_Rows);
+THREE_TIMES(BM_Period_CalendarYear_Raw);
+THREE_TIMES(BM_Period_CalendarYear_RawRead);
+THREE_TIMES(BM_Period_RollingYear_Closed);
 
 }  // namespace
 }  // namespace rx::bench
